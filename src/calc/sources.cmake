@@ -1,0 +1,1 @@
+# Files of src/calc, by library.

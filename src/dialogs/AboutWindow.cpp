@@ -1,0 +1,155 @@
+#include "dialogs/AboutWindow.h"
+
+#include "shell/Artwork.h"
+#include "shell/Placement.h"
+#include "shell/Shell.h"
+#include "shell/Twips.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace lumarick {
+
+namespace {
+
+constexpr double kWidthTwips = 5736;
+constexpr double kHeightTwips = 4224;
+constexpr double kIconTwips = 432;
+constexpr double kOkWidthTwips = 1212;
+constexpr double kOkHeightTwips = 372;
+
+const char* const kProductName = "Lumarick";
+const char* const kWebAddress = "www.quorvel.example";
+
+QFont sansFont(double points)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// A size in twips as whole pixels on the widget's screen.
+QSize pixelsFromTwips(const QWidget* w, double widthTwips, double heightTwips)
+{
+    const ScreenTwips screen = screenTwips(w);
+    double cx = widthTwips;
+    double cy = heightTwips;
+    TwipsToPixels(cx, cy, screen.twipsPerPixelX, screen.twipsPerPixelY);
+    return {static_cast<int>(cx), static_cast<int>(cy)};
+}
+
+// An engraved separator; the sunken line draws the grey and the white stroke in one.
+QFrame* separator(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel* label(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell, parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlag(Qt::WindowCloseButtonHint, true);
+    setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
+
+    const QSize iconSize = pixelsFromTwips(this, kIconTwips, kIconTwips);
+    auto* picIcon = new QToolButton(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setAutoRaise(true);
+    picIcon->setIcon(QIcon(Artwork::programPixmap(iconSize.width())));
+    picIcon->setIconSize(iconSize);
+    picIcon->setAccessibleName(QStringLiteral("Program icon"));
+    connect(picIcon, &QToolButton::clicked, this, [this] { this->shell().openLogoWindow(this); });
+
+    QLabel* lblTitle = label("lblTitle", QString::fromLatin1(kProductName), this);
+    QFont titleFont(QStringLiteral("Times New Roman"));
+    titleFont.setStyleHint(QFont::Serif);
+    titleFont.setPointSizeF(28.2);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setAlignment(Qt::AlignCenter);
+
+    QLabel* lblVersion = label("lblVersion", QStringLiteral("Version 3.2"), this);
+    lblVersion->setFont(sansFont(12));
+    lblVersion->setAlignment(Qt::AlignCenter);
+
+    QLabel* note =
+        label("Label2",
+              QStringLiteral("Lumarick was designed and developed by Quorvel. Questions, suggestions "
+                             "or just a hello are always welcome: use the button marked \"Contact\" "
+                             "on our web site %1. Please look there for updates and new products, "
+                             "too.")
+                  .arg(QLatin1String(kWebAddress)),
+              this);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setToolTip(QStringLiteral("Click here to close the Information Form"));
+    ok->setMinimumSize(pixelsFromTwips(this, kOkWidthTwips, kOkHeightTwips));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+
+    QLabel* address = label("Label5", QString::fromLatin1(kWebAddress), this);
+    address->setFont(sansFont(13.8));
+    address->setAlignment(Qt::AlignCenter);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(9, 9, 9, 6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(picIcon, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(lblTitle, 0, 1);
+    grid->addWidget(lblVersion, 1, 1);
+    grid->addWidget(note, 2, 1);
+    grid->setRowStretch(2, 1);
+    grid->addWidget(separator(this), 3, 0, 1, 2);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ok);
+    grid->addLayout(buttonRow, 4, 0, 1, 2);
+    grid->addWidget(separator(this), 5, 0, 1, 2);
+    grid->addWidget(address, 6, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    setTabOrder(picIcon, ok);
+    ok->setFocus();
+}
+
+void AboutWindow::onLoad()
+{
+    // The caption is the application title plus " - Info", whatever the window carried before.
+    setWindowTitle(QString::fromLatin1(kProductName) + QStringLiteral(" - Info"));
+    SecondaryWindow::onLoad();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    // A plain QDialog rejects on Escape without a close event; closing keeps the unload rule in
+    // step with the moment the window disappears.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    SecondaryWindow::keyPressEvent(event);
+}
+
+} // namespace lumarick

@@ -1,0 +1,78 @@
+#include "shell/Application.h"
+
+#include "platform/SingleInstance.h"
+#include "shell/MessageBoxPrompt.h"
+#include "shell/Settings.h"
+#include "shell/TrayWindow.h"
+#include "store/AutostartHive.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+#include "store/StorePaths.h"
+
+#include <QApplication>
+#include <QSessionManager>
+
+#ifdef Q_OS_UNIX
+#include "platform/SignalWatcher.h"
+
+#include <csignal>
+#endif
+
+namespace lumarick {
+
+struct Application::Parts {
+    store::SqliteHive user{store::DefaultStoreFile()};
+    store::AutostartHive machine{store::SystemAutostartFolder()};
+    store::SettingsStore store{user, &machine, QCoreApplication::applicationFilePath().toStdString()};
+    Settings settings{store};
+    MessageBoxPrompt prompt;
+    SingleInstance instance;
+    std::unique_ptr<TrayWindow> window;
+};
+
+Application::Application(QApplication& app) : app_(app), parts_(std::make_unique<Parts>()) {}
+
+Application::~Application() = default;
+
+int Application::run()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    Parts& p = *parts_;
+
+    TrayWindow::Environment env;
+    env.anotherInstanceRunning = [&p] { return p.instance.anotherInstanceRunning(); };
+    p.window = std::make_unique<TrayWindow>(p.settings, p.prompt, env);
+    TrayWindow* window = p.window.get();
+    QObject::connect(
+        window, &TrayWindow::ended, &app_, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+
+#ifdef Q_OS_UNIX
+    // SIGTERM is how process managers end a program, the Task Manager's counterpart here;
+    // SIGINT and SIGHUP come from a terminal. Each ends through the normal shutdown.
+    auto* watcher = new SignalWatcher({SIGTERM, SIGINT, SIGHUP}, &app_);
+    QObject::connect(watcher, &SignalWatcher::received, window, [window](int number) {
+        if (window->hasEnded())
+            return;
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            // Asked again while a message is open: close it so the ending goes on.
+            box->close();
+            return;
+        }
+        window->unload(number == SIGTERM ? TrayWindow::UnloadReason::TaskManager
+                                         : TrayWindow::UnloadReason::Program);
+    });
+#endif
+
+    // The end of the desktop session.
+    QObject::connect(&app_, &QGuiApplication::commitDataRequest, window,
+                     [window](QSessionManager&) { window->unload(TrayWindow::UnloadReason::SessionEnd); });
+
+    if (!window->startUp())
+        return 0;
+    const int code = QApplication::exec();
+    // Whatever ended the loop, the lists are stored before the process goes.
+    window->unload(TrayWindow::UnloadReason::SessionEnd);
+    return code;
+}
+
+} // namespace lumarick

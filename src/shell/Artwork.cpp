@@ -1,0 +1,128 @@
+#include "shell/Artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lumarick::Artwork {
+
+namespace {
+
+const QColor kInk(0x1f, 0x3a, 0x68);
+const QColor kPaper(0xf6, 0xf3, 0xe8);
+const QColor kAccent(0xe0, 0x8a, 0x1e);
+
+QPixmap blank(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+// A clipboard: board, paper and clip, with an "L" on the paper.
+void paintProgram(QPainter& p, qreal s)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawRoundedRect(QRectF(s * 0.12, s * 0.10, s * 0.76, s * 0.86), s * 0.10, s * 0.10);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(s * 0.20, s * 0.22, s * 0.60, s * 0.66));
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(s * 0.34, s * 0.04, s * 0.32, s * 0.14), s * 0.05, s * 0.05);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setBold(true);
+    font.setPixelSize(qMax(6, static_cast<int>(s * 0.50)));
+    p.setFont(font);
+    p.setPen(kInk);
+    p.drawText(QRectF(s * 0.20, s * 0.24, s * 0.60, s * 0.62), Qt::AlignCenter, QStringLiteral("L"));
+}
+
+} // namespace
+
+QPixmap programPixmap(int size)
+{
+    QPixmap pm = blank(QSize(size, size));
+    QPainter p(&pm);
+    paintProgram(p, size);
+    return pm;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addPixmap(programPixmap(size));
+    return icon;
+}
+
+QPixmap makerLogo(QSize size)
+{
+    QPixmap pm = blank(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, kInk.lighter(140));
+    g.setColorAt(1, kInk);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 6, 6);
+    QFont font(QStringLiteral("Serif"));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(qMax(6, size.height() * 2 / 3));
+    p.setFont(font);
+    p.setPen(kPaper);
+    p.drawText(QRectF(0, 0, size.width(), size.height()), Qt::AlignCenter, QStringLiteral("Q"));
+    return pm;
+}
+
+QIcon tabIcon(int tab)
+{
+    const int s = 16;
+    QPixmap pm = blank(QSize(s, s));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1.5));
+    switch (tab) {
+    case 0: // Clip: a small clipboard
+        paintProgram(p, s);
+        break;
+    case 1: // Pad: lined paper
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(3, 1.5, 10, 13));
+        for (int y = 5; y <= 11; y += 3)
+            p.drawLine(QPointF(5, y), QPointF(11, y));
+        break;
+    case 2: // Calc: a keypad
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                p.drawRect(QRectF(4.5 + x * 3, 7.5 + y * 3, 1.5, 1.5));
+        break;
+    case 3: { // Timer: a clock face
+        p.setBrush(kPaper);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        break;
+    }
+    default: { // ToDo: a ticked box
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        p.setPen(QPen(kAccent, 2));
+        QPainterPath tick;
+        tick.moveTo(4.5, 8);
+        tick.lineTo(7, 11);
+        tick.lineTo(12, 4.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+        break;
+    }
+    }
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace lumarick::Artwork

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace lumarick {
+
+// The program's pictures, drawn rather than shipped as files so that they stay sharp at any size.
+namespace Artwork {
+QIcon programIcon();
+QPixmap programPixmap(int size);
+QPixmap makerLogo(QSize size);
+// The small picture on each main-window tab: 0 Clip, 1 Pad, 2 Calc, 3 Timer, 4 ToDo.
+QIcon tabIcon(int tab);
+} // namespace Artwork
+
+} // namespace lumarick

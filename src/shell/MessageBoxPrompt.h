@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/Prompt.h"
+
+namespace lumarick {
+
+// The real message box: icon and buttons from the style, the answer as its code.
+class MessageBoxPrompt : public Prompt {
+public:
+    int ask(const QString& text, int style, const QString& title) override;
+};
+
+} // namespace lumarick

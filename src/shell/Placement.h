@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace lumarick {
+
+// The screen as the placement rules see it: whole screen, in twips.
+struct ScreenTwips {
+    double width = 0;
+    double height = 0;
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
+};
+
+ScreenTwips screenTwips(const QWidget* w);
+
+// A window's outer size and position in twips.
+QSize windowSizeTwips(const QWidget* w);
+QPoint windowPosTwips(const QWidget* w);
+// Moves a window's outer frame to a position in twips.
+void moveWindowTwips(QWidget* w, double leftTwips, double topTwips);
+// Gives a window a fixed size in twips.
+void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips);
+// Centres a window on its screen with the centring formula.
+void centreWindow(QWidget* w);
+// The centred position of w on its screen, in twips.
+QPoint centredPosTwips(const QWidget* w);
+
+// Put a window into, or take it out of, the topmost band at its place and size, and show it
+// without activating it. The band is toggled on the existing native window, never by re-creating
+// it, so the window neither flashes nor moves.
+void MakeTopmost(QWidget* w);
+void MakeNotTopmost(QWidget* w);
+// Sets or clears the band hint without showing the window.
+void setTopmostHint(QWidget* w, bool on);
+bool isTopmost(const QWidget* w);
+
+} // namespace lumarick

@@ -1,0 +1,95 @@
+#include "shell/SecondaryWindow.h"
+
+#include "shell/Placement.h"
+#include "shell/Settings.h"
+#include "shell/Shell.h"
+#include "store/SettingKeys.h"
+
+#include <QCloseEvent>
+
+namespace lumarick {
+
+SecondaryWindow::SecondaryWindow(Shell& shell, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint), shell_(shell)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+}
+
+SecondaryWindow::~SecondaryWindow()
+{
+    // A window destroyed without a close (the program ending) still gives the band back.
+    if (loaded_)
+        runUnload();
+}
+
+void SecondaryWindow::open()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void SecondaryWindow::onLoad()
+{
+    centreWindow(this);
+    onTopLoadRule();
+}
+
+void SecondaryWindow::onUnload()
+{
+    onTopUnloadRule();
+}
+
+void SecondaryWindow::onTopLoadRule(bool keepMinimised)
+{
+    if (!shell_.settings().isOn(store::keys::AlwaysOnTop))
+        return;
+    QWidget* main = shell_.mainWindow();
+    if (!main)
+        return;
+    // A hidden main window only loses its hint: showing it and hiding it again would flash.
+    if (keepMinimised && shell_.isMinimizedState())
+        setTopmostHint(main, false);
+    else
+        MakeNotTopmost(main);
+}
+
+void SecondaryWindow::onTopUnloadRule(bool keepMinimised)
+{
+    if (!shell_.settings().isOn(store::keys::AlwaysOnTop))
+        return;
+    QWidget* main = shell_.mainWindow();
+    if (!main)
+        return;
+    if (keepMinimised && shell_.isMinimizedState())
+        setTopmostHint(main, true);
+    else
+        MakeTopmost(main);
+}
+
+void SecondaryWindow::showEvent(QShowEvent* event)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        onLoad();
+    }
+    QDialog::showEvent(event);
+}
+
+void SecondaryWindow::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted() && loaded_)
+        runUnload();
+}
+
+void SecondaryWindow::runUnload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    onUnload();
+}
+
+} // namespace lumarick

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+namespace lumarick {
+
+class Shell;
+
+// Base of the program's secondary windows. "Load" is the first show, "unload" the close; each
+// runs its rule once. By default the load rule takes a topmost main window out of the topmost
+// band (so this window can lie above it) and the unload rule puts it back, each keeping a hidden
+// main window hidden. Windows with other rules override onLoad()/onUnload().
+class SecondaryWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit SecondaryWindow(Shell& shell, QWidget* parent = nullptr);
+    ~SecondaryWindow() override;
+
+    // Shows the window, or brings it to the front when it is already open.
+    void open();
+
+protected:
+    virtual void onLoad();
+    virtual void onUnload();
+
+    // The on-top rule halves; keepMinimised re-minimises a hidden main window afterwards.
+    void onTopLoadRule(bool keepMinimised = true);
+    void onTopUnloadRule(bool keepMinimised = true);
+
+    Shell& shell() { return shell_; }
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void runUnload();
+
+    Shell& shell_;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace lumarick

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/SettingsStore.h"
+
+#include <QString>
+
+namespace lumarick {
+
+// The settings store with Qt texts (UTF-8 in the store).
+class Settings {
+public:
+    explicit Settings(store::SettingsStore& store) : store_(store) {}
+
+    QString ReadSetting(const QString& section, const QString& name, const QString& def) const;
+    QString ReadSetting(const store::SettingKey& key) const;
+    bool WriteSetting(const QString& section, const QString& name, const QString& value);
+    bool WriteSetting(const store::SettingKey& key, const QString& value);
+    void DeleteSection(const QString& section);
+
+    // A flag setting is on only when it reads exactly "1".
+    bool isOn(const store::SettingKey& key) const { return ReadSetting(key) == QLatin1String("1"); }
+
+    store::SettingsStore& store() { return store_; }
+
+private:
+    store::SettingsStore& store_;
+};
+
+} // namespace lumarick

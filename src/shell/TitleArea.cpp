@@ -1,0 +1,87 @@
+#include "shell/TitleArea.h"
+
+#include "shell/Artwork.h"
+#include "shell/Shell.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace lumarick {
+
+void ClickableLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed_ = true;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        Q_EMIT clicked();
+}
+
+namespace {
+
+const char* const kMakerTip = "Click here if you want to know more about Quorvel...";
+const char* const kProductTip = "Click here if you want to know more about Lumarick...";
+
+ClickableLabel* makeLogo(const char* name, QWidget* parent)
+{
+    auto* logo = new ClickableLabel(parent);
+    logo->setObjectName(QLatin1String(name));
+    logo->setPixmap(Artwork::makerLogo(QSize(73, 45)));
+    logo->setToolTip(QString::fromLatin1(kMakerTip));
+    logo->setAccessibleName(QStringLiteral("Quorvel logo"));
+    logo->setCursor(Qt::PointingHandCursor);
+    return logo;
+}
+
+ClickableLabel* makeTitleLabel(const char* name, const char* text, double points, bool bold, QWidget* parent)
+{
+    auto* label = new ClickableLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setToolTip(QString::fromLatin1(kProductTip));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+} // namespace
+
+TitleArea makeTitleArea(Shell& shell, QWidget* parent)
+{
+    TitleArea area{};
+    area.widget = new QWidget(parent);
+    area.widget->setObjectName(QStringLiteral("TitleArea"));
+    area.image1 = makeLogo("Image1", area.widget);
+    area.image2 = makeLogo("Image2", area.widget);
+    area.label2 = makeTitleLabel("Label2", "Quorvel's", 10.2, false, area.widget);
+    area.label1 = makeTitleLabel("Label1", "Lumarick", 28.2, true, area.widget);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(area.label2);
+    names->addWidget(area.label1);
+    auto* row = new QHBoxLayout(area.widget);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(area.image1, 0, Qt::AlignTop);
+    row->addLayout(names, 1);
+    row->addWidget(area.image2, 0, Qt::AlignTop);
+
+    for (ClickableLabel* part : {area.image1, area.image2, area.label1, area.label2})
+        QObject::connect(part, &ClickableLabel::clicked, area.widget, [&shell] { shell.openInfoWindow(); });
+    return area;
+}
+
+} // namespace lumarick

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QLabel>
+
+namespace lumarick {
+
+class Shell;
+
+// A label or picture that reports a click (press and release over it).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// The title area that the main window and several secondary windows carry: the two maker logos
+// Image1 and Image2 and the labels Label2 ("Quorvel's") and Label1 ("Lumarick"); a click on any
+// of them opens the information window.
+struct TitleArea {
+    ClickableLabel* image1;
+    ClickableLabel* image2;
+    ClickableLabel* label1;
+    ClickableLabel* label2;
+    QWidget* widget; // the four laid out in a row: logo, the two labels stacked, logo
+};
+
+TitleArea makeTitleArea(Shell& shell, QWidget* parent);
+
+} // namespace lumarick

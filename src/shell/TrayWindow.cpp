@@ -1,0 +1,518 @@
+#include "shell/TrayWindow.h"
+
+#include "dialogs/AboutWindow.h"
+#include "dialogs/StartHelpWindow.h"
+#include "shell/Artwork.h"
+#include "shell/Placement.h"
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
+#include "shell/TitleArea.h"
+#include "shell/WinPosDialog.h"
+#include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lumarick {
+
+namespace keys = store::keys;
+
+namespace {
+
+constexpr double kWindowWidthTwips = 5412;
+constexpr double kWindowHeightTwips = 6372;
+
+const char* const kRefusedTitle = "Start of Lumarick aborted";
+const char* const kRefusedText =
+    "The start of Lumarick has been aborted, because an instance of the program is "
+    "running already. To display the form, click on the traybar icon.";
+const char* const kKilledTitle = "Lumarick terminated by Task Manager";
+const char* const kNoTrayTitle = "Lumarick";
+const char* const kNoTrayText =
+    "No system tray was found, so Lumarick shows its window instead of a tray icon. "
+    "\"Minimize\" and the close box minimise the window; Lumarick keeps running until it is ended.";
+
+QString killedText()
+{
+    return QStringLiteral(
+               "Lumarick has just been terminated by the Task Manager. Obviously you encountered a "
+               "severe error. If this is the case, we apologize and ask you to report the error and "
+               "the conditions that caused it via Email to \"") +
+           QStringLiteral(LUMARICK_SUPPORT_EMAIL) +
+           QStringLiteral("\" so we can fix it. Thank you for your cooperation.");
+}
+
+// A stored position is used only when it is a plain number; anything else counts as unset.
+bool parsePosition(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?\\s*$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    value = store::NumericValue(text.toStdString());
+    return true;
+}
+
+} // namespace
+
+TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      settings_(settings), prompt_(prompt), env_(std::move(environment))
+{
+    if (env_.programFile.isEmpty())
+        env_.programFile = QCoreApplication::applicationFilePath();
+    setObjectName(QStringLiteral("frmTray"));
+    setWindowTitle(QStringLiteral("Lumarick"));
+    setWindowIcon(Artwork::programIcon());
+    buildTrayMenu();
+    buildWindow();
+}
+
+TrayWindow::~TrayWindow()
+{
+    // Secondary windows reach back into this window while they close.
+    closeSecondaryWindows();
+    delete menu_;
+}
+
+void TrayWindow::buildWindow()
+{
+    setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    const TitleArea title = makeTitleArea(*this, this);
+    layout->addWidget(title.widget);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    const char* const captions[] = {"Clip", "Pad", "Calc", "Timer", "ToDo"};
+    for (int i = 0; i < 5; ++i) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(QStringLiteral("%1Page").arg(QLatin1String(captions[i])));
+        tabs_->addTab(page, Artwork::tabIcon(i), QLatin1String(captions[i]));
+    }
+    layout->addWidget(tabs_, 1);
+
+    minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
+    minimizeButton_->setObjectName(QStringLiteral("Command6"));
+    minimizeButton_->setToolTip(QStringLiteral("Minimize Lumarick"));
+    minimizeButton_->setAutoDefault(false);
+    connect(minimizeButton_, &QPushButton::clicked, this, &TrayWindow::Command6Click);
+    layout->addWidget(minimizeButton_, 0, Qt::AlignRight);
+
+    // The window's cancel button: Esc presses "Minimize" wherever the focus is.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, minimizeButton_, &QPushButton::click);
+}
+
+QAction* TrayWindow::addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)())
+{
+    QAction* action = menu_->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TrayWindow::addSeparator(const char* name)
+{
+    menu_->addSeparator()->setObjectName(QLatin1String(name));
+}
+
+void TrayWindow::buildTrayMenu()
+{
+    // Not a child widget: a popup parented to a hidden window misbehaves on some desktops.
+    menu_ = new QMenu;
+    menu_->setObjectName(QStringLiteral("mnuBase"));
+    menu_->setTitle(QStringLiteral("&Optionen"));
+    addMenuEntry("mnuShow", QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
+    addSeparator("mnuTrennlinie3");
+    saveEntry_ = addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::mnuSaveClick);
+    addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::mnuCenterClick);
+    addMenuEntry("mnuWinPos", QStringLiteral("Reposition &Manually"), &TrayWindow::openWinPosWindow);
+    addSeparator("mnuTrennlinie4");
+    onTopEntry_ = addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::mnuOnTopClick);
+    onTopEntry_->setCheckable(true);
+    onTopEntry_->setChecked(true);
+    addSeparator("mnuTrennlinie");
+    addMenuEntry("mnuInfo", QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
+    addMenuEntry("mnuStartHelp", QStringLiteral("Start&Help..."), &TrayWindow::openStartHelpWindow);
+    addSeparator("mnuTrennlinie2");
+    addMenuEntry("mnuEnd", QStringLiteral("E&xit Lumarick"), &TrayWindow::mnuEndClick);
+}
+
+QAction* TrayWindow::menuEntry(const QString& name) const
+{
+    const QList<QAction*> actions = menu_->actions();
+    for (QAction* action : actions)
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+// ---- start-up ----
+
+bool TrayWindow::startUp()
+{
+    store::SettingsStore& store = settings_.store();
+    store.PrepareRegistry();
+    store.MigrateLegacySettings(env_.legacyHive, env_.legacyRoot);
+
+    placeFromSettings();
+
+    if (settings_.isOn(keys::AlwaysOnTop))
+        setTopmostHint(this, true); // the window is still hidden: no need to show it for the band
+    else
+        onTopEntry_->setChecked(false);
+
+    setMinimizedState();
+
+    if (env_.anotherInstanceRunning && env_.anotherInstanceRunning()) {
+        MessageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,
+                   QString::fromLatin1(kRefusedTitle));
+        unload(UnloadReason::Program);
+        return false;
+    }
+
+    addTrayIcon();
+
+    checkVersion();
+
+    if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
+        openStartHelpWindow();
+    return true;
+}
+
+void TrayWindow::checkVersion()
+{
+    const double major = store::NumericValue(settings_.ReadSetting(keys::VMajor).toStdString());
+    if (major < store::kVersionMajor)
+        settings_.WriteSetting(keys::StartHelp, QString());
+    const double minor = store::NumericValue(settings_.ReadSetting(keys::VMinor).toStdString());
+    const bool newer =
+        major > store::kVersionMajor || (major == store::kVersionMajor && minor > store::kVersionMinor);
+
+    const QFileInfo program(env_.programFile);
+    settings_.WriteSetting(keys::ProgramPath, program.absolutePath());
+    settings_.WriteSetting(keys::ProgramName, program.completeBaseName());
+
+    // A stamp left by a later version is never lowered.
+    if (!newer) {
+        settings_.WriteSetting(keys::VMajor, QString::number(store::kVersionMajor));
+        settings_.WriteSetting(keys::VMinor, QString::number(store::kVersionMinor));
+        settings_.WriteSetting(keys::VRev, QString::number(store::kVersionRev));
+    }
+}
+
+// ---- placement ----
+
+QPoint TrayWindow::storedOrCentredPosition() const
+{
+    const QPoint centred = centredPosTwips(this);
+    const ScreenTwips screen = screenTwips(this);
+    const QSize size = windowSizeTwips(this);
+    double left = 0;
+    double top = 0;
+    const bool hasLeft = parsePosition(settings_.ReadSetting(keys::Left), left);
+    const bool hasTop = parsePosition(settings_.ReadSetting(keys::Top), top);
+    // A saved place off the screen (a smaller screen now, a hand-edited store) would leave the
+    // window out of reach: such an axis is centred instead. The title bar must stay grabbable.
+    const double grip = 48 * screen.twipsPerPixelX;
+    const double titleBar = 24 * screen.twipsPerPixelY;
+    const bool leftReachable = hasLeft && left + size.width() >= grip && left <= screen.width - grip;
+    const bool topReachable = hasTop && top >= 0 && top <= screen.height - titleBar;
+    return {leftReachable ? static_cast<int>(left) : centred.x(),
+            topReachable ? static_cast<int>(top) : centred.y()};
+}
+
+void TrayWindow::placeFromSettings()
+{
+    const QPoint p = storedOrCentredPosition();
+    moveWindowTwips(this, p.x(), p.y());
+}
+
+void TrayWindow::showEvent(QShowEvent* event)
+{
+    // Restored windows always appear at their saved place or centred.
+    if (saveEntry_)
+        saveEntry_->setEnabled(true);
+    placeFromSettings();
+    QWidget::showEvent(event);
+}
+
+bool TrayWindow::isMinimizedState() const
+{
+    return !isVisible() || isMinimized();
+}
+
+void TrayWindow::setMinimizedState()
+{
+    saveEntry_->setEnabled(false);
+    if (trayMissing_) {
+        // Without a tray icon a hidden window could never be reached again.
+        showMinimized();
+        return;
+    }
+    hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TrayWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !trayMissing_)
+        QTimer::singleShot(0, this, [this] { setMinimizedState(); });
+}
+
+void TrayWindow::showMainWindow()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TrayWindow::moveMainWindow(int leftTwips, int topTwips)
+{
+    moveWindowTwips(this, leftTwips, topTwips);
+}
+
+bool TrayWindow::saveEntryEnabled() const
+{
+    return saveEntry_->isEnabled();
+}
+
+void TrayWindow::mnuSaveClick()
+{
+    const QPoint p = windowPosTwips(this);
+    settings_.WriteSetting(keys::Top, QString::number(p.y()));
+    settings_.WriteSetting(keys::Left, QString::number(p.x()));
+}
+
+void TrayWindow::mnuCenterClick()
+{
+    showMainWindow();
+    const QPoint p = centredPosTwips(this);
+    moveWindowTwips(this, p.x(), p.y());
+    settings_.WriteSetting(keys::Top, QString());
+    settings_.WriteSetting(keys::Left, QString());
+}
+
+void TrayWindow::mnuOnTopClick()
+{
+    // The action has already flipped its own check mark.
+    const bool on = onTopEntry_->isChecked();
+    if (on)
+        MakeTopmost(this);
+    else
+        MakeNotTopmost(this);
+    settings_.WriteSetting(keys::AlwaysOnTop, on ? QStringLiteral("1") : QStringLiteral("2"));
+    showMainWindow();
+}
+
+int TrayWindow::MessageBox(const QString& text, int style, const QString& title)
+{
+    if (!settings_.isOn(keys::AlwaysOnTop))
+        return prompt_.ask(text, style, title);
+    // Out of the band while the box is open, so the box is never covered by this window.
+    const bool hidden = isMinimizedState();
+    if (hidden)
+        setTopmostHint(this, false);
+    else
+        MakeNotTopmost(this);
+    const int answer = prompt_.ask(text, style, title);
+    if (hidden || isMinimizedState())
+        setTopmostHint(this, true);
+    else
+        MakeTopmost(this);
+    return answer;
+}
+
+// ---- tray ----
+
+void TrayWindow::addTrayIcon()
+{
+    trayIcon_ = new QSystemTrayIcon(Artwork::programIcon(), this);
+    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
+    trayIcon_->setToolTip(QStringLiteral("Lumarick"));
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TrayWindow::onTrayActivated);
+    trayIcon_->show();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        waitForTray();
+}
+
+void TrayWindow::waitForTray()
+{
+    // Desktops often start their panel after the programs they auto-start; an XEmbed host that
+    // appears later embeds the icon by itself, so wait a little before falling back.
+    trayWait_ = new QTimer(this);
+    trayWait_->setSingleShot(true);
+    trayWait_->setInterval(env_.trayWaitMs);
+    connect(trayWait_, &QTimer::timeout, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable() || ended_)
+            return;
+        trayMissing_ = true;
+        // A window that can be minimised to the taskbar, since there is no tray to hide in.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                       (windowFlags() & Qt::WindowStaysOnTopHint));
+        showMainWindow();
+        MessageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK,
+                   QString::fromLatin1(kNoTrayTitle));
+    });
+    trayWait_->start();
+}
+
+void TrayWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        showMainWindow();
+    else if (reason == QSystemTrayIcon::Context)
+        popUpTrayMenu(QCursor::pos());
+}
+
+void TrayWindow::popUpTrayMenu(const QPoint& pointer)
+{
+    menu_->ensurePolished();
+    const int width = menu_->sizeHint().width();
+    menu_->popup(QPoint(pointer.x() - width, pointer.y()));
+}
+
+void TrayWindow::removeTrayIcon()
+{
+    if (trayWait_)
+        trayWait_->stop();
+    if (!trayIcon_)
+        return;
+    trayIcon_->hide();
+    delete trayIcon_;
+    trayIcon_ = nullptr;
+}
+
+// ---- secondary windows ----
+
+template <class Window> void TrayWindow::openSecondary(QPointer<SecondaryWindow>& slot)
+{
+    if (!slot) {
+        slot = new Window(*this);
+        trackSecondaryWindow(slot);
+    }
+    slot->open();
+}
+
+void TrayWindow::trackSecondaryWindow(QWidget* window)
+{
+    secondary_.removeAll(nullptr);
+    if (!secondary_.contains(window))
+        secondary_.append(window);
+}
+
+void TrayWindow::openInfoWindow()
+{
+    openSecondary<AboutWindow>(about_);
+}
+
+void TrayWindow::openStartHelpWindow()
+{
+    openSecondary<StartHelpWindow>(startHelp_);
+}
+
+void TrayWindow::openWinPosWindow()
+{
+    openSecondary<WinPosDialog>(winPos_);
+}
+
+void TrayWindow::openLogoWindow(QWidget* over)
+{
+    // The logo window belongs to the calculator's number-base converter.
+    Q_UNUSED(over);
+}
+
+void TrayWindow::closeSecondaryWindows()
+{
+    // Closed rather than deleted, so that each runs its own unload rule while this window exists.
+    const QList<QPointer<QWidget>> open = secondary_;
+    for (const QPointer<QWidget>& window : open) {
+        if (window)
+            window->close();
+        if (window)
+            delete window.data();
+    }
+    secondary_.clear();
+}
+
+// ---- minimise, close and shutdown ----
+
+void TrayWindow::Command6Click()
+{
+    storeLists();
+    setMinimizedState();
+}
+
+void TrayWindow::closeEvent(QCloseEvent* event)
+{
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    // The close box never ends the program: it minimises, without storing the lists.
+    event->ignore();
+    unload(UnloadReason::UserClose);
+}
+
+void TrayWindow::mnuEndClick()
+{
+    unload(UnloadReason::Program);
+}
+
+bool TrayWindow::unload(UnloadReason reason)
+{
+    if (ended_ || unloading_)
+        return ended_;
+    if (reason == UnloadReason::UserClose) {
+        setMinimizedState();
+        return false;
+    }
+    unloading_ = true;
+    if (reason == UnloadReason::TaskManager) {
+        // The lists reach the store before the message: whoever ended us may not wait for it.
+        storeLists();
+        MessageBox(killedText(), mb::Critical | mb::OK, QString::fromLatin1(kKilledTitle));
+        finishShutdown();
+        return true;
+    }
+    storeLists();
+    finishShutdown();
+    return true;
+}
+
+void TrayWindow::storeLists()
+{
+    // The three lists are stored here in the order to-do, clip, pad, once their tabs exist.
+}
+
+void TrayWindow::finishShutdown()
+{
+    removeTrayIcon();
+    closeSecondaryWindows();
+    ended_ = true;
+    hide();
+    Q_EMIT ended();
+}
+
+} // namespace lumarick

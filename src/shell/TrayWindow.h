@@ -1,0 +1,133 @@
+#pragma once
+
+#include "shell/Shell.h"
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace lumarick {
+
+class Prompt;
+class SecondaryWindow;
+
+namespace store {
+class Hive;
+}
+
+// The main window frmTray: its start-up and shutdown, the tray icon and menu, placement and the
+// always-on-top band, and the message box routine the whole program goes through.
+class TrayWindow : public QWidget, public Shell {
+    Q_OBJECT
+public:
+    // Why the window is being unloaded; only the user's close is refused.
+    enum class UnloadReason { UserClose, TaskManager, Program, SessionEnd };
+
+    struct Environment {
+        std::function<bool()> anotherInstanceRunning; // empty: never
+        store::Hive* legacyHive = nullptr;            // an earlier version's settings, if any
+        std::string legacyRoot;
+        QString programFile;   // default: the running executable
+        int trayWaitMs = 4000; // how long to wait for a tray host before showing the window
+    };
+
+    TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
+    ~TrayWindow() override;
+
+    // The load handler. False when the start was refused and the window has unloaded again.
+    bool startUp();
+
+    // Runs the query-unload rule for the reason and, unless refused, the shutdown steps; ended()
+    // follows. Returns whether the window unloaded.
+    bool unload(UnloadReason reason);
+    bool hasEnded() const { return ended_; }
+
+    // Handlers of the window's own controls and of the tray menu.
+    void Command6Click();
+    void mnuSaveClick();
+    void mnuCenterClick();
+    void mnuOnTopClick();
+    void mnuEndClick();
+
+    QMenu* trayMenu() const { return menu_; }
+    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    QTabWidget* tabs() const { return tabs_; }
+    QAction* menuEntry(const QString& name) const;
+    // Shows the tray menu with its right edge at the pointer.
+    void popUpTrayMenu(const QPoint& pointer);
+    // Registers a secondary window so that the shutdown closes it.
+    void trackSecondaryWindow(QWidget* window);
+
+    // Shell
+    Settings& settings() override { return settings_; }
+    QWidget* mainWindow() override { return this; }
+    int MessageBox(const QString& text, int style, const QString& title) override;
+    bool isMinimizedState() const override;
+    void setMinimizedState() override;
+    void showMainWindow() override;
+    void moveMainWindow(int leftTwips, int topTwips) override;
+    bool saveEntryEnabled() const override;
+    void openInfoWindow() override;
+    void openStartHelpWindow() override;
+    void openWinPosWindow() override;
+    void openLogoWindow(QWidget* over) override;
+
+Q_SIGNALS:
+    // The shutdown has finished: the program ends.
+    void ended();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildTrayMenu();
+    QAction* addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)());
+    void addSeparator(const char* name);
+
+    void placeFromSettings();
+    QPoint storedOrCentredPosition() const;
+    void checkVersion();
+    void addTrayIcon();
+    void waitForTray();
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void removeTrayIcon();
+    void closeSecondaryWindows();
+    void storeLists();
+    void finishShutdown();
+
+    template <class Window> void openSecondary(QPointer<SecondaryWindow>& slot);
+
+    Settings& settings_;
+    Prompt& prompt_;
+    Environment env_;
+
+    QTabWidget* tabs_ = nullptr;
+    QPushButton* minimizeButton_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* saveEntry_ = nullptr;
+    QAction* onTopEntry_ = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QTimer* trayWait_ = nullptr;
+    bool trayMissing_ = false;
+
+    QPointer<SecondaryWindow> about_;
+    QPointer<SecondaryWindow> startHelp_;
+    QPointer<SecondaryWindow> winPos_;
+    QList<QPointer<QWidget>> secondary_;
+
+    bool unloading_ = false;
+    bool ended_ = false;
+};
+
+} // namespace lumarick

@@ -1,0 +1,450 @@
+#include "store/AutostartHive.h"
+
+#include "store/SettingKeys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace lumarick::store {
+
+namespace {
+
+constexpr const char* kEntryName = "lumarick.desktop";
+constexpr const char* kEntryGroup = "[Desktop Entry]";
+constexpr const char* kFlagKey = "X-Lumarick-Run";
+
+// The keys every entry we write carries, with the values we give them when they are missing.
+constexpr std::pair<const char*, const char*> kStandardKeys[] = {
+    {"Type", "Application"},
+    {"Name", "Lumarick"},
+    {"Comment", "Clipboard history and desktop tools in the tray"},
+    {"Icon", "lumarick"},
+};
+
+bool isFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeFolders(const std::string& folder, mode_t mode)
+{
+    if (folder.empty() || isFolder(folder))
+        return !folder.empty();
+    std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
+        return false;
+    if (::mkdir(folder.c_str(), mode) == 0) {
+        ::chmod(folder.c_str(), mode);
+        return true;
+    }
+    return errno == EEXIST && isFolder(folder);
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+ReadResult readFile(const std::string& path, std::string& content)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    content.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool writeAll(int fd, const std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// Replaces the file in one step: a reader (the session's autostart) sees the old entry or the new
+// one, never half of it.
+bool replaceFile(const std::string& folder, const std::string& path, const std::string& content)
+{
+    std::string temp = folder + "/.lumarick.desktop.XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, content) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+// The string-value escapes of the desktop-entry format.
+std::string escapeString(const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case ' ':
+            // Blanks at either end would be lost to readers that trim.
+            out += (i == 0 || i + 1 == value.size()) ? "\\s" : " ";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescapeString(const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        char next = value[i + 1];
+        switch (next) {
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            // Not a string escape: leave it for the Exec quoting rules.
+            out += '\\';
+            out += next;
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string trimmed(const std::string& s)
+{
+    std::size_t begin = s.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return {};
+    std::size_t end = s.find_last_not_of(" \t");
+    return s.substr(begin, end - begin + 1);
+}
+
+// The lines of a desktop entry, edited in place so that keys and groups we do not know survive.
+class DesktopEntry {
+public:
+    explicit DesktopEntry(const std::string& content)
+    {
+        std::size_t begin = 0;
+        while (begin < content.size()) {
+            std::size_t end = content.find('\n', begin);
+            if (end == std::string::npos)
+                end = content.size();
+            std::string line = content.substr(begin, end - begin);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines_.push_back(std::move(line));
+            begin = end + 1;
+        }
+    }
+
+    std::string text() const
+    {
+        std::string out;
+        for (const std::string& line : lines_)
+            out += line + '\n';
+        return out;
+    }
+
+    // The raw (still escaped) value of key in the [Desktop Entry] group.
+    std::optional<std::string> get(const std::string& key) const
+    {
+        std::optional<std::size_t> line = find(key);
+        if (!line)
+            return std::nullopt;
+        const std::string& text = lines_[*line];
+        std::string value = text.substr(text.find('=') + 1);
+        return value.substr(std::min(value.size(), value.find_first_not_of(" \t")));
+    }
+
+    void set(const std::string& key, const std::string& rawValue)
+    {
+        std::string line = key + '=' + rawValue;
+        if (std::optional<std::size_t> at = find(key)) {
+            lines_[*at] = line;
+            return;
+        }
+        std::size_t end = groupEnd();
+        // Before the blank lines that separate the group from the next one.
+        while (end > groupBegin() + 1 && trimmed(lines_[end - 1]).empty())
+            --end;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end), line);
+    }
+
+    void setIfMissing(const std::string& key, const std::string& rawValue)
+    {
+        if (!find(key))
+            set(key, rawValue);
+    }
+
+    void remove(const std::string& key)
+    {
+        while (std::optional<std::size_t> at = find(key))
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
+    }
+
+    // Adds the group when the file has none: it must be the first group of the file.
+    void ensureGroup()
+    {
+        if (groupHeader())
+            return;
+        std::size_t at = 0;
+        while (at < lines_.size() && !isGroupHeader(lines_[at]))
+            ++at;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), kEntryGroup);
+        if (at + 1 < lines_.size())
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at + 1), std::string());
+    }
+
+private:
+    static bool isGroupHeader(const std::string& line)
+    {
+        std::string t = trimmed(line);
+        return !t.empty() && t.front() == '[';
+    }
+
+    std::optional<std::size_t> groupHeader() const
+    {
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (trimmed(lines_[i]) == kEntryGroup)
+                return i;
+        return std::nullopt;
+    }
+
+    std::size_t groupBegin() const { return groupHeader().value_or(lines_.size()); }
+
+    std::size_t groupEnd() const
+    {
+        std::size_t i = groupBegin();
+        if (i == lines_.size())
+            return i;
+        for (++i; i < lines_.size() && !isGroupHeader(lines_[i]); ++i) {
+        }
+        return i;
+    }
+
+    std::optional<std::size_t> find(const std::string& key) const
+    {
+        std::optional<std::size_t> header = groupHeader();
+        if (!header)
+            return std::nullopt;
+        for (std::size_t i = *header + 1; i < lines_.size() && !isGroupHeader(lines_[i]); ++i) {
+            const std::string& line = lines_[i];
+            std::size_t equals = line.find('=');
+            if (equals != std::string::npos && trimmed(line.substr(0, equals)) == key)
+                return i;
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> lines_;
+};
+
+bool isRunFlag(const std::string& path, const std::string& name)
+{
+    return path == kCurrentVersionKey && name == kRunFlagValue;
+}
+
+bool isRunCommand(const std::string& path, const std::string& name)
+{
+    return path == kRunKey && name == kRunValue;
+}
+
+} // namespace
+
+AutostartHive::AutostartHive(std::string folder) : folder_(std::move(folder))
+{
+    while (folder_.size() > 1 && folder_.back() == '/')
+        folder_.pop_back();
+}
+
+std::string AutostartHive::entryFile() const
+{
+    return folder_ + '/' + kEntryName;
+}
+
+bool AutostartHive::keyExists(const std::string& path) const
+{
+    return (path == kCurrentVersionKey || path == kRunKey) && isFolder(folder_);
+}
+
+bool AutostartHive::createKey(const std::string& path)
+{
+    if (path != kCurrentVersionKey && path != kRunKey)
+        return false;
+    return makeFolders(folder_, 0755);
+}
+
+std::optional<RawValue> AutostartHive::queryValue(const std::string& path, const std::string& name) const
+{
+    if (!(isRunFlag(path, name) || isRunCommand(path, name)) || !keyExists(path))
+        return std::nullopt;
+    std::string content;
+    if (readFile(entryFile(), content) != ReadResult::Read)
+        return std::nullopt;
+    DesktopEntry entry(content);
+    if (isRunFlag(path, name)) {
+        std::optional<std::string> flag = entry.get(kFlagKey);
+        if (!flag)
+            return std::nullopt;
+        return RawValue{kTypeString, unescapeString(*flag)};
+    }
+    if (entry.get("Hidden") == "true")
+        return RawValue{kTypeString, {}};
+    std::optional<std::string> exec = entry.get("Exec");
+    if (!exec)
+        return std::nullopt;
+    return RawValue{kTypeString, UnquoteExecArgument(*exec)};
+}
+
+bool AutostartHive::setValue(const std::string& path, const std::string& name, int type,
+                             std::string_view data)
+{
+    if (!(isRunFlag(path, name) || isRunCommand(path, name)) || type != kTypeString || !keyExists(path))
+        return false;
+    // A string value's terminating NUL is the registry's business, not the file's.
+    if (!data.empty() && data.back() == '\0')
+        data.remove_suffix(1);
+    if (data.find('\0') != std::string_view::npos)
+        return false;
+    const std::string text(data);
+
+    std::string content;
+    ReadResult read = readFile(entryFile(), content);
+    if (read == ReadResult::Failed)
+        return false;
+    const bool fresh = read == ReadResult::Missing;
+    DesktopEntry entry(content);
+    entry.ensureGroup();
+    for (const auto& [key, value] : kStandardKeys)
+        entry.setIfMissing(key, value);
+
+    if (isRunFlag(path, name)) {
+        entry.set(kFlagKey, escapeString(text));
+        // A new entry without a command must not start anything.
+        if (fresh)
+            entry.set("Hidden", "true");
+    } else if (text.empty()) {
+        // The emptied Run value: the entry stays, switched off, with its last command.
+        entry.set("Hidden", "true");
+    } else {
+        entry.set("Exec", QuoteExecArgument(text));
+        entry.remove("Hidden");
+    }
+    return replaceFile(folder_, entryFile(), entry.text());
+}
+
+bool AutostartHive::deleteKey(const std::string&)
+{
+    // The keys stand for the system's autostart folder, which is never ours to delete.
+    return false;
+}
+
+std::string QuoteExecArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string out;
+    for (char c : escapeString(quoted)) {
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    return out;
+}
+
+std::string UnquoteExecArgument(const std::string& exec)
+{
+    const std::string line = unescapeString(exec);
+    std::size_t i = line.find_first_not_of(" \t\n");
+    if (i == std::string::npos)
+        return {};
+    std::string argument;
+    if (line[i] == '"') {
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+            char c = line[i];
+            if (c == '\\' && i + 1 < line.size()) {
+                char next = line[i + 1];
+                if (next == '"' || next == '`' || next == '$' || next == '\\') {
+                    argument += next;
+                    ++i;
+                    continue;
+                }
+            }
+            argument += c;
+        }
+    } else {
+        for (; i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\n'; ++i)
+            argument += line[i];
+    }
+    std::string out;
+    for (std::size_t k = 0; k < argument.size(); ++k) {
+        out += argument[k];
+        if (argument[k] == '%' && k + 1 < argument.size() && argument[k + 1] == '%')
+            ++k;
+    }
+    return out;
+}
+
+} // namespace lumarick::store

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumarick::store {
+
+// Value types as the registry numbers them; the program writes only strings.
+inline constexpr int kTypeString = 1; // REG_SZ
+inline constexpr int kTypeDWord = 4;  // REG_DWORD (4 little-endian bytes)
+
+struct RawValue {
+    int type = kTypeString;
+    std::string data; // the exact stored bytes
+};
+
+// One root of a registry-like store: keys addressed by backslash-separated paths below the root,
+// each holding named values. The rules the settings layer relies on: a value can only be set in a
+// key that exists, creating a key creates every missing level, deleting a key removes its values
+// and every key below it, and nothing here ever throws.
+class Hive {
+public:
+    virtual ~Hive() = default;
+
+    virtual bool keyExists(const std::string& path) const = 0;
+    virtual bool createKey(const std::string& path) = 0;
+    virtual std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const = 0;
+    // False when the key is missing or the write fails; a failed write leaves the old value.
+    virtual bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) = 0;
+    // True when the key existed and is gone with everything below it.
+    virtual bool deleteKey(const std::string& path) = 0;
+
+    // Group writes so that they land together; hives without transactions accept every call.
+    // Nested calls join the outer transaction.
+    virtual bool beginTransaction() { return true; }
+    virtual bool commitTransaction() { return true; }
+    virtual void rollbackTransaction() {}
+};
+
+// Rolls back unless committed, so an early return never leaves a half-written group behind.
+class HiveTransaction {
+public:
+    explicit HiveTransaction(Hive& hive) : hive_(hive), open_(hive.beginTransaction()) {}
+    ~HiveTransaction()
+    {
+        if (open_)
+            hive_.rollbackTransaction();
+    }
+    HiveTransaction(const HiveTransaction&) = delete;
+    HiveTransaction& operator=(const HiveTransaction&) = delete;
+
+    bool active() const { return open_; }
+    bool commit()
+    {
+        if (!open_)
+            return false;
+        open_ = false;
+        return hive_.commitTransaction();
+    }
+
+private:
+    Hive& hive_;
+    bool open_;
+};
+
+} // namespace lumarick::store

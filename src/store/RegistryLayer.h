@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/Hive.h"
+
+#include <string>
+
+namespace lumarick::store {
+
+// Reads a string or 32-bit number value as text; "" when the key or value is missing, the type is
+// neither, or the value has zero bytes. One trailing NUL (as most other tools write) is dropped.
+std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name);
+
+// Stores the first byteCount bytes of text (a byte count one past the text stores a trailing NUL).
+// Never creates the key: false when it is missing or the write fails.
+bool WriteRegistryValue(Hive& root, const std::string& subkey, const std::string& name, const std::string& text,
+                        int type, std::size_t byteCount);
+
+// Creates subkey with all missing levels.
+bool CreateRegistryKey(Hive& root, const std::string& subkey);
+
+// Deletes the key subkey\name with its values; a missing key is no error.
+void DeleteRegistryEntry(Hive& root, const std::string& subkey, const std::string& name);
+
+} // namespace lumarick::store

@@ -1,0 +1,176 @@
+#include "store/SettingsStore.h"
+
+#include "store/RegistryLayer.h"
+
+#include <array>
+
+namespace lumarick::store {
+
+namespace {
+
+std::string sectionKey(const std::string& section)
+{
+    return std::string(kProductKey) + '\\' + section;
+}
+
+// Writes a string value with its terminating NUL, as the start-up and auto-start values are.
+bool writeWithNul(Hive& root, const std::string& subkey, const std::string& name, const std::string& text)
+{
+    return WriteRegistryValue(root, subkey, name, text, kTypeString, text.size() + 1);
+}
+
+// The "Intern" values an earlier version kept, in the order they are taken over.
+constexpr std::array<const char*, 13> kLegacyInternValues = {
+    "AlwaysOnTop",    "AutoRefresh", "ClipEntriesMax", "DHO", "Insert", "LastSort", "Left", "Minimize",
+    "PermEntriesMax", "StartHelp",   "ToDoEntriesMax", "Top", "Warning"};
+
+constexpr int kLegacyListSlots = 100;
+
+} // namespace
+
+SettingsStore::SettingsStore(Hive& user, Hive* machine, std::string programFile)
+    : user_(user), machine_(machine), programFile_(std::move(programFile))
+{
+}
+
+std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
+                                       const std::string& def) const
+{
+    std::string text = ReadRegistryText(user_, sectionKey(section), name);
+    return text.empty() ? def : text;
+}
+
+bool SettingsStore::WriteSetting(const std::string& section, const std::string& name,
+                                 const std::string& value)
+{
+    const std::string key = sectionKey(section);
+    if (WriteRegistryValue(user_, key, name, value, kTypeString, value.size()))
+        return true;
+    CreateRegistryKey(user_, key);
+    return WriteRegistryValue(user_, key, name, value, kTypeString, value.size());
+}
+
+void SettingsStore::DeleteSection(const std::string& section)
+{
+    DeleteRegistryEntry(user_, kProductKey, section);
+}
+
+// Runs first at every start: maker and product descriptions, first-run detection, auto-start.
+void SettingsStore::PrepareRegistry()
+{
+    if (!writeWithNul(user_, kMakerKey, "Standard", kMakerDescription)) {
+        CreateRegistryKey(user_, kMakerKey);
+        writeWithNul(user_, kMakerKey, "Standard", kMakerDescription);
+    }
+    if (!writeWithNul(user_, kProductKey, "Standard", kProductDescription)) {
+        firstRun_ = true;
+        CreateRegistryKey(user_, kProductKey);
+        writeWithNul(user_, kProductKey, "Standard", kProductDescription);
+    }
+    // Auto-start is on unless the flag says exactly "No"; the Run key is never created here.
+    if (machine_ && ReadRunFlag() != "No")
+        WriteRunCommand(RunCommand());
+}
+
+// Takes over an earlier version's settings once, on the first run under the product key.
+void SettingsStore::MigrateLegacySettings(Hive* legacy, const std::string& legacyRoot)
+{
+    if (!legacy)
+        return;
+    auto legacyRead = [&](const std::string& section, const std::string& name, const std::string& def = {}) {
+        std::string text = ReadRegistryText(*legacy, legacyRoot + '\\' + section, name);
+        return text.empty() ? def : text;
+    };
+
+    const std::string major = legacyRead("Extern", "LumarickVMajor");
+    if (!(NumericValue(major) > 1 && firstRun_))
+        return;
+
+    {
+        // One transaction for the whole takeover: a few hundred writes land at once.
+        HiveTransaction transaction(user_);
+        const std::string minor = legacyRead("Extern", "LumarickVMinor");
+        const std::string rev = legacyRead("Extern", "LumarickVRev");
+        WriteSetting(keys::VMajor, major);
+        WriteSetting(keys::VMinor, minor);
+        WriteSetting(keys::VRev, rev);
+
+        for (const char* name : kLegacyInternValues)
+            WriteSetting("Intern", name, legacyRead("Intern", name));
+
+        for (const SettingKey& key : {keys::CalcMemory, keys::MessageEntry, keys::ClipEntryText})
+            WriteSetting(key, legacyRead(key.section, key.name));
+
+        for (int i = 0; i < kLegacyListSlots; ++i) {
+            const std::string section = "ClipEntry" + std::to_string(i);
+            const std::string entry = legacyRead(section, section);
+            if (i == 0 || !entry.empty())
+                WriteSetting(section, section, entry);
+        }
+        for (int i = 0; i < kLegacyListSlots; ++i) {
+            const std::string section = "PermEntry" + std::to_string(i);
+            const std::string entry = legacyRead(section, section);
+            if (!entry.empty())
+                WriteSetting(section, section, entry);
+        }
+        for (int i = 0; i < kLegacyListSlots; ++i) {
+            const std::string section = "ToDoEntry" + std::to_string(i);
+            const std::string entry = legacyRead(section, section);
+            const std::string check = legacyRead(section, "Check", "False");
+            if (!entry.empty()) {
+                WriteSetting(section, section, entry);
+                WriteSetting(section, "Check", check);
+            }
+        }
+        transaction.commit();
+    }
+
+    HiveTransaction transaction(*legacy);
+    for (const char* section : {"Intern", "Extern", "ClipEntryText", "MessageEntry", "CalcEntry"})
+        DeleteRegistryEntry(*legacy, legacyRoot, section);
+    for (const char* prefix : {"ClipEntry", "PermEntry", "ToDoEntry"})
+        for (int i = 0; i < kLegacyListSlots; ++i)
+            DeleteRegistryEntry(*legacy, legacyRoot, prefix + std::to_string(i));
+    const std::size_t slash = legacyRoot.find_last_of('\\');
+    if (slash == std::string::npos)
+        DeleteRegistryEntry(*legacy, {}, legacyRoot);
+    else
+        DeleteRegistryEntry(*legacy, legacyRoot.substr(0, slash), legacyRoot.substr(slash + 1));
+    transaction.commit();
+}
+
+std::string SettingsStore::RunCommand() const
+{
+#ifdef _WIN32
+    std::string command = programFile_;
+    const std::size_t folderEnd = command.find_last_of("\\/");
+    const std::size_t dot = command.find_last_of('.');
+    if (dot != std::string::npos && (folderEnd == std::string::npos || dot > folderEnd))
+        command.erase(dot);
+    command += ".EXE";
+    for (char& c : command)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return command;
+#else
+    // Paths are case-sensitive here and carry no extension: the exact path is the command.
+    return programFile_;
+#endif
+}
+
+std::string SettingsStore::ReadRunFlag() const
+{
+    return machine_ ? ReadRegistryText(*machine_, kCurrentVersionKey, kRunFlagValue) : std::string();
+}
+
+bool SettingsStore::WriteRunFlag(const std::string& flag)
+{
+    return machine_ && writeWithNul(*machine_, kCurrentVersionKey, kRunFlagValue, flag);
+}
+
+bool SettingsStore::WriteRunCommand(const std::string& command)
+{
+    return machine_ && writeWithNul(*machine_, kRunKey, kRunValue, command);
+}
+
+} // namespace lumarick::store

@@ -1,0 +1,415 @@
+#include "store/SqliteHive.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumarick::store {
+
+namespace {
+
+// How long a statement waits for another process that holds the file (a second instance that is
+// loading its lists, the sqlite3 shell) before it counts as failed.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kStatementSql[] = {
+    // KeyExists
+    "SELECT 1 FROM keys WHERE path = ?1",
+    // InsertKey
+    "INSERT OR IGNORE INTO keys(path) VALUES(?1)",
+    // SelectValue
+    "SELECT type, data FROM vals WHERE path = ?1 AND name = ?2",
+    // UpsertValue: one statement, so the key test and the write cannot be split by another writer.
+    "INSERT INTO vals(path, name, type, data) SELECT ?1, ?2, ?3, ?4"
+    " WHERE ?5 OR EXISTS(SELECT 1 FROM keys WHERE path = ?1)"
+    " ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    // DeleteValues: the key itself and every path that starts with "key\" (a byte range, so no
+    // LIKE or GLOB pattern characters in a key name can widen it, and ClipEntry10 is not below
+    // ClipEntry1).
+    "DELETE FROM vals WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
+    // DeleteKeys
+    "DELETE FROM keys WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
+};
+
+constexpr const char* kCreateSchema = "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY);"
+                                      "CREATE TABLE IF NOT EXISTS vals(path TEXT, name TEXT, type INTEGER,"
+                                      " data BLOB, PRIMARY KEY(path, name));";
+
+// Resets a statement when the call that used it ends, so that no read stays open (an open read
+// would pin an old snapshot and hide another process's writes).
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse()
+    {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    bool bindText(int index, const std::string& text)
+    {
+        return sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
+               SQLITE_OK;
+    }
+    bool bindBlob(int index, std::string_view data)
+    {
+        // A null pointer would bind NULL; a value of zero bytes must stay a value of zero bytes.
+        const char* bytes = data.empty() ? "" : data.data();
+        return sqlite3_bind_blob64(stmt_, index, bytes, data.size(), SQLITE_STATIC) == SQLITE_OK;
+    }
+    bool bindInt(int index, int value) { return sqlite3_bind_int(stmt_, index, value) == SQLITE_OK; }
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// A key path without leading or trailing backslashes; nullopt when a level name is empty.
+std::optional<std::string> normalizedPath(const std::string& path)
+{
+    std::size_t begin = path.find_first_not_of('\\');
+    if (begin == std::string::npos)
+        return std::string();
+    std::size_t end = path.find_last_not_of('\\');
+    std::string result = path.substr(begin, end - begin + 1);
+    if (result.find("\\\\") != std::string::npos)
+        return std::nullopt;
+    return result;
+}
+
+// Creates every missing level of folder with the given mode; true when it exists afterwards.
+bool makeFolders(const std::string& folder, mode_t mode)
+{
+    if (folder.empty())
+        return true;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
+        return false;
+    if (::mkdir(folder.c_str(), mode) == 0) {
+        // The umask may have taken bits away; the mode asked for is the one wanted.
+        ::chmod(folder.c_str(), mode);
+        return true;
+    }
+    return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A regular file that is empty (a new store) or starts with a plausible SQLite header. Anything
+// else is never handed to SQLite, which could otherwise create journal files beside it or, taking
+// it for a damaged database, write to it.
+bool mayOpenAsDatabase(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (st.st_size == 0)
+        return true;
+    if (st.st_size < 512)
+        return false;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char header[100] = {};
+    ssize_t got = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header))
+        return false;
+    static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
+    const unsigned pageSize = (unsigned{header[16]} << 8) | header[17];
+    const bool pageSizeOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    const bool versionsOk = (header[18] == 1 || header[18] == 2) && (header[19] == 1 || header[19] == 2);
+    const bool fractionsOk = header[21] == 64 && header[22] == 32 && header[23] == 32;
+    return std::memcmp(header, kMagic, sizeof kMagic) == 0 && pageSizeOk && versionsOk && fractionsOk;
+}
+
+// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
+// file; true when the file may be opened by SQLite.
+bool prepareFile(const std::string& file)
+{
+    std::size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(file.substr(0, slash), 0700))
+        return false;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    return mayOpenAsDatabase(file);
+}
+
+bool hasTable(sqlite3* db, const char* probe)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, probe, -1, &stmt, nullptr) == SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Accepts our own database, or an empty one that gets our tables. A database of another program
+// is refused without a single write.
+bool adoptSchema(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool read = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_int64 objects = read ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    if (!read)
+        return false;
+    if (objects > 0)
+        return hasTable(db, "SELECT path FROM keys LIMIT 0") &&
+               hasTable(db, "SELECT path, name, type, data FROM vals LIMIT 0");
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+std::string savepointName(int depth)
+{
+    return "level" + std::to_string(depth);
+}
+
+} // namespace
+
+SqliteHive::SqliteHive(const std::string& file) : file_(file)
+{
+    static_assert(std::size(kStatementSql) == StatementCount, "one SQL text per statement");
+    if (!prepareFile(file_))
+        return;
+    sqlite3* db = nullptr;
+    // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode.
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!adoptSchema(db)) {
+        sqlite3_close(db);
+        return;
+    }
+    db_ = db;
+    // WAL: a list save is one short append, readers never block the writer. NORMAL: a crash may
+    // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+}
+
+SqliteHive::~SqliteHive()
+{
+    for (sqlite3_stmt*& stmt : statements_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    if (db_) {
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+}
+
+sqlite3_stmt* SqliteHive::statement(Statement which) const
+{
+    if (!db_)
+        return nullptr;
+    sqlite3_stmt*& stmt = statements_[which];
+    if (!stmt && sqlite3_prepare_v3(db_, kStatementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                                    nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    return stmt;
+}
+
+bool SqliteHive::exec(const char* sql) const
+{
+    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteHive::writeAllowed() const
+{
+    return db_ && !(depth_ > 0 && failed_);
+}
+
+void SqliteHive::noteFailedWrite()
+{
+    // Most failures undo only the failing statement. Some (disk full, I/O errors) make SQLite drop
+    // the whole transaction; the writes that follow must not then land one by one outside it.
+    if (depth_ > 0 && sqlite3_get_autocommit(db_))
+        failed_ = true;
+}
+
+bool SqliteHive::keyExists(const std::string& path) const
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!db_ || !key)
+        return false;
+    if (key->empty())
+        return true;
+    StatementUse use(statement(KeyExists));
+    if (!use || !use.bindText(1, *key))
+        return false;
+    return sqlite3_step(use.get()) == SQLITE_ROW;
+}
+
+bool SqliteHive::createKey(const std::string& path)
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!writeAllowed() || !key)
+        return false;
+    if (key->empty())
+        return true;
+    HiveTransaction transaction(*this);
+    if (!transaction.active())
+        return false;
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = key->find('\\', end + 1);
+        std::string level = key->substr(0, end);
+        StatementUse use(statement(InsertKey));
+        if (!use || !use.bindText(1, level) || sqlite3_step(use.get()) != SQLITE_DONE) {
+            noteFailedWrite();
+            return false;
+        }
+    }
+    return transaction.commit();
+}
+
+std::optional<RawValue> SqliteHive::queryValue(const std::string& path, const std::string& name) const
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!db_ || !key)
+        return std::nullopt;
+    StatementUse use(statement(SelectValue));
+    if (!use || !use.bindText(1, *key) || !use.bindText(2, name))
+        return std::nullopt;
+    if (sqlite3_step(use.get()) != SQLITE_ROW)
+        return std::nullopt;
+    RawValue value;
+    value.type = sqlite3_column_int(use.get(), 0);
+    // Blob first, then its size: the order SQLite documents for a stable answer.
+    const void* bytes = sqlite3_column_blob(use.get(), 1);
+    int size = sqlite3_column_bytes(use.get(), 1);
+    if (bytes && size > 0)
+        value.data.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    return value;
+}
+
+bool SqliteHive::setValue(const std::string& path, const std::string& name, int type, std::string_view data)
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!writeAllowed() || !key)
+        return false;
+    StatementUse use(statement(UpsertValue));
+    if (!use || !use.bindText(1, *key) || !use.bindText(2, name) || !use.bindInt(3, type) ||
+        !use.bindBlob(4, data) || !use.bindInt(5, key->empty() ? 1 : 0))
+        return false;
+    if (sqlite3_step(use.get()) != SQLITE_DONE) {
+        noteFailedWrite();
+        return false;
+    }
+    // No row changed: the key is missing.
+    return sqlite3_changes(db_) == 1;
+}
+
+bool SqliteHive::deleteKey(const std::string& path)
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!writeAllowed() || !key || key->empty())
+        return false;
+    HiveTransaction transaction(*this);
+    if (!transaction.active() || !keyExists(*key))
+        return false;
+    const std::string below = *key + '\\';
+    const std::string pastBelow = *key + static_cast<char>('\\' + 1);
+    for (Statement which : {DeleteValues, DeleteKeys}) {
+        StatementUse use(statement(which));
+        if (!use || !use.bindText(1, *key) || !use.bindText(2, below) || !use.bindText(3, pastBelow) ||
+            sqlite3_step(use.get()) != SQLITE_DONE) {
+            noteFailedWrite();
+            return false;
+        }
+    }
+    return transaction.commit();
+}
+
+bool SqliteHive::beginTransaction()
+{
+    if (!writeAllowed())
+        return false;
+    if (depth_ == 0) {
+        // IMMEDIATE takes the write lock now, waiting through the busy timeout, rather than
+        // failing at the first write when another process writes at the same moment.
+        if (!exec("BEGIN IMMEDIATE"))
+            return false;
+        failed_ = false;
+    } else if (!exec(("SAVEPOINT " + savepointName(depth_)).c_str())) {
+        return false;
+    }
+    ++depth_;
+    return true;
+}
+
+bool SqliteHive::commitTransaction()
+{
+    if (!db_ || depth_ == 0)
+        return false;
+    --depth_;
+    if (failed_) {
+        if (depth_ == 0) {
+            failed_ = false;
+            if (!sqlite3_get_autocommit(db_))
+                exec("ROLLBACK");
+        }
+        return false;
+    }
+    if (depth_ > 0)
+        return exec(("RELEASE " + savepointName(depth_)).c_str());
+    if (exec("COMMIT"))
+        return true;
+    if (!sqlite3_get_autocommit(db_))
+        exec("ROLLBACK");
+    return false;
+}
+
+void SqliteHive::rollbackTransaction()
+{
+    if (!db_ || depth_ == 0)
+        return;
+    --depth_;
+    if (depth_ == 0) {
+        failed_ = false;
+        if (!sqlite3_get_autocommit(db_))
+            exec("ROLLBACK");
+        return;
+    }
+    if (!failed_) {
+        const std::string name = savepointName(depth_);
+        exec(("ROLLBACK TO " + name).c_str());
+        exec(("RELEASE " + name).c_str());
+    }
+}
+
+} // namespace lumarick::store

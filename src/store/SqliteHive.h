@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/Hive.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lumarick::store {
+
+// A registry hive in one SQLite file: keys(path) and vals(path, name, type, data).
+// A file that cannot be opened or is not such a database leaves the hive unusable: every read
+// finds nothing, every write fails, and the file is never written, truncated or deleted.
+class SqliteHive final : public Hive {
+public:
+    // Creates the file (mode 0600) and its folder (mode 0700) when missing.
+    explicit SqliteHive(const std::string& file);
+    ~SqliteHive() override;
+    SqliteHive(const SqliteHive&) = delete;
+    SqliteHive& operator=(const SqliteHive&) = delete;
+
+    bool usable() const { return db_ != nullptr; }
+    const std::string& file() const { return file_; }
+
+    bool keyExists(const std::string& path) const override;
+    bool createKey(const std::string& path) override;
+    std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const override;
+    bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) override;
+    bool deleteKey(const std::string& path) override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    void rollbackTransaction() override;
+
+private:
+    // The statements the hive runs, prepared once and kept for the connection's life.
+    enum Statement {
+        KeyExists,
+        InsertKey,
+        SelectValue,
+        UpsertValue,
+        DeleteValues,
+        DeleteKeys,
+        StatementCount
+    };
+
+    sqlite3_stmt* statement(Statement which) const;
+    bool exec(const char* sql) const;
+    bool writeAllowed() const;
+    void noteFailedWrite();
+
+    std::string file_;
+    sqlite3* db_ = nullptr;
+    mutable sqlite3_stmt* statements_[StatementCount] = {};
+    int depth_ = 0;
+    bool failed_ = false; // SQLite abandoned the open transaction; its remaining writes fail
+};
+
+} // namespace lumarick::store

@@ -1,0 +1,67 @@
+#include "store/StorePaths.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace lumarick::store {
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+std::string homeFolder()
+{
+    std::string home = environment("HOME");
+#ifndef _WIN32
+    if (home.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    }
+#endif
+    return home;
+}
+
+} // namespace
+
+std::string DefaultStoreFile()
+{
+    // Relative values are to be ignored, as the base-directory rules say.
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (!isAbsolute(config))
+        config = homeFolder() + "/.config";
+    return config + "/Quorvel/Lumarick.sqlite3";
+}
+
+std::string SystemAutostartFolder()
+{
+    const std::string dirs = environment("XDG_CONFIG_DIRS");
+    std::size_t begin = 0;
+    while (begin <= dirs.size()) {
+        std::size_t end = dirs.find(':', begin);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(begin, end - begin);
+        if (isAbsolute(dir)) {
+            while (dir.size() > 1 && dir.back() == '/')
+                dir.pop_back();
+            return (dir == "/" ? std::string() : dir) + "/autostart";
+        }
+        begin = end + 1;
+    }
+    return "/etc/xdg/autostart";
+}
+
+} // namespace lumarick::store

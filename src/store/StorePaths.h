@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace lumarick::store {
+
+// $XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3 (default ~/.config).
+std::string DefaultStoreFile();
+// autostart/ under the first folder of $XDG_CONFIG_DIRS (default /etc/xdg).
+std::string SystemAutostartFolder();
+
+} // namespace lumarick::store

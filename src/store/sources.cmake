@@ -1,0 +1,20 @@
+# Files of src/store, by library.
+list(APPEND LUMARICK_STORE_SOURCES
+  ${LUMARICK_DIR}/NumericValue.cpp
+  ${LUMARICK_DIR}/RegistryLayer.cpp
+  ${LUMARICK_DIR}/SettingsStore.cpp
+  ${LUMARICK_DIR}/StorePaths.cpp
+)
+# The registry's stand-ins on Linux: an SQLite hive per user, the autostart folder for the machine.
+if(UNIX)
+  list(APPEND LUMARICK_STORE_SOURCES
+    ${LUMARICK_DIR}/AutostartHive.cpp
+    ${LUMARICK_DIR}/SqliteHive.cpp
+  )
+endif()
+# The registry itself on Windows.
+if(WIN32)
+  list(APPEND LUMARICK_STORE_SOURCES
+    ${LUMARICK_DIR}/RegistryHive.cpp
+  )
+endif()

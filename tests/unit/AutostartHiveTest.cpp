@@ -1,0 +1,271 @@
+#include "store/AutostartHive.h"
+
+#include "TempDir.h"
+#include "store/SettingKeys.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using lumarick::store::AutostartHive;
+using lumarick::store::kCurrentVersionKey;
+using lumarick::store::kRunFlagValue;
+using lumarick::store::kRunKey;
+using lumarick::store::kRunValue;
+using lumarick::store::kTypeDWord;
+using lumarick::store::kTypeString;
+using lumarick::store::QuoteExecArgument;
+using lumarick::store::RawValue;
+using lumarick::store::UnquoteExecArgument;
+using lumarick::test::ReadWholeFile;
+using lumarick::test::TempDir;
+using lumarick::test::WriteWholeFile;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    for (const std::string& l : Lines(text))
+        if (l == line)
+            return true;
+    return false;
+}
+
+int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& l : Lines(text))
+        if (l.rfind(prefix, 0) == 0)
+            ++count;
+    return count;
+}
+
+class AutostartHiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        std::filesystem::create_directories(folder());
+    }
+
+    std::string folder() const { return dir.file("xdg/autostart"); }
+    std::string entry() const { return folder() + "/lumarick.desktop"; }
+
+    bool setRun(AutostartHive& hive, const std::string& command)
+    {
+        return hive.setValue(kRunKey, kRunValue, kTypeString, command);
+    }
+    std::string readRun(const AutostartHive& hive)
+    {
+        std::optional<RawValue> value = hive.queryValue(kRunKey, kRunValue);
+        return value ? value->data : "<missing>";
+    }
+
+    TempDir dir;
+};
+
+struct QuoteCase {
+    const char* argument;
+    const char* inFile;
+};
+
+class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(ExecQuoting, QuotesByTheDesktopEntryRulesAndReadsBack)
+{
+    const QuoteCase& c = GetParam();
+    EXPECT_EQ(QuoteExecArgument(c.argument), c.inFile);
+    EXPECT_EQ(UnquoteExecArgument(c.inFile), c.argument);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ExecQuoting,
+    ::testing::Values(QuoteCase{"/usr/bin/lumarick", R"("/usr/bin/lumarick")"},
+                      QuoteCase{"/opt/My Tools/lumarick", R"("/opt/My Tools/lumarick")"},
+                      QuoteCase{R"(/opt/a"b/lumarick)", R"("/opt/a\\"b/lumarick")"},
+                      QuoteCase{"/opt/$HOME/lumarick", R"("/opt/\\$HOME/lumarick")"},
+                      QuoteCase{"/opt/a`b`/lumarick", R"("/opt/a\\`b\\`/lumarick")"},
+                      QuoteCase{R"(/opt/back\slash/lumarick)", R"("/opt/back\\\\slash/lumarick")"},
+                      QuoteCase{"/opt/100%/lumarick", R"("/opt/100%%/lumarick")"},
+                      QuoteCase{"/opt/tab\there/new\nline", R"("/opt/tab\there/new\nline")"},
+                      QuoteCase{"/opt/Lumarick/LUMARICK", R"("/opt/Lumarick/LUMARICK")"}));
+
+TEST(ExecUnquoting, ReadsTheFirstArgumentOfHandWrittenLines)
+{
+    EXPECT_EQ(UnquoteExecArgument("/usr/bin/lumarick --hidden"), "/usr/bin/lumarick");
+    EXPECT_EQ(UnquoteExecArgument(R"("/opt/my tools/lumarick" %U)"), "/opt/my tools/lumarick");
+    EXPECT_EQ(UnquoteExecArgument("   /usr/bin/lumarick"), "/usr/bin/lumarick");
+    EXPECT_EQ(UnquoteExecArgument(""), "");
+    EXPECT_EQ(UnquoteExecArgument(R"("/unterminated)"), "/unterminated");
+}
+
+TEST_F(AutostartHiveTest, KeysExistWhileTheFolderDoes)
+{
+    AutostartHive hive(folder());
+    EXPECT_TRUE(hive.keyExists(kRunKey));
+    EXPECT_TRUE(hive.keyExists(kCurrentVersionKey));
+    EXPECT_FALSE(hive.keyExists("SOFTWARE\\Other"));
+    EXPECT_FALSE(hive.keyExists(""));
+
+    AutostartHive missing(dir.file("nowhere/autostart"));
+    EXPECT_FALSE(missing.keyExists(kRunKey));
+    EXPECT_FALSE(setRun(missing, "/usr/bin/lumarick"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
+    EXPECT_EQ(readRun(missing), "<missing>");
+}
+
+TEST_F(AutostartHiveTest, CreatingAKeyCreatesTheFolder)
+{
+    AutostartHive hive(dir.file("etc/xdg/autostart"));
+    EXPECT_FALSE(hive.createKey("SOFTWARE\\Other"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("etc")));
+    EXPECT_TRUE(hive.createKey(kRunKey));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("etc/xdg/autostart").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(hive.keyExists(kCurrentVersionKey));
+    EXPECT_FALSE(hive.deleteKey(kRunKey));
+    EXPECT_TRUE(hive.keyExists(kRunKey));
+}
+
+TEST_F(AutostartHiveTest, WritingTheCommandWritesACompleteEntry)
+{
+    AutostartHive hive(folder());
+    EXPECT_EQ(hive.entryFile(), entry());
+    EXPECT_EQ(readRun(hive), "<missing>");
+    // The trailing NUL of a registry string value does not reach the file.
+    ASSERT_TRUE(hive.setValue(kRunKey, kRunValue, kTypeString, std::string("/opt/My $Tools/lumarick\0", 24)));
+    const std::string text = ReadWholeFile(entry());
+    EXPECT_EQ(Lines(text).front(), "[Desktop Entry]");
+    for (const char* line :
+         {"Type=Application", "Name=Lumarick", "Comment=Clipboard history and desktop tools in the tray",
+          "Icon=lumarick", R"(Exec="/opt/My \\$Tools/lumarick")"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(CountLinesStartingWith(text, "Hidden"), 0);
+    EXPECT_EQ(readRun(hive), "/opt/My $Tools/lumarick");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(entry().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    // The temporary file of the atomic replacement is gone.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(AutostartHiveTest, AnEmptyCommandHidesTheEntryAndKeepsItsExec)
+{
+    AutostartHive hive(folder());
+    ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
+    ASSERT_TRUE(setRun(hive, ""));
+    std::string text = ReadWholeFile(entry());
+    EXPECT_TRUE(HasLine(text, "Hidden=true")) << text;
+    EXPECT_TRUE(HasLine(text, R"(Exec="/usr/bin/lumarick")")) << text;
+    EXPECT_EQ(readRun(hive), "");
+
+    ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
+    text = ReadWholeFile(entry());
+    EXPECT_EQ(CountLinesStartingWith(text, "Hidden"), 0) << text;
+    EXPECT_EQ(CountLinesStartingWith(text, "Exec="), 1) << text;
+    EXPECT_EQ(readRun(hive), "/opt/lumarick");
+}
+
+TEST_F(AutostartHiveTest, TheRunFlagIsItsOwnKey)
+{
+    AutostartHive hive(folder());
+    EXPECT_FALSE(hive.queryValue(kCurrentVersionKey, kRunFlagValue));
+    ASSERT_TRUE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, "No"));
+    EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
+    // A new entry with only the flag starts nothing.
+    EXPECT_TRUE(HasLine(ReadWholeFile(entry()), "Hidden=true"));
+    EXPECT_EQ(readRun(hive), "");
+
+    ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
+    ASSERT_TRUE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, std::string("Yes\0", 4)));
+    const std::string text = ReadWholeFile(entry());
+    EXPECT_TRUE(HasLine(text, "X-Lumarick-Run=Yes")) << text;
+    EXPECT_EQ(CountLinesStartingWith(text, "X-Lumarick-Run"), 1) << text;
+    EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "Yes");
+    EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
+    EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->type, kTypeString);
+}
+
+TEST_F(AutostartHiveTest, RewritingKeepsWhatOthersWrote)
+{
+    WriteWholeFile(entry(), "# installed by the package\n"
+                            "[Desktop Entry]\n"
+                            "Type=Application\n"
+                            "Name=Lumarick (system)\n"
+                            "Name[de]=Lumarick\n"
+                            "Exec = /usr/bin/lumarick --tray\n"
+                            "X-GNOME-Autostart-Delay=5\n"
+                            "\n"
+                            "[Desktop Action Quit]\n"
+                            "Name=Quit\n"
+                            "Exec=/usr/bin/lumarick --quit\n");
+    AutostartHive hive(folder());
+    EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
+    ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
+    const std::string text = ReadWholeFile(entry());
+    for (const char* line : {"# installed by the package", "Name=Lumarick (system)", "Name[de]=Lumarick",
+                             "X-GNOME-Autostart-Delay=5", "[Desktop Action Quit]", "Name=Quit",
+                             "Exec=/usr/bin/lumarick --quit", R"(Exec="/opt/lumarick")", "Icon=lumarick"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(CountLinesStartingWith(text, "Exec"), 2) << text;
+    // Our keys stay in our group, before the other group.
+    EXPECT_LT(text.find("Icon=lumarick"), text.find("[Desktop Action Quit]"));
+    EXPECT_LT(text.find(R"(Exec="/opt/lumarick")"), text.find("[Desktop Action Quit]"));
+}
+
+TEST_F(AutostartHiveTest, OtherValuesAreNotThere)
+{
+    AutostartHive hive(folder());
+    EXPECT_FALSE(hive.setValue(kRunKey, "Other", kTypeString, "x"));
+    EXPECT_FALSE(hive.setValue(kCurrentVersionKey, kRunValue, kTypeString, "x"));
+    EXPECT_FALSE(hive.setValue(kRunKey, kRunValue, kTypeDWord, std::string(4, '\0')));
+    EXPECT_FALSE(hive.setValue(kRunKey, kRunValue, kTypeString, std::string("a\0b", 3)));
+    EXPECT_FALSE(hive.queryValue(kRunKey, "Other"));
+    EXPECT_FALSE(std::filesystem::exists(entry()));
+}
+
+TEST_F(AutostartHiveTest, AFolderTheUserMayNotWriteFailsQuietly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
+    AutostartHive hive(folder());
+    ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
+    const std::string before = ReadWholeFile(entry());
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    EXPECT_FALSE(setRun(hive, "/opt/other"));
+    EXPECT_FALSE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, "No"));
+    EXPECT_EQ(ReadWholeFile(entry()), before);
+    EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
+}
+
+TEST_F(AutostartHiveTest, AnEntryThatCannotBeReadIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's reads";
+    WriteWholeFile(entry(), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+    ASSERT_EQ(::chmod(entry().c_str(), 0), 0);
+    AutostartHive hive(folder());
+    EXPECT_EQ(readRun(hive), "<missing>");
+    EXPECT_FALSE(setRun(hive, "/opt/other"));
+    ASSERT_EQ(::chmod(entry().c_str(), 0644), 0);
+    EXPECT_EQ(ReadWholeFile(entry()), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+}
+
+} // namespace

@@ -1,0 +1,700 @@
+#include "store/SettingsStore.h"
+
+#include "TempDir.h"
+#include "store/AutostartHive.h"
+#include "store/RegistryLayer.h"
+#include "store/SettingKeys.h"
+#include "store/SqliteHive.h"
+#include "store/StorePaths.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace store = lumarick::store;
+using lumarick::test::ReadWholeFile;
+using lumarick::test::TempDir;
+using lumarick::test::WriteWholeFile;
+using store::kTypeDWord;
+using store::kTypeString;
+using store::RawValue;
+using store::SettingsStore;
+using store::SqliteHive;
+
+namespace {
+
+const std::string kProduct = store::kProductKey;
+const std::string kLegacyRoot = "Software\\VB and VBA Program Settings\\Lumarick";
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+
+    std::string userFile() const { return dir.file("config/Quorvel/Lumarick.sqlite3"); }
+    std::string legacyFile() const { return dir.file("legacy.sqlite3"); }
+    std::string autostartFolder() const { return dir.file("xdg/autostart"); }
+
+    // The raw value under the product key, or nullopt when missing.
+    static std::optional<RawValue> raw(const store::Hive& hive, const std::string& section,
+                                       const std::string& name)
+    {
+        return hive.queryValue(kProduct + '\\' + section, name);
+    }
+
+    TempDir dir;
+};
+
+// ---- Registry layer ------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, ReadRegistryTextDropsOneTrailingNul)
+{
+    SqliteHive hive(userFile());
+    ASSERT_TRUE(hive.createKey("K"));
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {std::string(1, '\0'), ""},
+        {"abc", "abc"},
+        {std::string("abc\0", 4), "abc"},
+        {std::string("abc\0\0", 5), std::string("abc\0", 4)},
+        {std::string("a\0c", 3), std::string("a\0c", 3)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(hive.setValue("K", "V", kTypeString, c.stored));
+        EXPECT_TRUE(store::ReadRegistryText(hive, "K", "V") == c.read) << c.stored.size();
+    }
+}
+
+TEST_F(SettingsStoreTest, ReadRegistryTextByType)
+{
+    SqliteHive hive(userFile());
+    ASSERT_TRUE(hive.createKey("K"));
+    ASSERT_TRUE(hive.setValue("K", "Dword", kTypeDWord, std::string("\x78\x56\x34\x12", 4)));
+    ASSERT_TRUE(hive.setValue("K", "DwordMax", kTypeDWord, std::string("\xff\xff\xff\xff", 4)));
+    ASSERT_TRUE(hive.setValue("K", "DwordZero", kTypeDWord, std::string(4, '\0')));
+    ASSERT_TRUE(hive.setValue("K", "DwordShort", kTypeDWord, "\x01"));
+    ASSERT_TRUE(hive.setValue("K", "Binary", 3, "abc"));
+    ASSERT_TRUE(hive.setValue("K", "Expand", 2, "%PATH%"));
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Dword"), "305419896");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordMax"), "4294967295");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordZero"), "0");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordShort"), "");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Binary"), "");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Expand"), "");
+    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Missing"), "");
+    EXPECT_EQ(store::ReadRegistryText(hive, "NoKey", "Dword"), "");
+}
+
+TEST_F(SettingsStoreTest, WriteRegistryValueStoresTheCountedBytesAndNeverCreatesTheKey)
+{
+    SqliteHive hive(userFile());
+    EXPECT_FALSE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
+    EXPECT_FALSE(hive.keyExists("K"));
+    ASSERT_TRUE(store::CreateRegistryKey(hive, "K\\Deep"));
+    EXPECT_TRUE(hive.keyExists("K"));
+
+    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
+    EXPECT_EQ(hive.queryValue("K", "V")->data, "abc");
+    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 4));
+    EXPECT_TRUE(hive.queryValue("K", "V")->data == std::string("abc\0", 4));
+    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 2));
+    EXPECT_EQ(hive.queryValue("K", "V")->data, "ab");
+    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 0));
+    EXPECT_EQ(hive.queryValue("K", "V")->data, "");
+}
+
+TEST_F(SettingsStoreTest, DeleteRegistryEntryDeletesTheNamedSubkey)
+{
+    SqliteHive hive(userFile());
+    ASSERT_TRUE(hive.createKey("A\\B\\C"));
+    ASSERT_TRUE(hive.createKey("Top"));
+    store::DeleteRegistryEntry(hive, "A", "B");
+    EXPECT_FALSE(hive.keyExists("A\\B"));
+    EXPECT_FALSE(hive.keyExists("A\\B\\C"));
+    EXPECT_TRUE(hive.keyExists("A"));
+    store::DeleteRegistryEntry(hive, "", "Top");
+    EXPECT_FALSE(hive.keyExists("Top"));
+    store::DeleteRegistryEntry(hive, "A", "");
+    EXPECT_TRUE(hive.keyExists("A")) << "an empty name deletes nothing";
+    store::DeleteRegistryEntry(hive, "Missing", "Also");
+}
+
+// ---- Wrappers ----------------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, FirstStartCreatesMakerAndProductKeyAndNotesTheFirstRun)
+{
+    {
+        SqliteHive user(userFile());
+        SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
+        EXPECT_FALSE(settings.FirstRun());
+        settings.PrepareRegistry();
+        EXPECT_TRUE(settings.FirstRun());
+        // Both descriptions carry their terminating NUL, which readers drop.
+        EXPECT_TRUE(user.queryValue(store::kMakerKey, "Standard")->data ==
+                    std::string(store::kMakerDescription) + '\0');
+        EXPECT_TRUE(user.queryValue(store::kProductKey, "Standard")->data ==
+                    std::string(store::kProductDescription) + '\0');
+        EXPECT_EQ(store::ReadRegistryText(user, store::kProductKey, "Standard"), "Lumarick by Quorvel");
+        EXPECT_EQ(store::ReadRegistryText(user, store::kMakerKey, "Standard"), store::kMakerDescription);
+        // Without a legacy area nothing is taken over.
+        settings.MigrateLegacySettings(nullptr, kLegacyRoot);
+        EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
+    }
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_FALSE(settings.FirstRun());
+}
+
+TEST_F(SettingsStoreTest, EveryReadOnAnEmptyStoreGivesItsDefault)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    namespace k = store::keys;
+    const std::vector<std::pair<store::SettingKey, std::string>> table = {
+        {k::AlwaysOnTop, "1"},
+        {k::Left, ""},
+        {k::Top, ""},
+        {k::Minimize, "2"},
+        {k::Insert, "1"},
+        {k::LastSort, "1"},
+        {k::Warning, "2"},
+        {k::AutoRefresh, "2"},
+        {k::ClipEntriesMax, "24"},
+        {k::PermEntriesMax, "24"},
+        {k::ToDoEntriesMax, "24"},
+        {k::StartHelp, ""},
+        {k::DHO, ""},
+        {k::VMajor, ""},
+        {k::VMinor, ""},
+        {k::VRev, ""},
+        {k::ProgramPath, ""},
+        {k::ProgramName, ""},
+        {k::MessageEntry, ""},
+        {k::CalcMemory, "0"},
+        {k::ClipEntryText, ""},
+    };
+    for (const auto& [key, expected] : table)
+        EXPECT_EQ(settings.ReadSetting(key), expected) << key.section << '/' << key.name;
+    EXPECT_EQ(settings.ReadSetting("ClipEntry0", "ClipEntry0", ""), "");
+    EXPECT_EQ(settings.ReadSetting("ToDoEntry3", "Check", "False"), "False");
+}
+
+TEST_F(SettingsStoreTest, OnlyTheEmptyTextMeansTheDefault)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    struct Case {
+        std::string stored;
+        std::string read;
+    };
+    for (const Case& c : std::vector<Case>{{"", "24"}, {"0", "0"}, {" ", " "}, {"7", "7"}}) {
+        ASSERT_TRUE(settings.WriteSetting(store::keys::ClipEntriesMax, c.stored));
+        EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), c.read) << '"' << c.stored << '"';
+    }
+}
+
+TEST_F(SettingsStoreTest, AWriteToAMissingSectionCreatesIt)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    EXPECT_FALSE(user.keyExists(kProduct + "\\PermEntry7"));
+    EXPECT_TRUE(settings.WriteSetting("PermEntry7", "PermEntry7", "seven"));
+    EXPECT_TRUE(user.keyExists(kProduct + "\\PermEntry7"));
+    EXPECT_EQ(settings.ReadSetting("PermEntry7", "PermEntry7", ""), "seven");
+    // Even before PrepareRegistry ever ran: every level is created.
+    SqliteHive other(dir.file("other.sqlite3"));
+    SettingsStore fresh(other, nullptr, "");
+    EXPECT_TRUE(fresh.WriteSetting("Intern", "Left", 1440));
+    EXPECT_EQ(fresh.ReadSetting(store::keys::Left), "1440");
+    EXPECT_TRUE(other.keyExists(store::kMakerKey));
+}
+
+TEST_F(SettingsStoreTest, WriteSettingStoresNoTerminatingNul)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    ASSERT_TRUE(settings.WriteSetting("MessageEntry", "MessageEntry", "Tea!"));
+    std::optional<RawValue> value = raw(user, "MessageEntry", "MessageEntry");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, kTypeString);
+    EXPECT_TRUE(value->data == "Tea!");
+}
+
+TEST_F(SettingsStoreTest, ValuesRoundTripWhole)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    std::string umlauts;
+    for (int i = 0; i < 16362; ++i)
+        umlauts += "\xc3\xa4";
+    std::string megabyte(1 << 20, 'm');
+    for (std::size_t i = 0; i < megabyte.size(); i += 997)
+        megabyte[i] = static_cast<char>('a' + i % 26);
+    const std::vector<std::string> texts = {
+        std::string(16362, 'x'),
+        umlauts,
+        megabyte,
+        std::string("embedded\0nul", 12),
+        "invalid \xff\xfe utf-8 \xc3",
+        "line\r\nbreaks\tand tabs",
+    };
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(settings.WriteSetting("ClipEntry3", "ClipEntry3", text));
+        const std::string read = settings.ReadSetting("ClipEntry3", "ClipEntry3", "");
+        EXPECT_EQ(read.size(), text.size());
+        EXPECT_TRUE(read == text);
+    }
+}
+
+TEST_F(SettingsStoreTest, AValueFromAnotherToolReadsWithoutItsNul)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    ASSERT_TRUE(settings.WriteSetting("Intern", "Left", "x"));
+    const std::string key = kProduct + "\\Intern";
+    ASSERT_TRUE(store::WriteRegistryValue(user, key, "Left", "720", kTypeString, 4));
+    EXPECT_EQ(settings.ReadSetting(store::keys::Left), "720");
+    ASSERT_TRUE(store::WriteRegistryValue(user, key, "Left", "720", kTypeString, 3));
+    EXPECT_EQ(settings.ReadSetting(store::keys::Left), "720");
+    ASSERT_TRUE(user.setValue(key, "Top", kTypeDWord, std::string("\xa0\x05\x00\x00", 4)));
+    EXPECT_EQ(settings.ReadSetting(store::keys::Top), "1440");
+    ASSERT_TRUE(user.setValue(key, "Top", 3, "binary"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::Top), "");
+}
+
+TEST_F(SettingsStoreTest, DeleteSectionRemovesTheSectionWithItsValues)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    ASSERT_TRUE(settings.WriteSetting("ClipEntry1", "ClipEntry1", "one"));
+    ASSERT_TRUE(settings.WriteSetting("ClipEntry10", "ClipEntry10", "ten"));
+    settings.DeleteSection("ClipEntry1");
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
+    EXPECT_EQ(settings.ReadSetting("ClipEntry1", "ClipEntry1", "gone"), "gone");
+    EXPECT_EQ(settings.ReadSetting("ClipEntry10", "ClipEntry10", ""), "ten");
+    settings.DeleteSection("ClipEntry1");
+    settings.DeleteSection("NeverThere");
+    settings.DeleteSection("");
+    EXPECT_TRUE(user.keyExists(kProduct)) << "an empty section name must not delete the product key";
+}
+
+TEST_F(SettingsStoreTest, AStoreFileThatIsNotADatabaseRunsOnDefaults)
+{
+    std::filesystem::create_directories(dir.file("config/Quorvel"));
+    std::string garbage;
+    for (int i = 0; i < 3000; ++i)
+        garbage += static_cast<char>((i * 7919) % 251);
+    WriteWholeFile(userFile(), garbage);
+    {
+        SqliteHive user(userFile());
+        SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
+        settings.PrepareRegistry();
+        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+        EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), "24");
+        EXPECT_FALSE(settings.WriteSetting(store::keys::AlwaysOnTop, "2"));
+        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+        settings.DeleteSection("Intern");
+        settings.MigrateLegacySettings(nullptr, kLegacyRoot);
+    }
+    EXPECT_TRUE(ReadWholeFile(userFile()) == garbage);
+}
+
+TEST_F(SettingsStoreTest, AListSaveOfFullSlotsIsFast)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        store::HiveTransaction transaction(user);
+        for (int i = 0; i < 100; ++i) {
+            const std::string section = "ClipEntry" + std::to_string(i);
+            ASSERT_TRUE(
+                settings.WriteSetting(section, section, std::string(16362, static_cast<char>('a' + round))));
+        }
+        ASSERT_TRUE(transaction.commit());
+        best = std::min(
+            best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("WriteSetting of 100 x 16362 characters in one transaction: best %.2f ms\n", best);
+    EXPECT_LT(best, 250.0);
+}
+
+// ---- Takeover of an earlier version's settings ------------------------------------------------
+
+class MigrationTest : public SettingsStoreTest {
+protected:
+    void SetUp() override
+    {
+        SettingsStoreTest::SetUp();
+        legacy = std::make_unique<SqliteHive>(legacyFile());
+        ASSERT_TRUE(legacy->usable());
+        ASSERT_TRUE(legacy->createKey("Software\\VB and VBA Program Settings\\OtherProgram"));
+        ASSERT_TRUE(
+            legacy->setValue("Software\\VB and VBA Program Settings\\OtherProgram", "x", kTypeString, "1"));
+    }
+
+    void putLegacy(const std::string& section, const std::string& name, const std::string& value)
+    {
+        ASSERT_TRUE(legacy->createKey(kLegacyRoot + '\\' + section));
+        // Values of the old settings store end with a NUL, as the registry's other writers do.
+        ASSERT_TRUE(store::WriteRegistryValue(*legacy, kLegacyRoot + '\\' + section, name, value, kTypeString,
+                                              value.size() + 1));
+    }
+
+    void fillLegacy(const std::string& major)
+    {
+        putLegacy("Extern", "LumarickVMajor", major);
+        putLegacy("Extern", "LumarickVMinor", "7");
+        putLegacy("Extern", "LumarickVRev", "42");
+        putLegacy("Extern", "LumarickPath", "C:\\old");
+        putLegacy("Intern", "AlwaysOnTop", "2");
+        putLegacy("Intern", "ClipEntriesMax", "49");
+        putLegacy("Intern", "Left", "1200");
+        putLegacy("Intern", "Warning", "");
+        putLegacy("Intern", "Unknown", "not taken");
+        putLegacy("CalcEntry", "M1", "3.14");
+        putLegacy("MessageEntry", "MessageEntry", "Tea is ready");
+        putLegacy("ClipEntryText", "ClipEntryText", "old clip");
+        putLegacy("ClipEntry0", "ClipEntry0", "");
+        putLegacy("ClipEntry1", "ClipEntry1", "first clip");
+        putLegacy("ClipEntry5", "ClipEntry5", "");
+        putLegacy("ClipEntry99", "ClipEntry99", "last clip");
+        putLegacy("ClipEntry100", "ClipEntry100", "beyond");
+        putLegacy("PermEntry0", "PermEntry0", "pad zero");
+        putLegacy("PermEntry2", "PermEntry2", "");
+        putLegacy("PermEntry42", "PermEntry42", "pad 42");
+        putLegacy("ToDoEntry0", "ToDoEntry0", "buy milk");
+        putLegacy("ToDoEntry0", "Check", "True");
+        putLegacy("ToDoEntry1", "ToDoEntry1", "call Bob");
+        putLegacy("ToDoEntry2", "ToDoEntry2", "");
+        putLegacy("ToDoEntry2", "Check", "True");
+    }
+
+    std::unique_ptr<SqliteHive> legacy;
+};
+
+TEST_F(MigrationTest, Version1IsNeverTakenOver)
+{
+    fillLegacy("1");
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    ASSERT_TRUE(settings.FirstRun());
+    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
+    EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
+    EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
+    EXPECT_EQ(store::ReadRegistryText(*legacy, kLegacyRoot + "\\ClipEntry1", "ClipEntry1"), "first clip");
+}
+
+TEST_F(MigrationTest, NoVersionOrNoLegacyAreaTakesNothing)
+{
+    putLegacy("Intern", "AlwaysOnTop", "2");
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+    settings.MigrateLegacySettings(nullptr, kLegacyRoot);
+    EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+    EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
+}
+
+TEST_F(MigrationTest, Version2OnAFirstRunTakesEverythingOverAndDeletesTheLegacyArea)
+{
+    fillLegacy("2");
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    ASSERT_TRUE(settings.FirstRun());
+    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+
+    struct Expect {
+        const char* section;
+        const char* name;
+        const char* value;
+    };
+    for (const Expect& e : std::vector<Expect>{
+             {"Extern", "LumarickVMajor", "2"},
+             {"Extern", "LumarickVMinor", "7"},
+             {"Extern", "LumarickVRev", "42"},
+             {"Intern", "AlwaysOnTop", "2"},
+             {"Intern", "ClipEntriesMax", "49"},
+             {"Intern", "Left", "1200"},
+             {"CalcEntry", "M1", "3.14"},
+             {"MessageEntry", "MessageEntry", "Tea is ready"},
+             {"ClipEntryText", "ClipEntryText", "old clip"},
+             {"ClipEntry1", "ClipEntry1", "first clip"},
+             {"ClipEntry99", "ClipEntry99", "last clip"},
+             {"PermEntry0", "PermEntry0", "pad zero"},
+             {"PermEntry42", "PermEntry42", "pad 42"},
+             {"ToDoEntry0", "ToDoEntry0", "buy milk"},
+             {"ToDoEntry0", "Check", "True"},
+             {"ToDoEntry1", "ToDoEntry1", "call Bob"},
+             {"ToDoEntry1", "Check", "False"},
+         }) {
+        std::optional<RawValue> value = raw(user, e.section, e.name);
+        ASSERT_TRUE(value) << e.section << '/' << e.name;
+        // Written by WriteSetting: without the legacy area's NUL.
+        EXPECT_EQ(value->data, e.value) << e.section << '/' << e.name;
+    }
+    // Every listed "Intern" value is written, empty ones included; others are not.
+    for (const char* name : {"AutoRefresh", "DHO", "Insert", "LastSort", "Minimize", "PermEntriesMax",
+                             "StartHelp", "ToDoEntriesMax", "Top", "Warning"}) {
+        std::optional<RawValue> value = raw(user, "Intern", name);
+        ASSERT_TRUE(value) << name;
+        EXPECT_EQ(value->data, "") << name;
+    }
+    EXPECT_FALSE(raw(user, "Intern", "Unknown"));
+    EXPECT_FALSE(raw(user, "Extern", "LumarickPath"));
+    // Clip-List entry 0 is written even when empty; other empty entries are not.
+    ASSERT_TRUE(raw(user, "ClipEntry0", "ClipEntry0"));
+    EXPECT_EQ(raw(user, "ClipEntry0", "ClipEntry0")->data, "");
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry5"));
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry100"));
+    EXPECT_FALSE(user.keyExists(kProduct + "\\PermEntry2"));
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ToDoEntry2"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::Warning), "2") << "an empty value reads as the default";
+
+    // The legacy area is gone; the rest of the legacy store is not.
+    EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
+    EXPECT_FALSE(legacy->keyExists(kLegacyRoot + "\\ClipEntry100"));
+    EXPECT_TRUE(legacy->keyExists("Software\\VB and VBA Program Settings\\OtherProgram"));
+    EXPECT_TRUE(legacy->keyExists("Software\\VB and VBA Program Settings"));
+}
+
+TEST_F(MigrationTest, Version2OnALaterRunTakesNothing)
+{
+    {
+        SqliteHive user(userFile());
+        SettingsStore first(user, nullptr, "");
+        first.PrepareRegistry();
+    }
+    fillLegacy("2");
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    ASSERT_FALSE(settings.FirstRun());
+    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
+    EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
+    EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\ClipEntry1"));
+}
+
+TEST_F(MigrationTest, ALeadingNumberAboveOneIsEnough)
+{
+    fillLegacy(" 2.5 beta");
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "");
+    settings.PrepareRegistry();
+    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), " 2.5 beta");
+    EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
+}
+
+// ---- Auto-start --------------------------------------------------------------------------------
+
+std::string ExecLine(const std::string& desktopFile)
+{
+    std::istringstream in(ReadWholeFile(desktopFile));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Exec=", 0) == 0)
+            return line;
+    return "<no Exec>";
+}
+
+struct RunCase {
+    const char* label;
+    std::optional<std::string> flag; // nullopt: the flag is missing
+    std::string programFile;
+    std::string execLine; // "" when nothing may be written
+};
+
+class AutostartAtStart : public SettingsStoreTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(AutostartAtStart, WritesTheRunCommandUnlessTheFlagIsNo)
+{
+    const RunCase& c = GetParam();
+    std::filesystem::create_directories(autostartFolder());
+    store::AutostartHive machine(autostartFolder());
+    if (c.flag) {
+        ASSERT_TRUE(machine.setValue(store::kCurrentVersionKey, store::kRunFlagValue, kTypeString, *c.flag));
+    }
+    SqliteHive user(userFile());
+    SettingsStore settings(user, &machine, c.programFile);
+    settings.PrepareRegistry();
+    if (c.execLine.empty()) {
+        EXPECT_EQ(ExecLine(machine.entryFile()), "<no Exec>");
+        EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "");
+    } else {
+        EXPECT_EQ(ExecLine(machine.entryFile()), c.execLine);
+        // The exact path, never lower-cased and with nothing appended.
+        EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), c.programFile);
+    }
+    EXPECT_EQ(settings.ReadRunFlag(), c.flag.value_or(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, AutostartAtStart,
+    ::testing::Values(
+        RunCase{"No", std::string("No"), "/usr/bin/lumarick", ""},
+        RunCase{"Yes", std::string("Yes"), "/usr/bin/lumarick", R"(Exec="/usr/bin/lumarick")"},
+        RunCase{"Missing", std::nullopt, "/usr/bin/lumarick", R"(Exec="/usr/bin/lumarick")"},
+        RunCase{"LowerCaseNo", std::string("no"), "/usr/bin/lumarick", R"(Exec="/usr/bin/lumarick")"},
+        RunCase{"Empty", std::string(""), "/usr/bin/lumarick", R"(Exec="/usr/bin/lumarick")"},
+        RunCase{"MixedCasePath", std::nullopt, "/Opt/Lumarick/Lumarick", R"(Exec="/Opt/Lumarick/Lumarick")"},
+        RunCase{"SpaceQuoteDollar", std::string("Yes"), "/opt/My \"Tools\" $1/lumarick",
+                R"(Exec="/opt/My \\"Tools\\" \\$1/lumarick")"},
+        RunCase{"BackslashPercentBackquote", std::nullopt, "/opt/a\\b/100%/`x`/lumarick",
+                R"(Exec="/opt/a\\\\b/100%%/\\`x\\`/lumarick")"}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsStoreTest, TheRunFlagNoKeepsTheEntryAsTheDialogLeftIt)
+{
+    std::filesystem::create_directories(autostartFolder());
+    store::AutostartHive machine(autostartFolder());
+    SqliteHive user(userFile());
+    SettingsStore settings(user, &machine, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_EQ(ExecLine(machine.entryFile()), R"(Exec="/usr/bin/lumarick")");
+
+    // The settings dialog switches auto-start off: emptied command, flag "No".
+    EXPECT_TRUE(settings.WriteRunCommand(""));
+    EXPECT_TRUE(settings.WriteRunFlag("No"));
+    SettingsStore nextStart(user, &machine, "/usr/bin/lumarick");
+    nextStart.PrepareRegistry();
+    EXPECT_EQ(nextStart.ReadRunFlag(), "No");
+    EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "");
+    const std::string text = ReadWholeFile(machine.entryFile());
+    EXPECT_NE(text.find("\nHidden=true\n"), std::string::npos) << text;
+
+    // And on again.
+    EXPECT_EQ(settings.RunCommand(), "/usr/bin/lumarick");
+    EXPECT_TRUE(settings.WriteRunCommand(settings.RunCommand()));
+    EXPECT_TRUE(settings.WriteRunFlag("Yes"));
+    EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "/usr/bin/lumarick");
+    EXPECT_EQ(ReadWholeFile(machine.entryFile()).find("Hidden"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, AMissingAutostartFolderIsNotCreated)
+{
+    store::AutostartHive machine(autostartFolder());
+    SqliteHive user(userFile());
+    SettingsStore settings(user, &machine, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_FALSE(std::filesystem::exists(autostartFolder()));
+    EXPECT_FALSE(settings.WriteRunCommand("/usr/bin/lumarick"));
+    EXPECT_FALSE(settings.WriteRunFlag("No"));
+    EXPECT_EQ(settings.ReadRunFlag(), "");
+}
+
+TEST_F(SettingsStoreTest, NoMachineHiveMeansNoAutostart)
+{
+    SqliteHive user(userFile());
+    SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_EQ(settings.ReadRunFlag(), "");
+    EXPECT_FALSE(settings.WriteRunFlag("Yes"));
+    EXPECT_FALSE(settings.WriteRunCommand("/usr/bin/lumarick"));
+}
+
+TEST_F(SettingsStoreTest, AnAutostartFolderTheUserMayNotWriteIsPassedOver)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
+    std::filesystem::create_directories(autostartFolder());
+    ASSERT_EQ(::chmod(autostartFolder().c_str(), 0555), 0);
+    store::AutostartHive machine(autostartFolder());
+    SqliteHive user(userFile());
+    SettingsStore settings(user, &machine, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_TRUE(settings.FirstRun());
+    EXPECT_FALSE(std::filesystem::exists(machine.entryFile()));
+    EXPECT_FALSE(settings.WriteRunFlag("No"));
+    EXPECT_FALSE(settings.WriteRunCommand(""));
+}
+
+// ---- Store locations -------------------------------------------------------------------------
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(StorePaths, TheStoreFileFollowsXdgConfigHome)
+{
+    ScopedEnv home("HOME", "/home/tester");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/tmp/cfg");
+        EXPECT_EQ(store::DefaultStoreFile(), "/tmp/cfg/Quorvel/Lumarick.sqlite3");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "");
+        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
+        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+    }
+}
+
+TEST(StorePaths, TheAutostartFolderIsUnderTheFirstConfigDir)
+{
+    struct Case {
+        const char* dirs;
+        const char* folder;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, "/etc/xdg/autostart"},
+                                           {"", "/etc/xdg/autostart"},
+                                           {"/opt/xdg", "/opt/xdg/autostart"},
+                                           {"/first:/second", "/first/autostart"},
+                                           {"/first/:/second", "/first/autostart"},
+                                           {"relative:/second", "/second/autostart"}}) {
+        ScopedEnv dirs("XDG_CONFIG_DIRS", c.dirs);
+        EXPECT_EQ(store::SystemAutostartFolder(), c.folder) << (c.dirs ? c.dirs : "(unset)");
+    }
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+#include "store/SqliteHive.h"
+
+#include "TempDir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using lumarick::store::HiveTransaction;
+using lumarick::store::kTypeDWord;
+using lumarick::store::kTypeString;
+using lumarick::store::RawValue;
+using lumarick::store::SqliteHive;
+using lumarick::test::ReadWholeFile;
+using lumarick::test::TempDir;
+using lumarick::test::WriteWholeFile;
+
+namespace {
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+// A second connection of the kind a user or another tool opens with the sqlite3 shell.
+class RawDb {
+public:
+    explicit RawDb(const std::string& file)
+    {
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    bool exec(const std::string& sql)
+    {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The first column of the first row as text, "<none>" when there is no row.
+    std::string scalar(const std::string& sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        std::string result = "<error>";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(stmt, 0);
+                result = text ? reinterpret_cast<const char*>(text) : "<null>";
+            } else {
+                result = "<none>";
+            }
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteHiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.valid()); }
+
+    std::string storeFile() const { return dir.file("config/Quorvel/Lumarick.sqlite3"); }
+
+    TempDir dir;
+};
+
+const std::string kIntern = "Software\\Quorvel\\Lumarick\\Intern";
+
+} // namespace
+
+TEST_F(SqliteHiveTest, CreatesPrivateFolderAndFile)
+{
+    SqliteHive hive(storeFile());
+    EXPECT_TRUE(hive.usable());
+    EXPECT_EQ(ModeOf(dir.file("config/Quorvel")), 0700u);
+    EXPECT_EQ(ModeOf(dir.file("config")), 0700u);
+    EXPECT_EQ(ModeOf(storeFile()), 0600u);
+}
+
+TEST_F(SqliteHiveTest, KeepsAnExistingStoreAcrossOpenings)
+{
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+        ASSERT_TRUE(hive.setValue(kIntern, "AlwaysOnTop", kTypeString, "2"));
+    }
+    SqliteHive again(storeFile());
+    ASSERT_TRUE(again.usable());
+    std::optional<RawValue> value = again.queryValue(kIntern, "AlwaysOnTop");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->data, "2");
+}
+
+TEST_F(SqliteHiveTest, UsesTheDocumentedSchemaAndIsReadableWithOneQuery)
+{
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+        ASSERT_TRUE(hive.setValue(kIntern, "AlwaysOnTop", kTypeString, "1"));
+    }
+    RawDb raw(storeFile());
+    EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.scalar("SELECT data FROM vals WHERE path='Software\\Quorvel\\Lumarick\\Intern' AND "
+                         "name='AlwaysOnTop'"),
+              "1");
+    EXPECT_EQ(raw.scalar("SELECT typeof(data) || ' ' || type FROM vals"), "blob 1");
+    EXPECT_EQ(raw.scalar("SELECT group_concat(path, '|') FROM (SELECT path FROM keys ORDER BY path)"),
+              "Software|Software\\Quorvel|Software\\Quorvel\\Lumarick|Software\\Quorvel\\Lumarick\\Intern");
+}
+
+TEST_F(SqliteHiveTest, CreatingAKeyCreatesEveryLevel)
+{
+    SqliteHive hive(storeFile());
+    EXPECT_FALSE(hive.keyExists("a"));
+    EXPECT_TRUE(hive.createKey("a\\b\\c"));
+    EXPECT_TRUE(hive.keyExists("a"));
+    EXPECT_TRUE(hive.keyExists("a\\b"));
+    EXPECT_TRUE(hive.keyExists("a\\b\\c"));
+    EXPECT_FALSE(hive.keyExists("a\\b\\c\\d"));
+    EXPECT_FALSE(hive.keyExists("a\\c"));
+    // Creating it again is no error.
+    EXPECT_TRUE(hive.createKey("a\\b\\c"));
+    // Trailing backslashes name the same key; empty levels name none.
+    EXPECT_TRUE(hive.keyExists("a\\b\\"));
+    EXPECT_FALSE(hive.keyExists("a\\\\b"));
+    EXPECT_FALSE(hive.createKey("x\\\\y"));
+    EXPECT_FALSE(hive.keyExists("x"));
+}
+
+TEST_F(SqliteHiveTest, AValueNeedsAnExistingKey)
+{
+    SqliteHive hive(storeFile());
+    EXPECT_FALSE(hive.setValue(kIntern, "Left", kTypeString, "100"));
+    EXPECT_FALSE(hive.queryValue(kIntern, "Left"));
+    EXPECT_FALSE(hive.keyExists(kIntern));
+    ASSERT_TRUE(hive.createKey(kIntern));
+    EXPECT_TRUE(hive.setValue(kIntern, "Left", kTypeString, "100"));
+    EXPECT_TRUE(hive.setValue(kIntern, "Left", kTypeString, "200"));
+    EXPECT_EQ(hive.queryValue(kIntern, "Left")->data, "200");
+    EXPECT_FALSE(hive.queryValue(kIntern, "left")) << "names compare exactly";
+}
+
+struct RoundTripCase {
+    const char* label;
+    int type;
+    std::string data;
+};
+
+class SqliteHiveRoundTrip : public SqliteHiveTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(SqliteHiveRoundTrip, ReadsBackTheExactBytes)
+{
+    const RoundTripCase& c = GetParam();
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.createKey("Software\\Quorvel\\Lumarick\\ClipEntry0"));
+    ASSERT_TRUE(hive.setValue("Software\\Quorvel\\Lumarick\\ClipEntry0", "ClipEntry0", c.type, c.data));
+    std::optional<RawValue> value = hive.queryValue("Software\\Quorvel\\Lumarick\\ClipEntry0", "ClipEntry0");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->type, c.type);
+    EXPECT_EQ(value->data.size(), c.data.size());
+    EXPECT_TRUE(value->data == c.data);
+}
+
+std::string Repeat(const std::string& unit, std::size_t count)
+{
+    std::string out;
+    out.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SqliteHiveRoundTrip,
+    ::testing::Values(RoundTripCase{"Empty", kTypeString, ""}, RoundTripCase{"Plain", kTypeString, "Hello"},
+                      RoundTripCase{"EmbeddedNul", kTypeString, std::string("a\0b\0", 4)},
+                      RoundTripCase{"OnlyNul", kTypeString, std::string(1, '\0')},
+                      RoundTripCase{"InvalidUtf8", kTypeString, "\xff\xfe\x80 \xc3\x28 end"},
+                      RoundTripCase{"Dword", kTypeDWord, std::string("\x78\x56\x34\x12", 4)},
+                      RoundTripCase{"Chars16362", kTypeString, Repeat("x", 16362)},
+                      RoundTripCase{"Umlauts16362", kTypeString, Repeat("\xc3\xa4", 16362)},
+                      RoundTripCase{"OneMegabyte", kTypeString, RandomBytes(1 << 20, 1)},
+                      RoundTripCase{"FiveMegabytes", kTypeString, RandomBytes(5 << 20, 2)}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SqliteHiveTest, DeletingAKeyRemovesEverythingBelowItButNoSibling)
+{
+    SqliteHive hive(storeFile());
+    const std::string base = "Software\\Quorvel\\Lumarick\\";
+    for (const char* section : {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest",
+                                "ClipEntry10", "ClipEntry1_", "ClipEntry1%", "ClipEntry1]", "ClipEntry"}) {
+        ASSERT_TRUE(hive.createKey(base + section)) << section;
+        ASSERT_TRUE(hive.setValue(base + section, "v", kTypeString, section)) << section;
+    }
+    EXPECT_TRUE(hive.deleteKey(base + "ClipEntry1"));
+
+    for (const char* gone : {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest"}) {
+        EXPECT_FALSE(hive.keyExists(base + gone)) << gone;
+        EXPECT_FALSE(hive.queryValue(base + gone, "v")) << gone;
+    }
+    for (const char* kept : {"ClipEntry10", "ClipEntry1_", "ClipEntry1%", "ClipEntry1]", "ClipEntry"}) {
+        EXPECT_TRUE(hive.keyExists(base + kept)) << kept;
+        ASSERT_TRUE(hive.queryValue(base + kept, "v")) << kept;
+        EXPECT_EQ(hive.queryValue(base + kept, "v")->data, kept);
+    }
+    EXPECT_TRUE(hive.keyExists("Software\\Quorvel\\Lumarick"));
+
+    RawDb raw(storeFile());
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM vals WHERE path LIKE '%Deep%'"), "0");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM keys WHERE path LIKE '%Deep%'"), "0");
+}
+
+TEST_F(SqliteHiveTest, DeletingAMissingKeyReportsFalse)
+{
+    SqliteHive hive(storeFile());
+    EXPECT_FALSE(hive.deleteKey("Software\\Nothing"));
+    EXPECT_FALSE(hive.deleteKey(""));
+}
+
+TEST_F(SqliteHiveTest, RollbackKeepsEarlierCommitsAndDropsTheGroup)
+{
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.createKey(kIntern));
+    ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, "committed"));
+    {
+        HiveTransaction transaction(hive);
+        ASSERT_TRUE(transaction.active());
+        EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeString, "changed"));
+        EXPECT_TRUE(hive.setValue(kIntern, "B", kTypeString, std::string(100000, 'b')));
+        EXPECT_TRUE(hive.createKey("Software\\Other"));
+        // Leaving the scope without commit rolls back.
+    }
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "committed");
+    EXPECT_FALSE(hive.queryValue(kIntern, "B"));
+    EXPECT_FALSE(hive.keyExists("Software\\Other"));
+}
+
+TEST_F(SqliteHiveTest, NestedTransactionsJoinTheOuterOne)
+{
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.createKey(kIntern));
+    {
+        HiveTransaction outer(hive);
+        EXPECT_TRUE(hive.setValue(kIntern, "Outer", kTypeString, "1"));
+        {
+            HiveTransaction inner(hive);
+            ASSERT_TRUE(inner.active());
+            EXPECT_TRUE(hive.setValue(kIntern, "Inner", kTypeString, "1"));
+            EXPECT_TRUE(inner.commit());
+        }
+        {
+            HiveTransaction dropped(hive);
+            EXPECT_TRUE(hive.setValue(kIntern, "Dropped", kTypeString, "1"));
+            // Rolled back alone: the outer group goes on.
+        }
+        EXPECT_TRUE(hive.setValue(kIntern, "After", kTypeString, "1"));
+        // Outer rolled back: the committed inner group goes with it.
+    }
+    for (const char* name : {"Outer", "Inner", "Dropped", "After"})
+        EXPECT_FALSE(hive.queryValue(kIntern, name)) << name;
+
+    {
+        HiveTransaction outer(hive);
+        {
+            HiveTransaction inner(hive);
+            EXPECT_TRUE(hive.setValue(kIntern, "Inner", kTypeString, "1"));
+            EXPECT_TRUE(inner.commit());
+        }
+        {
+            HiveTransaction dropped(hive);
+            EXPECT_TRUE(hive.setValue(kIntern, "Dropped", kTypeString, "1"));
+        }
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_TRUE(hive.queryValue(kIntern, "Inner"));
+    EXPECT_FALSE(hive.queryValue(kIntern, "Dropped"));
+}
+
+// A list save stops at the first slot that cannot be stored and keeps the ones before it; the
+// failing slot keeps its old value, never part of the new one.
+TEST_F(SqliteHiveTest, AFailedWriteInsideATransactionLeavesNoHalfValue)
+{
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+        ASSERT_TRUE(hive.setValue(kIntern, "Slot1", kTypeString, "old"));
+    }
+    {
+        RawDb raw(storeFile());
+        ASSERT_TRUE(raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON vals WHEN NEW.name = 'Slot1' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.usable());
+    {
+        HiveTransaction transaction(hive);
+        EXPECT_TRUE(hive.setValue(kIntern, "Slot0", kTypeString, std::string(16362, 'n')));
+        EXPECT_FALSE(hive.setValue(kIntern, "Slot1", kTypeString, std::string(16362, 'n')));
+        EXPECT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(hive.queryValue(kIntern, "Slot0")->data, std::string(16362, 'n'));
+    EXPECT_EQ(hive.queryValue(kIntern, "Slot1")->data, "old");
+}
+
+TEST_F(SqliteHiveTest, AnAbandonedTransactionTakesNoFurtherWrites)
+{
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+    }
+    {
+        RawDb raw(storeFile());
+        ASSERT_TRUE(raw.exec("CREATE TRIGGER abandon BEFORE INSERT ON vals WHEN NEW.name = 'Bad' "
+                             "BEGIN SELECT RAISE(ROLLBACK, 'abandoned'); END"));
+    }
+    SqliteHive hive(storeFile());
+    {
+        HiveTransaction transaction(hive);
+        EXPECT_TRUE(hive.setValue(kIntern, "First", kTypeString, "1"));
+        EXPECT_FALSE(hive.setValue(kIntern, "Bad", kTypeString, "1"));
+        // Without the transaction these would land one by one; they must not.
+        EXPECT_FALSE(hive.setValue(kIntern, "Later", kTypeString, "1"));
+        EXPECT_FALSE(transaction.commit());
+    }
+    EXPECT_FALSE(hive.queryValue(kIntern, "First"));
+    EXPECT_FALSE(hive.queryValue(kIntern, "Later"));
+    // The hive is usable again afterwards.
+    EXPECT_TRUE(hive.setValue(kIntern, "Later", kTypeString, "1"));
+}
+
+TEST_F(SqliteHiveTest, AFileThatIsNotADatabaseIsNeverTouched)
+{
+    std::filesystem::create_directories(dir.file("config/Quorvel"));
+    for (const std::string& content : {RandomBytes(4096, 3), std::string("plain text settings\n"),
+                                       std::string("SQLite format 3") + '\0' + RandomBytes(8192, 4)}) {
+        WriteWholeFile(storeFile(), content);
+        {
+            SqliteHive hive(storeFile());
+            EXPECT_FALSE(hive.usable());
+            EXPECT_FALSE(hive.keyExists(""));
+            EXPECT_FALSE(hive.createKey(kIntern));
+            EXPECT_FALSE(hive.keyExists(kIntern));
+            EXPECT_FALSE(hive.setValue(kIntern, "A", kTypeString, "1"));
+            EXPECT_FALSE(hive.queryValue(kIntern, "A"));
+            EXPECT_FALSE(hive.deleteKey(kIntern));
+            EXPECT_FALSE(hive.beginTransaction());
+            EXPECT_FALSE(hive.commitTransaction());
+            hive.rollbackTransaction();
+        }
+        EXPECT_TRUE(ReadWholeFile(storeFile()) == content);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("config/Quorvel")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Lumarick.sqlite3"});
+    }
+}
+
+TEST_F(SqliteHiveTest, ADatabaseOfAnotherProgramIsNeverTouched)
+{
+    std::filesystem::create_directories(dir.file("config/Quorvel"));
+    {
+        RawDb raw(storeFile());
+        ASSERT_TRUE(raw.exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) "
+                             "VALUES('mine')"));
+    }
+    const std::string before = ReadWholeFile(storeFile());
+    {
+        SqliteHive hive(storeFile());
+        EXPECT_FALSE(hive.usable());
+        EXPECT_FALSE(hive.createKey(kIntern));
+    }
+    EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
+}
+
+TEST_F(SqliteHiveTest, AnEmptyExistingFileBecomesTheStore)
+{
+    std::filesystem::create_directories(dir.file("config/Quorvel"));
+    WriteWholeFile(storeFile(), "");
+    SqliteHive hive(storeFile());
+    EXPECT_TRUE(hive.usable());
+    EXPECT_TRUE(hive.createKey(kIntern));
+}
+
+TEST_F(SqliteHiveTest, AReadOnlyStoreReadsButRefusesWrites)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+        ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, "kept"));
+    }
+    ASSERT_EQ(::chmod(storeFile().c_str(), 0400), 0);
+    const std::string before = ReadWholeFile(storeFile());
+    {
+        SqliteHive hive(storeFile());
+        std::optional<RawValue> value = hive.queryValue(kIntern, "A");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->data, "kept");
+        EXPECT_FALSE(hive.setValue(kIntern, "A", kTypeString, "changed"));
+        EXPECT_FALSE(hive.createKey("Software\\New"));
+        EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "kept");
+    }
+    EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
+}
+
+TEST_F(SqliteHiveTest, AFolderThatCannotBeWrittenGivesAnUnusableStore)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
+    std::filesystem::create_directories(dir.file("config/Quorvel"));
+    ASSERT_EQ(::chmod(dir.file("config/Quorvel").c_str(), 0500), 0);
+    SqliteHive hive(storeFile());
+    EXPECT_FALSE(hive.usable());
+    EXPECT_FALSE(hive.createKey(kIntern));
+    EXPECT_FALSE(std::filesystem::exists(storeFile()));
+}
+
+TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)
+{
+    SqliteHive first(storeFile());
+    SqliteHive second(storeFile());
+    ASSERT_TRUE(first.usable());
+    ASSERT_TRUE(second.usable());
+    ASSERT_TRUE(first.createKey(kIntern));
+    EXPECT_TRUE(second.keyExists(kIntern));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(first.setValue(kIntern, "Left", kTypeString, std::to_string(i)));
+        EXPECT_EQ(second.queryValue(kIntern, "Left")->data, std::to_string(i));
+        ASSERT_TRUE(second.setValue(kIntern, "Top", kTypeString, std::to_string(i)));
+        EXPECT_EQ(first.queryValue(kIntern, "Top")->data, std::to_string(i));
+    }
+}
+
+// A full list save: 100 slots of 16362 characters in one transaction.
+TEST_F(SqliteHiveTest, AFullListSaveIsFast)
+{
+    SqliteHive hive(storeFile());
+    const std::string base = "Software\\Quorvel\\Lumarick\\ClipEntry";
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(hive.createKey(base + std::to_string(i)));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 100; ++i)
+        texts.push_back(std::string(16362, static_cast<char>('A' + i % 26)));
+
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        HiveTransaction transaction(hive);
+        for (int i = 0; i < 100; ++i) {
+            std::string section = "ClipEntry" + std::to_string(i);
+            ASSERT_TRUE(
+                hive.setValue(base + std::to_string(i), section, kTypeString, texts[(i + round) % 100]));
+        }
+        ASSERT_TRUE(transaction.commit());
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ms);
+    }
+    RecordProperty("best_full_save_ms", std::to_string(best));
+    std::printf("full save of 100 x 16362 characters: best %.2f ms\n", best);
+    // Generous bound: the figure itself is reported above; sanitizer builds are much slower.
+    EXPECT_LT(best, 250.0);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "FakePrompt.h"
+#include "shell/Placement.h"
+#include "shell/Settings.h"
+#include "shell/Shell.h"
+#include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lumarick::test {
+
+// The shell as the secondary windows see it, over a real store file in a temporary folder. The main
+// window is a plain window of the main window's size (5412 × 6372 twips); "minimised" is hidden.
+// Requests to open other windows are only recorded.
+class TestShell : public Shell {
+public:
+    TestShell()
+    {
+        hive_ = std::make_unique<store::SqliteHive>(
+            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
+        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
+        settings_ = std::make_unique<Settings>(*store_);
+        main_ = std::make_unique<QWidget>();
+        main_->setObjectName(QStringLiteral("frmTray"));
+        setFixedSizeTwips(main_.get(), 5412, 6372);
+    }
+
+    bool usable() const { return dir_.isValid() && hive_->usable(); }
+
+    // A value of "Intern" exactly as stored ("<missing>" when absent): unlike ReadSetting, this
+    // tells a stored "" from a missing value.
+    QString stored(const char* name) const
+    {
+        const auto value = hive_->queryValue(std::string(store::kProductKey) + "\\Intern", name);
+        return value ? QString::fromStdString(value->data) : QStringLiteral("<missing>");
+    }
+    bool store(const char* name, const QString& value)
+    {
+        return settings_->WriteSetting(QStringLiteral("Intern"), QLatin1String(name), value);
+    }
+
+    QWidget& main() { return *main_; }
+
+    Settings& settings() override { return *settings_; }
+    QWidget* mainWindow() override { return main_.get(); }
+    int MessageBox(const QString& text, int style, const QString& title) override
+    {
+        return prompt.ask(text, style, title);
+    }
+    bool isMinimizedState() const override { return main_->isHidden(); }
+    void setMinimizedState() override { main_->hide(); }
+    void showMainWindow() override { main_->show(); }
+    void moveMainWindow(int leftTwips, int topTwips) override
+    {
+        moveWindowTwips(main_.get(), leftTwips, topTwips);
+    }
+    bool saveEntryEnabled() const override { return main_->isVisible(); }
+
+    void openInfoWindow() override { ++infoWindowOpened; }
+    void openStartHelpWindow() override { ++startHelpWindowOpened; }
+    void openWinPosWindow() override { ++winPosWindowOpened; }
+    void openLogoWindow(QWidget* over) override { logoWindowOver.append(over); }
+
+    FakePrompt prompt;
+    int infoWindowOpened = 0;
+    int startHelpWindowOpened = 0;
+    int winPosWindowOpened = 0;
+    QList<QPointer<QWidget>> logoWindowOver;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<store::SqliteHive> hive_;
+    std::unique_ptr<store::SettingsStore> store_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<QWidget> main_;
+};
+
+// Shows a window and waits until it has the focus, so that key presses reach it.
+inline bool showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// The area a widget must stay inside to be seen: the window, or the contents of the scroll area it
+// lies in (which the user scrolls through).
+inline QWidget* visibleBounds(QWidget* w, QWidget* window)
+{
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        QWidget* viewport = p->parentWidget();
+        auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (area && area->viewport() == viewport)
+            return p;
+    }
+    return window;
+}
+
+// The part of w that can be seen: its rectangle clipped by every ancestor, in window coordinates.
+inline QRect seenRect(QWidget* w, QWidget* window)
+{
+    QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return seen & window->rect();
+}
+
+// Every visible label, button, scroll bar and tab row of the window is as large as its text needs,
+// lies inside the window (or inside the scrolled contents it belongs to) and is covered by no
+// other: nothing is cut off. The title area is its own widget's business and is only checked for
+// overlaps.
+inline void expectNothingCutOff(QWidget* window)
+{
+    QList<QWidget*> controls;
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->isVisibleTo(window) && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                       qobject_cast<QScrollBar*>(w) || qobject_cast<QTabBar*>(w)))
+            controls.append(w);
+    }
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->objectName().toStdString() + " \"" +
+                     w->property("text").toString().left(30).toStdString() + "\"");
+        QWidget* titleArea = window->findChild<QWidget*>(QStringLiteral("TitleArea"));
+        if (!titleArea || !titleArea->isAncestorOf(w)) {
+            const bool wraps = w->hasHeightForWidth();
+            if (!wraps) {
+                EXPECT_GE(w->width(), w->minimumSizeHint().width());
+            }
+            EXPECT_GE(w->height(), wraps ? w->heightForWidth(w->width()) : w->minimumSizeHint().height());
+            QWidget* bounds = visibleBounds(w, window);
+            const QRect inBounds(w->mapTo(bounds, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(bounds->rect().contains(inBounds))
+                << "at " << inBounds.x() << "," << inBounds.y() << " " << inBounds.width() << "x"
+                << inBounds.height() << " in " << bounds->width() << "x" << bounds->height();
+        }
+        for (QWidget* other : controls) {
+            if (other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
+                continue;
+            EXPECT_FALSE(seenRect(w, window).intersects(seenRect(other, window)))
+                << "overlaps " << other->objectName().toStdString() << " \""
+                << other->property("text").toString().left(30).toStdString() << "\"";
+        }
+    }
+}
+
+} // namespace lumarick::test

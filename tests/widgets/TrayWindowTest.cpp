@@ -1,0 +1,381 @@
+#include "shell/TrayWindow.h"
+
+#include "FakePrompt.h"
+#include "shell/Placement.h"
+#include "shell/Settings.h"
+#include "shell/Twips.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lumarick {
+
+namespace {
+
+// A main window over a real store file in a temporary folder, with scripted message boxes.
+class TrayWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        hive_ = std::make_unique<store::SqliteHive>(
+            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
+        ASSERT_TRUE(hive_->usable());
+        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
+        settings_ = std::make_unique<Settings>(*store_);
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        const QWidgetList open = QApplication::topLevelWidgets();
+        for (QWidget* w : open)
+            if (w->isVisible())
+                w->close();
+    }
+
+    // Values as an earlier run would have left them, written before the window starts.
+    void seed(const char* section, const char* name, const char* value)
+    {
+        hive_->createKey(std::string(store::kProductKey) + "\\" + section);
+        ASSERT_TRUE(store_->WriteSetting(section, name, value));
+    }
+
+    // A later start of this version with the start help turned off: nothing opens by itself.
+    void seedLaterStart()
+    {
+        seed("Extern", "LumarickVMajor", "3");
+        seed("Extern", "LumarickVMinor", "20");
+        seed("Intern", "StartHelp", "No");
+    }
+
+    TrayWindow& start(bool anotherInstance = false)
+    {
+        TrayWindow::Environment env;
+        env.anotherInstanceRunning = [anotherInstance] { return anotherInstance; };
+        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
+        env.trayWaitMs = 600000; // the offscreen platform has no tray; never fall back in these tests
+        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
+        endedSpy_ = std::make_unique<QSignalSpy>(window_.get(), &TrayWindow::ended);
+        started_ = window_->startUp();
+        return *window_;
+    }
+
+    QString read(const char* section, const char* name) const
+    {
+        return QString::fromStdString(store_->ReadSetting(section, name, "<missing>"));
+    }
+
+    static QWidget* openWindow(const char* name)
+    {
+        const QWidgetList all = QApplication::topLevelWidgets();
+        for (QWidget* w : all)
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    static QPoint centredTwips(const QWidget* w)
+    {
+        // The formula on this screen, for the window's size as placed (5412 x 6372 twips, whole pixels).
+        const ScreenTwips screen = screenTwips(w);
+        const QSize size = windowSizeTwips(w);
+        return {CentredPosition(screen.width, size.width()), CentredPosition(screen.height, size.height())};
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<store::SqliteHive> hive_;
+    std::unique_ptr<store::SettingsStore> store_;
+    std::unique_ptr<Settings> settings_;
+    test::FakePrompt prompt_;
+    std::unique_ptr<TrayWindow> window_;
+    std::unique_ptr<QSignalSpy> endedSpy_;
+    bool started_ = false;
+};
+
+} // namespace
+
+TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
+{
+    TrayWindow& w = start();
+    ASSERT_TRUE(started_);
+
+    EXPECT_FALSE(w.isVisible()) << "after start-up only the tray icon shows";
+    ASSERT_NE(w.trayIcon(), nullptr);
+    EXPECT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
+    EXPECT_TRUE(store_->FirstRun());
+    EXPECT_EQ(read("Extern", "LumarickVMajor"), QStringLiteral("3"));
+    EXPECT_EQ(read("Extern", "LumarickVMinor"), QStringLiteral("20"));
+    EXPECT_EQ(read("Extern", "LumarickVRev"), QStringLiteral("256"));
+    EXPECT_EQ(read("Extern", "LumarickPath"), QStringLiteral("/opt/lumarick/bin"));
+    EXPECT_EQ(read("Extern", "LumarickName"), QStringLiteral("lumarick"));
+    QWidget* startHelp = openWindow("frmStartHelp");
+    ASSERT_NE(startHelp, nullptr);
+    EXPECT_FALSE(isTopmost(&w)) << "the start help lies above the main window while it is open";
+    startHelp->close();
+    EXPECT_TRUE(isTopmost(&w));
+    EXPECT_EQ(read("Intern", "StartHelp"), QStringLiteral("Yes"));
+    EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+    EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(prompt_.calls.isEmpty());
+
+    // Shown from the tray: centred by the formula on this screen, "Save Window&Position" enabled.
+    Q_EMIT w.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
+    EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+}
+
+TEST_F(TrayWindowTest, VersionCheckNeverLowersALaterStamp)
+{
+    struct Case {
+        const char* major;
+        const char* minor;
+        const char* majorAfter;
+        const char* minorAfter;
+        bool startHelpReset;
+    } cases[] = {
+        {"4", "0", "4", "0", false},  {"3", "21", "3", "21", false}, {"3", "20", "3", "20", false},
+        {"3", "5", "3", "20", false}, {"2", "99", "3", "20", true},  {"abc", "", "3", "20", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.major) + "." + c.minor);
+        TearDown();
+        SetUp();
+        seed("Extern", "LumarickVMajor", c.major);
+        seed("Extern", "LumarickVMinor", c.minor);
+        seed("Intern", "StartHelp", "No");
+        start();
+        EXPECT_EQ(read("Extern", "LumarickVMajor"), QLatin1String(c.majorAfter));
+        EXPECT_EQ(read("Extern", "LumarickVMinor"), QLatin1String(c.minorAfter));
+        EXPECT_EQ(read("Intern", "StartHelp"),
+                  c.startHelpReset ? QStringLiteral("<missing>") : QStringLiteral("No"));
+        EXPECT_EQ(openWindow("frmStartHelp") != nullptr, c.startHelpReset);
+    }
+}
+
+TEST_F(TrayWindowTest, MinimizeAndTheCloseBoxOnlyHide)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    w.showMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    auto* minimize = w.findChild<QPushButton*>(QStringLiteral("Command6"));
+    ASSERT_NE(minimize, nullptr);
+    EXPECT_EQ(minimize->text(), QStringLiteral("Minimize"));
+    EXPECT_EQ(minimize->toolTip(), QStringLiteral("Minimize Lumarick"));
+    QTest::mouseClick(minimize, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+
+    w.showMainWindow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+
+    w.showMainWindow();
+    EXPECT_FALSE(w.close()) << "the close box must not end the program";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(endedSpy_->count(), 0);
+    EXPECT_FALSE(w.hasEnded());
+}
+
+TEST_F(TrayWindowTest, TheTabsAndTheTrayMenuInTheirOrder)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    QTabWidget* tabs = w.tabs();
+    ASSERT_EQ(tabs->count(), 5);
+    const char* captions[] = {"Clip", "Pad", "Calc", "Timer", "ToDo"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(tabs->tabText(i), QLatin1String(captions[i]));
+
+    QStringList entries;
+    const QList<QAction*> actions = w.trayMenu()->actions();
+    for (QAction* a : actions)
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries, (QStringList{"Show &Lumarick", "-", "Save Window&Position", "Ce&nter and Save",
+                                    "Reposition &Manually", "-", "&Always on Top", "-", "&Info...",
+                                    "Start&Help...", "-", "E&xit Lumarick"}));
+}
+
+TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)
+{
+    seedLaterStart();
+    seed("Intern", "AlwaysOnTop", "2");
+    TrayWindow& w = start();
+    QAction* onTop = w.menuEntry(QStringLiteral("mnuOnTop"));
+    EXPECT_FALSE(onTop->isChecked());
+    EXPECT_FALSE(isTopmost(&w));
+
+    // Each toggle shows the window; twice restores "1" and the check mark.
+    onTop->trigger();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(isTopmost(&w));
+    EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("1"));
+    w.setMinimizedState();
+    onTop->trigger();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(isTopmost(&w));
+    EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("2"));
+    onTop->trigger();
+    EXPECT_TRUE(onTop->isChecked());
+    EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("1"));
+}
+
+TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    w.showMainWindow();
+    ASSERT_TRUE(isTopmost(&w));
+
+    w.menuEntry(QStringLiteral("mnuInfo"))->trigger();
+    QWidget* info = openWindow("frmAbout");
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(isTopmost(&w));
+    info->close();
+    EXPECT_TRUE(isTopmost(&w));
+
+    bool topmostWhileAsking = true;
+    prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
+    prompt_.answers = {mb::IdNo};
+    EXPECT_EQ(w.MessageBox(QStringLiteral("Sure?"), mb::Question | mb::YesNo, QStringLiteral("Lumarick")),
+              mb::IdNo);
+    EXPECT_FALSE(topmostWhileAsking);
+    EXPECT_TRUE(isTopmost(&w));
+    EXPECT_TRUE(w.isVisible());
+
+    // With the band switched off nothing changes around the box.
+    w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
+    EXPECT_EQ(w.MessageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
+    EXPECT_FALSE(topmostWhileAsking);
+    EXPECT_FALSE(isTopmost(&w));
+
+    // A hidden main window stays hidden around a message box.
+    w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.setMinimizedState();
+    w.MessageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(isTopmost(&w));
+}
+
+TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    w.showMainWindow();
+    moveWindowTwips(&w, 1500, 900);
+    w.menuEntry(QStringLiteral("mnuSave"))->trigger();
+    EXPECT_EQ(read("Intern", "Left"), QStringLiteral("1500"));
+    EXPECT_EQ(read("Intern", "Top"), QStringLiteral("900"));
+
+    moveWindowTwips(&w, 3000, 3000);
+    w.setMinimizedState();
+    w.showMainWindow();
+    EXPECT_EQ(windowPosTwips(&w), QPoint(1500, 900));
+
+    w.menuEntry(QStringLiteral("mnuCenter"))->trigger();
+    EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>")); // "" reads as missing
+    EXPECT_EQ(store_->ReadSetting("Intern", "Left", "d"), "d");
+    EXPECT_EQ(store_->ReadSetting("Intern", "Top", "d"), "d");
+    EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
+}
+
+TEST_F(TrayWindowTest, AStoredPlaceThatIsNoNumberOrOffTheScreenIsCentred)
+{
+    struct Case {
+        const char* left;
+        const char* top;
+        bool leftKept;
+        bool topKept;
+    } cases[] = {
+        {"abc", "900", false, true},         {"1500", "1E", true, false}, // "1E" is not a plain number
+        {"-999999", "999999", false, false}, {"1500", "-300", true, false}, {"0", "0", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + "," + c.top);
+        TearDown();
+        SetUp();
+        seedLaterStart();
+        seed("Intern", "Left", c.left);
+        seed("Intern", "Top", c.top);
+        TrayWindow& w = start();
+        w.showMainWindow();
+        const QPoint at = windowPosTwips(&w) / 15;
+        const QPoint centred = centredTwips(&w) / 15;
+        EXPECT_EQ(at.x(), c.leftKept ? QByteArray(c.left).toInt() / 15 : centred.x());
+        EXPECT_EQ(at.y(), c.topKept ? QByteArray(c.top).toInt() / 15 : centred.y());
+    }
+}
+
+TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)
+{
+    TrayWindow& w = start(/*anotherInstance=*/true);
+    EXPECT_FALSE(started_);
+    ASSERT_EQ(prompt_.calls.size(), 1);
+    EXPECT_EQ(prompt_.calls[0].title, QStringLiteral("Start of Lumarick aborted"));
+    EXPECT_EQ(prompt_.calls[0].text,
+              QStringLiteral(
+                  "The start of Lumarick has been aborted, because an instance of the program is running "
+                  "already. To display the form, click on the traybar icon."));
+    EXPECT_EQ(prompt_.calls[0].style, 64);
+    EXPECT_EQ(w.trayIcon(), nullptr);
+    EXPECT_EQ(endedSpy_->count(), 1);
+    EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
+    // It never got to its version stamp.
+    EXPECT_EQ(read("Extern", "LumarickVMajor"), QStringLiteral("<missing>"));
+}
+
+TEST_F(TrayWindowTest, EndingsRunTheShutdownOnceAndCloseEveryWindow)
+{
+    TrayWindow& w = start();
+    ASSERT_NE(openWindow("frmStartHelp"), nullptr);
+    w.openInfoWindow();
+    ASSERT_NE(openWindow("frmAbout"), nullptr);
+
+    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    EXPECT_EQ(endedSpy_->count(), 1);
+    EXPECT_TRUE(w.hasEnded());
+    EXPECT_EQ(w.trayIcon(), nullptr);
+    EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
+    EXPECT_EQ(openWindow("frmAbout"), nullptr);
+    EXPECT_TRUE(prompt_.calls.isEmpty()) << "the user's own exit shows no message";
+
+    EXPECT_TRUE(w.unload(TrayWindow::UnloadReason::TaskManager));
+    EXPECT_EQ(endedSpy_->count(), 1) << "a second ending does nothing";
+}
+
+TEST_F(TrayWindowTest, TheTaskManagersEndShowsItsMessage)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    ASSERT_TRUE(w.unload(TrayWindow::UnloadReason::TaskManager));
+    ASSERT_EQ(prompt_.calls.size(), 1);
+    EXPECT_EQ(prompt_.calls[0].title, QStringLiteral("Lumarick terminated by Task Manager"));
+    EXPECT_EQ(prompt_.calls[0].style, 16);
+    EXPECT_TRUE(prompt_.calls[0].text.startsWith(
+        QStringLiteral("Lumarick has just been terminated by the Task Manager. Obviously you encountered a "
+                       "severe error. If this "
+                       "is the case, we apologize and ask you to report the error and the conditions that "
+                       "caused it via Email to \"")));
+    EXPECT_TRUE(prompt_.calls[0].text.endsWith(
+        QStringLiteral("\" so we can fix it. Thank you for your cooperation.")));
+    EXPECT_EQ(endedSpy_->count(), 1);
+}
+
+} // namespace lumarick
