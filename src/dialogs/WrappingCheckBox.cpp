@@ -49,6 +49,16 @@ QSize WrappingCheckBox::minimumSizeHint() const
     return {width, heightForWidth(width)};
 }
 
+void WrappingCheckBox::resizeEvent(QResizeEvent* event)
+{
+    QCheckBox::resizeEvent(event);
+    // Box layouts beside a fixed-size button do not ask for the height at the width they grant,
+    // so claim it once the width is known; otherwise the wrapped lines spill over the widgets above.
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
+}
+
 QRect WrappingCheckBox::textRect() const
 {
     return rect().adjusted(indicatorSpan(), kVerticalPadding, 0, -kVerticalPadding);

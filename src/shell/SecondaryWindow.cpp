@@ -84,6 +84,16 @@ void SecondaryWindow::closeEvent(QCloseEvent* event)
         runUnload();
 }
 
+void SecondaryWindow::done(int result)
+{
+    QDialog::done(result);
+    if (!loaded_ || unloaded_ || isVisible())
+        return;
+    runUnload();
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
+}
+
 void SecondaryWindow::runUnload()
 {
     if (unloaded_)

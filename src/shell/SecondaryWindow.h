@@ -31,6 +31,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape and accept()/reject() end the dialog without a close event: unload all the same.
+    void done(int result) override;
 
 private:
     void runUnload();

@@ -3,6 +3,7 @@
 #include "shell/Artwork.h"
 #include "shell/Shell.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -24,6 +25,39 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (click)
         Q_EMIT clicked();
+}
+
+void ClickableLabel::setShrinkToFit(bool on)
+{
+    shrinkToFit_ = on;
+    fullFont_ = font();
+    fitText();
+}
+
+void ClickableLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fitText();
+}
+
+QSize ClickableLabel::minimumSizeHint() const
+{
+    if (!shrinkToFit_)
+        return QLabel::minimumSizeHint();
+    // The width is negotiable: the font shrinks to whatever the layout grants.
+    return {1, QLabel::minimumSizeHint().height()};
+}
+
+void ClickableLabel::fitText()
+{
+    if (!shrinkToFit_ || width() <= 0)
+        return;
+    QFont f = fullFont_;
+    const int full = QFontMetrics(f).horizontalAdvance(text());
+    if (full > width() && full > 0)
+        f.setPointSizeF(qMax(6.0, fullFont_.pointSizeF() * width() / full));
+    if (f != font())
+        setFont(f);
 }
 
 namespace {
@@ -68,6 +102,7 @@ TitleArea makeTitleArea(Shell& shell, QWidget* parent)
     area.image2 = makeLogo("Image2", area.widget);
     area.label2 = makeTitleLabel("Label2", "Quorvel's", 10.2, false, area.widget);
     area.label1 = makeTitleLabel("Label1", "Lumarick", 28.2, true, area.widget);
+    area.label1->setShrinkToFit(true);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(0);

@@ -12,15 +12,25 @@ class ClickableLabel : public QLabel {
 public:
     using QLabel::QLabel;
 
+    // Scales the font down as far as needed for the text to fit the label's width; the big title
+    // is drawn in whatever serif face the system has, and some run wider than the window allows.
+    void setShrinkToFit(bool on);
+
 Q_SIGNALS:
     void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    QSize minimumSizeHint() const override;
 
 private:
+    void fitText();
+
     bool pressed_ = false;
+    bool shrinkToFit_ = false;
+    QFont fullFont_;
 };
 
 // The title area that the main window and several secondary windows carry: the two maker logos

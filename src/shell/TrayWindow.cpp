@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,13 +93,17 @@ void TrayWindow::buildWindow()
     setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     const TitleArea title = makeTitleArea(*this, this);
     layout->addWidget(title.widget);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
+    // All five tabs in one row, as on the original layout: no scroll arrows hiding "ToDo".
+    tabs_->setIconSize(QSize(14, 14));
+    tabs_->setUsesScrollButtons(false);
+    tabs_->tabBar()->setExpanding(true);
     const char* const captions[] = {"Clip", "Pad", "Calc", "Timer", "ToDo"};
     for (int i = 0; i < 5; ++i) {
         auto* page = new QWidget(tabs_);
