@@ -18,6 +18,8 @@ public:
 
     // Shows the window, or brings it to the front when it is already open.
     void open();
+    // Closed: a window whose deletion is still pending must not be shown again.
+    bool isUnloaded() const { return unloaded_; }
 
 protected:
     virtual void onLoad();

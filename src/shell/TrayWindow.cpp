@@ -413,7 +413,7 @@ void TrayWindow::removeTrayIcon()
 
 template <class Window> void TrayWindow::openSecondary(QPointer<SecondaryWindow>& slot)
 {
-    if (!slot) {
+    if (!slot || slot->isUnloaded()) {
         slot = new Window(*this);
         trackSecondaryWindow(slot);
     }

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -250,6 +252,16 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     info->close();
     EXPECT_TRUE(isTopmost(&w));
 
+    // Opened while the main window is hidden: it stays hidden, and gets its band back.
+    w.setMinimizedState();
+    w.openInfoWindow();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(isTopmost(&w));
+    openWindow("frmAbout")->close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(isTopmost(&w));
+    w.showMainWindow();
+
     bool topmostWhileAsking = true;
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
     prompt_.answers = {mb::IdNo};
@@ -259,8 +271,12 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     EXPECT_TRUE(isTopmost(&w));
     EXPECT_TRUE(w.isVisible());
 
-    // With the band switched off nothing changes around the box.
+    // With the band switched off nothing changes around the box or a secondary window.
     w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.openInfoWindow();
+    EXPECT_FALSE(isTopmost(&w));
+    openWindow("frmAbout")->close();
+    EXPECT_FALSE(isTopmost(&w));
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
     EXPECT_EQ(w.MessageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
     EXPECT_FALSE(topmostWhileAsking);
@@ -376,6 +392,50 @@ TEST_F(TrayWindowTest, TheTaskManagersEndShowsItsMessage)
     EXPECT_TRUE(prompt_.calls[0].text.endsWith(
         QStringLiteral("\" so we can fix it. Thank you for your cooperation.")));
     EXPECT_EQ(endedSpy_->count(), 1);
+}
+
+TEST(TrayWindowStoreFaults, AFileThatIsNoStoreRunsOnTheDefaultsAndStaysUntouched)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Lumarick.sqlite3"));
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919) % 251);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+
+    store::SqliteHive hive(path.toStdString());
+    EXPECT_FALSE(hive.usable());
+    store::SettingsStore store(hive, nullptr, "/opt/lumarick/bin/lumarick");
+    Settings settings(store);
+    test::FakePrompt prompt;
+    TrayWindow::Environment env;
+    env.trayWaitMs = 600000;
+    {
+        TrayWindow w(settings, prompt, env);
+        ASSERT_TRUE(w.startUp());
+        QWidget* startHelp = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmStartHelp") && top->isVisible())
+                startHelp = top;
+        ASSERT_NE(startHelp, nullptr) << "nothing stored says the start help was turned off";
+        startHelp->close();
+        EXPECT_TRUE(isTopmost(&w)) << "the default of \"AlwaysOnTop\" applies";
+        EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+        w.showMainWindow();
+        w.menuEntry(QStringLiteral("mnuSave"))->trigger();
+        w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+        EXPECT_TRUE(w.hasEnded());
+        EXPECT_TRUE(prompt.calls.isEmpty());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Lumarick.sqlite3")});
 }
 
 } // namespace lumarick
