@@ -4,12 +4,17 @@
 #include "shell/MessageBoxPrompt.h"
 #include "shell/Settings.h"
 #include "shell/TrayWindow.h"
-#include "store/AutostartHive.h"
 #include "store/SettingsStore.h"
+#ifdef Q_OS_WIN
+#include "store/RegistryHive.h"
+#else
+#include "store/AutostartHive.h"
 #include "store/SqliteHive.h"
 #include "store/StorePaths.h"
+#endif
 
 #include <QApplication>
+#include <QDir>
 #include <QSessionManager>
 
 #ifdef Q_OS_UNIX
@@ -21,9 +26,16 @@
 namespace lumarick {
 
 struct Application::Parts {
+#ifdef Q_OS_WIN
+    store::RegistryHive user{store::RegistryHive::Root::CurrentUser};
+    store::RegistryHive machine{store::RegistryHive::Root::LocalMachine};
+#else
+    // The registry's stand-ins: one SQLite file per user, the system's autostart folder.
     store::SqliteHive user{store::DefaultStoreFile()};
     store::AutostartHive machine{store::SystemAutostartFolder()};
-    store::SettingsStore store{user, &machine, QCoreApplication::applicationFilePath().toStdString()};
+#endif
+    store::SettingsStore store{
+        user, &machine, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString()};
     Settings settings{store};
     MessageBoxPrompt prompt;
     SingleInstance instance;
@@ -41,6 +53,11 @@ int Application::run()
 
     TrayWindow::Environment env;
     env.anotherInstanceRunning = [&p] { return p.instance.anotherInstanceRunning(); };
+#ifdef Q_OS_WIN
+    // Earlier versions kept their settings in the per-application area of the same registry.
+    env.legacyHive = &p.user;
+    env.legacyRoot = store::kLegacyAreaKey;
+#endif
     p.window = std::make_unique<TrayWindow>(p.settings, p.prompt, env);
     TrayWindow* window = p.window.get();
     QObject::connect(
