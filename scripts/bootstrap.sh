@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lumarick needs to build, run and test, skipping those already installed.
+# Works as root or through sudo, and without a terminal (CI).
+#   scripts/bootstrap.sh            everything (build, run and test)
+#   scripts/bootstrap.sh --build    only what building needs
+set -euo pipefail
+
+# To compile and link: the toolchain, Qt 6 Widgets, SQLite, xcb with XFixes, GoogleTest, Google Benchmark.
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev libxcb1-dev libxcb-xfixes0-dev
+                libgtest-dev libbenchmark-dev)
+# To run and test: the sqlite3 shell, an X server, a window manager, a tray host, and the tools that
+# copy (xclip), click and type (xdotool) and look at windows (x11-utils).
+TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils)
+
+packages=("${BUILD_PACKAGES[@]}")
+if [[ "${1:-}" != "--build" ]]; then
+    packages+=("${TEST_PACKAGES[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != "installed" ]]; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    echo "bootstrap: all ${#packages[@]} packages are installed"
+    exit 0
+fi
+
+if ((EUID == 0)); then
+    as_root=()
+elif command -v sudo >/dev/null; then
+    as_root=(sudo -n)
+    sudo -n true 2>/dev/null || as_root=(sudo)
+else
+    echo "bootstrap: missing packages ${missing[*]}, and neither root nor sudo is available" >&2
+    exit 1
+fi
+
+apt_install() {
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+apt_update() {
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update </dev/null
+}
+
+echo "bootstrap: installing ${missing[*]}"
+# A fresh image has no package lists: fetch them first. Otherwise try with the lists at hand and fetch
+# new ones only when that fails (outdated lists name files the mirror no longer has).
+if ! compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null; then
+    apt_update
+fi
+if ! apt_install; then
+    echo "bootstrap: install failed; updating the package lists and retrying"
+    apt_update
+    apt_install
+fi

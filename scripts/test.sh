@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test tier:
+#   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
+#   e2e                in build/ (the program under Xvfb with openbox and trayer)
+# Prints a summary; the exit status is non-zero when any step fails.
+# Environment: JOBS (parallel build and test jobs, default 2).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+export JOBS=${JOBS:-2}
+root=$PWD
+
+steps=()
+results=()
+failed=0
+
+# step NAME COMMAND...: runs the command, records passed/FAILED and the time it took.
+step() {
+    local name=$1 start=$SECONDS outcome
+    shift
+    echo
+    echo "==> $name"
+    if "$@"; then outcome=passed; else outcome=FAILED; failed=1; fi
+    steps+=("$name")
+    results+=("$outcome ($((SECONDS - start)) s)")
+    [[ "$outcome" == passed ]]
+}
+
+skip() {
+    steps+=("$1")
+    results+=("skipped: $2")
+    failed=1
+}
+
+sanitized() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1} \
+    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+        "$@"
+}
+
+tier() {
+    local dir=$1 label=$2
+    shift 2
+    ctest --test-dir "$dir" -L "^${label}\$" --output-on-failure --no-tests=error "$@"
+}
+
+if step "bootstrap" scripts/bootstrap.sh; then
+    if step "build (build/)" scripts/build.sh; then
+        step "e2e tier (build/)" tier build e2e --timeout 300
+    else
+        skip "e2e tier (build/)" "the build failed"
+    fi
+    if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
+        step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300
+        step "widgets tier (build-asan/)" sanitized tier build-asan widgets -j "$JOBS" --timeout 300
+    else
+        skip "unit tier (build-asan/)" "the sanitizer build failed"
+        skip "widgets tier (build-asan/)" "the sanitizer build failed"
+    fi
+fi
+
+echo
+echo "Summary ($SECONDS s):"
+for i in "${!steps[@]}"; do
+    printf '  %-32s %s\n' "${steps[i]}" "${results[i]}"
+done
+if ((failed)); then
+    echo "Some steps FAILED."
+    exit 1
+fi
+echo "All tiers passed."

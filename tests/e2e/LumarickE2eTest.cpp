@@ -1,0 +1,336 @@
+// The built program on a private X server with a window manager and a tray host: real clicks on the
+// tray icon, a real second program owning the clipboard, signals from outside, the SQLite store read
+// back from disk.
+#include "ChildProcess.h"
+#include "StoreFile.h"
+#include "X11Session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <signal.h>
+#include <thread>
+
+namespace lumarick::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Upper bounds only: the machine may be busy building while the tests run.
+constexpr auto kAppear = 30s;
+constexpr auto kEnd = 20s;
+
+const std::string kMainTitle = "Lumarick";
+const std::string kStartHelpTitle = "General Starting Information on Lumarick";
+const std::string kAbortedTitle = "Start of Lumarick aborted";
+const std::string kTerminatedTitle = "Lumarick terminated by Task Manager";
+
+// The text of a stored value, "(missing)" when there is none: readable in a failure message.
+std::string stored(const StoreFile& store, const std::string& section, const std::string& name)
+{
+    return store.value(section, name).value_or("(missing)");
+}
+
+std::string octal(fs::perms perms)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(perms & fs::perms::all));
+    return text;
+}
+
+std::string programPath()
+{
+    const char* fromEnv = std::getenv("LUMARICK_E2E_PROGRAM");
+    return fromEnv && *fromEnv ? fromEnv : LUMARICK_E2E_PROGRAM;
+}
+
+class LumarickE2E : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (auto& p : programs_) {
+            p->kill();
+        }
+        if (HasFailure()) {
+            std::cerr << "\nLogs of this test:\n" << session_.logs();
+        }
+    }
+
+    void startSession(bool withTrayHost)
+    {
+        std::string error;
+        ASSERT_TRUE(session_.start(withTrayHost, &error)) << error;
+    }
+
+    // Starts the program; its output goes to logs/<name>.log. Null (with a failure) when it cannot start.
+    ChildProcess* launch(const std::string& name)
+    {
+        std::string error;
+        auto child = session_.spawn({programPath()}, session_.programEnvironment(), name, &error);
+        EXPECT_TRUE(child) << error;
+        if (!child) {
+            return nullptr;
+        }
+        programs_.push_back(std::move(child));
+        return programs_.back().get();
+    }
+
+    std::optional<WindowInfo> waitForIcon(ChildProcess& p)
+    {
+        std::optional<WindowInfo> icon;
+        waitUntil([&] { return (icon = session_.x().embeddedTrayIcon(p.pid())).has_value(); }, kAppear);
+        return icon;
+    }
+
+    // A visible top-level window of `p` with this title and, when given, this _NET_WM_WINDOW_TYPE
+    // (message boxes are dialogs, the main window is a normal window).
+    std::optional<WindowInfo> waitForWindow(ChildProcess& p, const std::string& title,
+                                            const std::string& type = {})
+    {
+        std::optional<WindowInfo> found;
+        waitUntil(
+            [&] {
+                for (const auto& w : session_.x().visibleWindows(p.pid(), title)) {
+                    if (type.empty() || std::find(w.types.begin(), w.types.end(), type) != w.types.end()) {
+                        found = w;
+                    }
+                }
+                return found.has_value();
+            },
+            kAppear);
+        return found;
+    }
+
+    bool isVisible(ChildProcess& p, const std::string& title)
+    {
+        return !session_.x().visibleWindows(p.pid(), title).empty();
+    }
+
+    // A button press (and release) in the middle of the tray icon, as a user's mouse does it.
+    void pressIcon(const WindowInfo& icon, int button)
+    {
+        const auto result =
+            session_.xdotool({"mousemove", "--window", std::to_string(icon.id),
+                              std::to_string(icon.width / 2), std::to_string(icon.height / 2), "mousedown",
+                              std::to_string(button), "mouseup", std::to_string(button)});
+        EXPECT_TRUE(result.ok()) << result.output;
+    }
+
+    bool hasState(xcb_window_t id, const std::string& state)
+    {
+        for (const auto& w : session_.x().windows())
+            if (w.id == id)
+                return std::find(w.states.begin(), w.states.end(), state) != w.states.end();
+        return false;
+    }
+
+    // Opens the tray menu with a right press on the icon and picks an entry by its access letter.
+    void chooseFromTrayMenu(ChildProcess& p, const WindowInfo& icon, const std::string& letter)
+    {
+        pressIcon(icon, 3);
+        ASSERT_TRUE(waitUntil([&] { return !session_.x().visibleMenus(p.pid()).empty(); }, kAppear))
+            << "right press on the icon did not open the tray menu";
+        // The menu takes the keyboard only after it is mapped; a key sent in between goes elsewhere.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(session_.xdotool({"key", letter}).ok());
+        ASSERT_TRUE(waitUntil([&] { return session_.x().visibleMenus(p.pid()).empty(); }, kEnd))
+            << "the menu stayed open after " << letter;
+    }
+
+    // Activates a top-level window through the window manager, then types `key`.
+    bool pressKeyIn(const WindowInfo& window, const std::string& key)
+    {
+        const auto activate = session_.xdotool({"windowactivate", "--sync", std::to_string(window.id)});
+        const auto press = session_.xdotool({"key", "--clearmodifiers", key});
+        EXPECT_TRUE(activate.ok()) << "windowactivate: " << activate.output;
+        EXPECT_TRUE(press.ok()) << "key: " << press.output;
+        return activate.ok() && press.ok();
+    }
+
+    // The first start of a fresh store shows the start-help window; Escape closes it.
+    void dismissStartHelp(ChildProcess& p)
+    {
+        const auto help = waitForWindow(p, kStartHelpTitle);
+        ASSERT_TRUE(help) << "no start-help window on the first start";
+        pressKeyIn(*help, "Escape");
+        ASSERT_TRUE(waitUntil([&] { return !isVisible(p, kStartHelpTitle); }, kEnd)) << "Escape left it open";
+    }
+
+    StoreFile store() const
+    {
+        return StoreFile((session_.configHome() / "Quorvel" / "Lumarick.sqlite3").string());
+    }
+
+    bool waitForStoreValue(const std::string& section, const std::string& name, const std::string& expected)
+    {
+        return waitUntil([&] { return store().value(section, name) == expected; }, kAppear);
+    }
+
+    X11Session session_;
+    std::vector<std::unique_ptr<ChildProcess>> programs_;
+};
+
+TEST_F(LumarickE2E, TrayIconShowsWindowOnLeftPressAndMenuExitEndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+
+    const auto icon = waitForIcon(*lumarick);
+    ASSERT_TRUE(icon) << "the tray host never embedded an icon of the program";
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
+    EXPECT_FALSE(isVisible(*lumarick, kMainTitle)) << "the main window must stay hidden after start-up";
+
+    pressIcon(*icon, 1);
+    const auto window = waitForWindow(*lumarick, kMainTitle);
+    ASSERT_TRUE(window) << "left press on the icon did not show the main window";
+    EXPECT_TRUE(waitUntil([&] { return session_.x().activeWindow() == window->id; }, kEnd))
+        << "the main window was shown but not made the active window";
+
+    // "&Always on Top" is on by default: the window manager keeps the window above the others, and
+    // switching it off in the menu takes it out of that band on the same window, not a new one.
+    EXPECT_TRUE(hasState(window->id, "_NET_WM_STATE_ABOVE"));
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "a"));
+    EXPECT_TRUE(waitUntil([&] { return !hasState(window->id, "_NET_WM_STATE_ABOVE"); }, kEnd))
+        << "\"&Always on Top\" did not take the main window out of the topmost band";
+    EXPECT_TRUE(isVisible(*lumarick, kMainTitle));
+    EXPECT_EQ(stored(store(), "Intern", "AlwaysOnTop"), "2");
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "a"));
+    EXPECT_TRUE(waitUntil([&] { return hasState(window->id, "_NET_WM_STATE_ABOVE"); }, kEnd));
+    EXPECT_EQ(stored(store(), "Intern", "AlwaysOnTop"), "1");
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "x"));
+
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "E&xit in the tray menu did not end the program";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+
+    EXPECT_EQ(stored(store(), "Extern", "LumarickVMajor"), "3");
+    EXPECT_EQ(stored(store(), "Extern", "LumarickVMinor"), "20");
+    EXPECT_EQ(stored(store(), "Extern", "LumarickVRev"), "256");
+    // The lists hold what users copy: nobody else may read the store.
+    EXPECT_EQ(octal(fs::status(session_.configHome() / "Quorvel").permissions()), "700");
+    EXPECT_EQ(octal(fs::status(store().path()).permissions()), "600");
+}
+
+TEST_F(LumarickE2E, SecondStartIsRefusedAndLeavesTheFirstWithItsIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* first = launch("first");
+    ASSERT_TRUE(first);
+    const auto icon = waitForIcon(*first);
+    ASSERT_TRUE(icon);
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*first));
+
+    ChildProcess* second = launch("second");
+    ASSERT_TRUE(second);
+    const auto refusal = waitForWindow(*second, kAbortedTitle);
+    ASSERT_TRUE(refusal) << "no \"" << kAbortedTitle << "\" message from the second start";
+    EXPECT_FALSE(session_.x().embeddedTrayIcon(second->pid())) << "the refused start added a tray icon";
+
+    pressKeyIn(*refusal, "Return");
+    const auto status = second->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "the refused start did not end after its message";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+
+    EXPECT_TRUE(first->running());
+    const auto iconAfter = session_.x().embeddedTrayIcon(first->pid());
+    ASSERT_TRUE(iconAfter) << "the first instance lost its tray icon";
+    EXPECT_EQ(iconAfter->id, icon->id);
+}
+
+TEST_F(LumarickE2E, SigtermShowsTheTaskManagerMessageThenEndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    const auto icon = waitForIcon(*lumarick);
+    ASSERT_TRUE(icon);
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
+
+    ASSERT_TRUE(lumarick->sendSignal(SIGTERM));
+    const auto message = waitForWindow(*lumarick, kTerminatedTitle);
+    ASSERT_TRUE(message) << "no \"" << kTerminatedTitle << "\" message after SIGTERM";
+    // While the message waits, nothing of the store is held back: another reader sees it whole.
+    EXPECT_EQ(stored(store(), "Extern", "LumarickVMajor"), "3");
+    EXPECT_EQ(stored(store(), "Intern", "StartHelp"), "Yes");
+
+    pressKeyIn(*message, "Return");
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "Return on the message did not end the program";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+}
+
+TEST_F(LumarickE2E, SecondSigtermWhileTheMessageShowsEndsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    ASSERT_TRUE(waitForIcon(*lumarick));
+
+    ASSERT_TRUE(lumarick->sendSignal(SIGTERM));
+    ASSERT_TRUE(waitForWindow(*lumarick, kTerminatedTitle));
+    ASSERT_TRUE(lumarick->sendSignal(SIGTERM));
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "a second SIGTERM did not end the program";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+}
+
+class LumarickQuietSignal : public LumarickE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LumarickQuietSignal, EndsCleanlyWithoutMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    ASSERT_TRUE(waitForIcon(*lumarick));
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
+
+    ASSERT_TRUE(lumarick->sendSignal(GetParam()));
+    bool messageShown = false;
+    const bool ended = waitUntil(
+        [&] {
+            messageShown = messageShown || isVisible(*lumarick, kTerminatedTitle);
+            return !lumarick->running();
+        },
+        kEnd, 50ms);
+    ASSERT_TRUE(ended) << "the program did not end";
+    EXPECT_FALSE(messageShown);
+    EXPECT_TRUE(lumarick->exitStatus()->cleanExit()) << lumarick->exitStatus()->describe();
+    EXPECT_EQ(stored(store(), "Intern", "StartHelp"), "Yes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LumarickQuietSignal, ::testing::Values(SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(LumarickE2E, WithoutTrayHostShowsTheMainWindowAndALaterHostEmbedsTheIcon)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(false));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+
+    // After a few seconds without a tray: the main window, and a message box with the same title.
+    EXPECT_TRUE(waitForWindow(*lumarick, kMainTitle, "_NET_WM_WINDOW_TYPE_NORMAL"))
+        << "without a tray the main window must show";
+    const auto message = waitForWindow(*lumarick, kMainTitle, "_NET_WM_WINDOW_TYPE_DIALOG");
+    ASSERT_TRUE(message) << "no message about the missing tray";
+    pressKeyIn(*message, "Return");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto left = session_.x().visibleWindows(lumarick->pid(), kMainTitle);
+            return left.size() == 1 && left.front().id != message->id;
+        },
+        kEnd))
+        << "Return must close the message and leave the main window open";
+    EXPECT_TRUE(lumarick->running());
+
+    std::string error;
+    ASSERT_TRUE(session_.startTrayHost(&error)) << error;
+    EXPECT_TRUE(waitForIcon(*lumarick)) << "a tray host that appeared later did not get the icon";
+}
+
+} // namespace
+} // namespace lumarick::e2e

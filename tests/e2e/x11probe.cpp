@@ -1,0 +1,295 @@
+// Small X11 questions for the scripts and the start-up benchmark: wait for the window manager or the
+// tray host, find a process's embedded tray icon, take a screenshot, time a program's start-up.
+#include "ChildProcess.h"
+#include "X11Display.h"
+#include "X11Session.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <signal.h>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace lumarick::e2e;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int usage()
+{
+    std::cerr
+        << "usage: x11probe wait-wm [SECONDS]\n"
+           "       x11probe wait-tray [SECONDS]\n"
+           "       x11probe tray-icon PID [SECONDS]     print the window id of PID's embedded tray icon\n"
+           "       x11probe screenshot FILE.png\n"
+           "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
+           "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
+           "            it is idle, and its resident memory then; end it with SIGINT\n"
+           "The display is $DISPLAY.\n";
+    return 2;
+}
+
+std::chrono::milliseconds seconds(int argc, char** argv, int index, int fallback)
+{
+    return std::chrono::milliseconds(1000 * (index < argc ? std::atoi(argv[index]) : fallback));
+}
+
+std::unique_ptr<X11Display> connectOrComplain()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::string error;
+    auto x = X11Display::connect(display ? display : "", &error);
+    if (!x) {
+        std::cerr << "x11probe: " << error << "\n";
+    }
+    return x;
+}
+
+// utime + stime in clock ticks, or -1 when the process is gone.
+long cpuTicks(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = all.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(all.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) {
+            utime = std::atol(field.c_str());
+        } else if (i == 15) {
+            stime = std::atol(field.c_str());
+            return utime + stime;
+        }
+    }
+    return -1;
+}
+
+long residentKb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// Watches the root window for a window of `pid` being reparented into a window of the tray host, then
+// for it being mapped: much cheaper than walking the window tree while the program starts.
+class IconWatch {
+public:
+    IconWatch(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root)
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root, XCB_CW_EVENT_MASK, &mask);
+        pidAtom_ = intern("_NET_WM_PID");
+        auto* owner = xcb_get_selection_owner_reply(
+            c_, xcb_get_selection_owner(c_, intern("_NET_SYSTEM_TRAY_S0")), nullptr);
+        hostPid_ = owner ? pidOf(owner->owner) : 0;
+        std::free(owner);
+    }
+
+    bool hasTrayHost() const { return hostPid_ != 0; }
+
+    // True once the icon is embedded and viewable; waits at most `timeout` for events.
+    bool poll(pid_t pid, std::chrono::milliseconds timeout)
+    {
+        xcb_generic_event_t* event = nullptr;
+        const auto deadline = Clock::now() + timeout;
+        while (!(event = xcb_poll_for_event(c_)) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(2ms);
+        }
+        for (; event; event = xcb_poll_for_event(c_)) {
+            if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+                const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                if (icon_ == XCB_WINDOW_NONE && pidOf(e->window) == static_cast<uint32_t>(pid) &&
+                    insideTrayHost(e->parent)) {
+                    icon_ = e->window;
+                }
+            }
+            std::free(event);
+        }
+        return icon_ != XCB_WINDOW_NONE && viewable(icon_);
+    }
+
+private:
+    xcb_atom_t intern(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    }
+    uint32_t pidOf(xcb_window_t w)
+    {
+        auto* p = xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
+                                         nullptr);
+        const uint32_t pid = p && xcb_get_property_value_length(p) == 4
+                                 ? *static_cast<uint32_t*>(xcb_get_property_value(p))
+                                 : 0;
+        std::free(p);
+        return pid;
+    }
+    bool insideTrayHost(xcb_window_t w)
+    {
+        while (w != XCB_WINDOW_NONE && w != root_) {
+            if (pidOf(w) == hostPid_) {
+                return true;
+            }
+            auto* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr);
+            w = tree ? tree->parent : xcb_window_t{XCB_WINDOW_NONE};
+            std::free(tree);
+        }
+        return false;
+    }
+    bool viewable(xcb_window_t w)
+    {
+        auto* a = xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+        const bool result = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return result;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_atom_t pidAtom_ = XCB_ATOM_NONE;
+    uint32_t hostPid_ = 0;
+    xcb_window_t icon_ = XCB_WINDOW_NONE;
+};
+
+int startup(std::chrono::milliseconds timeout, std::vector<std::string> argv)
+{
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::cerr << "x11probe: cannot connect to " << (display ? display : "(no DISPLAY)") << "\n";
+        return 1;
+    }
+    IconWatch watch(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+    if (!watch.hasTrayHost()) {
+        std::cerr << "x11probe: no tray host (or it does not set _NET_WM_PID)\n";
+        return 1;
+    }
+
+    ChildProcess program;
+    SpawnOptions options;
+    options.argv = std::move(argv);
+    options.env = currentEnvironment();
+    std::string error;
+    const auto t0 = Clock::now();
+    if (!program.start(options, &error)) {
+        std::cerr << "x11probe: " << error << "\n";
+        return 1;
+    }
+    const auto deadline = t0 + timeout;
+    while (!watch.poll(program.pid(), 20ms)) {
+        if (!program.running() || Clock::now() >= deadline) {
+            std::cerr << "x11probe: no tray icon of " << options.argv.front() << " within the timeout\n";
+            return 1;
+        }
+    }
+    const auto embedded = Clock::now();
+
+    // Idle: at most one clock tick of CPU time during 500 ms.
+    auto quietSince = embedded;
+    long quietTicks = cpuTicks(program.pid());
+    long rss = -1;
+    for (;;) {
+        std::this_thread::sleep_for(50ms);
+        const auto now = Clock::now();
+        const long ticks = cpuTicks(program.pid());
+        if (ticks < 0 || now >= deadline) {
+            std::cerr << "x11probe: the program ended or never became idle\n";
+            return 1;
+        }
+        if (ticks - quietTicks > 1) {
+            quietSince = now;
+            quietTicks = ticks;
+        } else if (now - quietSince >= 500ms) {
+            rss = residentKb(program.pid());
+            break;
+        }
+    }
+    auto ms = [t0](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(t - t0).count();
+    };
+    std::cout << "embedded_ms=" << ms(embedded) << " idle_ms=" << ms(quietSince) << " rss_kb=" << rss << "\n";
+    program.sendSignal(SIGINT);
+    if (!program.waitForExit(10s)) {
+        program.kill();
+    }
+    xcb_disconnect(c);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        return usage();
+    }
+    const std::string command = argv[1];
+    if (command == "wait-wm" || command == "wait-tray") {
+        auto x = connectOrComplain();
+        if (!x) {
+            return 1;
+        }
+        const bool tray = command == "wait-tray";
+        const bool ok =
+            waitUntil([&] { return tray ? x->trayOwner() != XCB_WINDOW_NONE : x->hasWindowManager(); },
+                      seconds(argc, argv, 2, 10));
+        if (!ok) {
+            std::cerr << "x11probe: " << (tray ? "no tray host" : "no window manager")
+                      << " within the timeout\n";
+        }
+        return ok ? 0 : 1;
+    }
+    if (command == "tray-icon" && argc >= 3) {
+        auto x = connectOrComplain();
+        if (!x) {
+            return 1;
+        }
+        const pid_t pid = std::atoi(argv[2]);
+        std::optional<WindowInfo> icon;
+        waitUntil([&] { return (icon = x->embeddedTrayIcon(pid)).has_value(); }, seconds(argc, argv, 3, 10));
+        if (!icon) {
+            std::cerr << "x11probe: no embedded tray icon of process " << pid << "\n";
+            return 1;
+        }
+        std::cout << icon->id << "\n";
+        return 0;
+    }
+    if (command == "screenshot" && argc == 3) {
+        auto x = connectOrComplain();
+        std::string error;
+        if (!x || !x->saveScreenshot(argv[2], &error)) {
+            std::cerr << "x11probe: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "startup") {
+        int i = 2;
+        int timeout = 30;
+        if (i < argc && std::strcmp(argv[i], "--") != 0) {
+            timeout = std::atoi(argv[i++]);
+        }
+        if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
+            return usage();
+        }
+        return startup(std::chrono::seconds(timeout), std::vector<std::string>(argv + i + 1, argv + argc));
+    }
+    return usage();
+}
