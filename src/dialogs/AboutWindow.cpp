@@ -3,7 +3,6 @@
 #include "shell/Artwork.h"
 #include "shell/Placement.h"
 #include "shell/Shell.h"
-#include "shell/Twips.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -34,16 +33,6 @@ QFont sansFont(double points)
     return font;
 }
 
-// A size in twips as whole pixels on the widget's screen.
-QSize pixelsFromTwips(const QWidget* w, double widthTwips, double heightTwips)
-{
-    const ScreenTwips screen = screenTwips(w);
-    double cx = widthTwips;
-    double cy = heightTwips;
-    TwipsToPixels(cx, cy, screen.twipsPerPixelX, screen.twipsPerPixelY);
-    return {static_cast<int>(cx), static_cast<int>(cy)};
-}
-
 // An engraved separator; the sunken line draws the grey and the white stroke in one.
 QFrame* separator(QWidget* parent)
 {
@@ -70,7 +59,7 @@ AboutWindow::AboutWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell,
     setWindowFlag(Qt::WindowCloseButtonHint, true);
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
-    const QSize iconSize = pixelsFromTwips(this, kIconTwips, kIconTwips);
+    const QSize iconSize = pixelSizeFromTwips(this, kIconTwips, kIconTwips);
     auto* picIcon = new QToolButton(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setAutoRaise(true);
@@ -105,7 +94,7 @@ AboutWindow::AboutWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell,
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setToolTip(QStringLiteral("Click here to close the Information Form"));
-    ok->setMinimumSize(pixelsFromTwips(this, kOkWidthTwips, kOkHeightTwips));
+    ok->setMinimumSize(pixelSizeFromTwips(this, kOkWidthTwips, kOkHeightTwips));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 

@@ -5,7 +5,6 @@
 #include "shell/Settings.h"
 #include "shell/Shell.h"
 #include "shell/TitleArea.h"
-#include "shell/Twips.h"
 #include "store/SettingKeys.h"
 
 #include <QCloseEvent>
@@ -162,15 +161,6 @@ QFont headingFont()
     return font;
 }
 
-QSize pixelsFromTwips(const QWidget* w, double widthTwips, double heightTwips)
-{
-    const ScreenTwips screen = screenTwips(w);
-    double cx = widthTwips;
-    double cy = heightTwips;
-    TwipsToPixels(cx, cy, screen.twipsPerPixelX, screen.twipsPerPixelY);
-    return {static_cast<int>(cx), static_cast<int>(cy)};
-}
-
 // One help page: its labels stacked in a scroll area, since the longer pages do not fit the tab.
 QScrollArea* makePage(int page, const QString& caption, QWidget* parent)
 {
@@ -231,7 +221,7 @@ StartHelpWindow::StartHelpWindow(Shell& shell, QWidget* parent) : SecondaryWindo
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setToolTip(QStringLiteral("Click here to close the General Starting Information Form"));
-    ok->setMinimumSize(pixelsFromTwips(this, kOkWidthTwips, kOkHeightTwips));
+    ok->setMinimumSize(pixelSizeFromTwips(this, kOkWidthTwips, kOkHeightTwips));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 

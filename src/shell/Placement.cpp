@@ -56,13 +56,18 @@ void moveWindowTwips(QWidget* w, double leftTwips, double topTwips)
     w->move(static_cast<int>(x), static_cast<int>(y));
 }
 
-void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips)
+QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips)
 {
     const ScreenTwips t = screenTwips(w);
     double cx = widthTwips;
     double cy = heightTwips;
     TwipsToPixels(cx, cy, t.twipsPerPixelX, t.twipsPerPixelY);
-    w->setFixedSize(static_cast<int>(cx), static_cast<int>(cy));
+    return {static_cast<int>(cx), static_cast<int>(cy)};
+}
+
+void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips)
+{
+    w->setFixedSize(pixelSizeFromTwips(w, widthTwips, heightTwips));
 }
 
 QPoint centredPosTwips(const QWidget* w)

@@ -22,6 +22,8 @@ QSize windowSizeTwips(const QWidget* w);
 QPoint windowPosTwips(const QWidget* w);
 // Moves a window's outer frame to a position in twips.
 void moveWindowTwips(QWidget* w, double leftTwips, double topTwips);
+// A size in twips as whole pixels on the widget's screen.
+QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips);
 // Gives a window a fixed size in twips.
 void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips);
 // Centres a window on its screen with the centring formula.
