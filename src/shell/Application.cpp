@@ -70,9 +70,10 @@ int Application::run()
     QObject::connect(watcher, &SignalWatcher::received, window, [window](int number) {
         if (window->hasEnded())
             return;
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            // Asked again while a message is open: close it so the ending goes on.
-            box->close();
+        if (window->isUnloading()) {
+            // Asked again while the ending's own message is open: close it so the ending goes on.
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
             return;
         }
         window->unload(number == SIGTERM ? TrayWindow::UnloadReason::TaskManager

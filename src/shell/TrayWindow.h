@@ -49,6 +49,7 @@ public:
     // follows. Returns whether the window unloaded.
     bool unload(UnloadReason reason);
     bool hasEnded() const { return ended_; }
+    bool isUnloading() const { return unloading_; }
 
     // Handlers of the window's own controls and of the tray menu.
     void Command6Click();

@@ -332,5 +332,22 @@ TEST_F(LumarickE2E, WithoutTrayHostShowsTheMainWindowAndALaterHostEmbedsTheIcon)
     EXPECT_TRUE(waitForIcon(*lumarick)) << "a tray host that appeared later did not get the icon";
 }
 
+TEST_F(LumarickE2E, SigtermWhileAnotherMessageIsOpenStillEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(false));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    // Without a tray the program opens a message of its own and waits for an answer.
+    ASSERT_TRUE(waitForWindow(*lumarick, kMainTitle, "_NET_WM_WINDOW_TYPE_DIALOG"));
+
+    ASSERT_TRUE(lumarick->sendSignal(SIGTERM));
+    const auto message = waitForWindow(*lumarick, kTerminatedTitle);
+    ASSERT_TRUE(message) << "SIGTERM during another message must still end the program";
+    pressKeyIn(*message, "Return");
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+}
+
 } // namespace
 } // namespace lumarick::e2e
