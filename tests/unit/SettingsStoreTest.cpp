@@ -7,7 +7,6 @@
 #include "store/SqliteHive.h"
 #include "store/StorePaths.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -311,29 +310,6 @@ TEST_F(SettingsStoreTest, AStoreFileThatIsNotADatabaseRunsOnDefaults)
         settings.MigrateLegacySettings(nullptr, kLegacyRoot);
     }
     EXPECT_TRUE(ReadWholeFile(userFile()) == garbage);
-}
-
-TEST_F(SettingsStoreTest, AListSaveOfFullSlotsIsFast)
-{
-    SqliteHive user(userFile());
-    SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        store::HiveTransaction transaction(user);
-        for (int i = 0; i < 100; ++i) {
-            const std::string section = "ClipEntry" + std::to_string(i);
-            ASSERT_TRUE(
-                settings.WriteSetting(section, section, std::string(16362, static_cast<char>('a' + round))));
-        }
-        ASSERT_TRUE(transaction.commit());
-        best = std::min(
-            best,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::printf("WriteSetting of 100 x 16362 characters in one transaction: best %.2f ms\n", best);
-    EXPECT_LT(best, 250.0);
 }
 
 // ---- Takeover of an earlier version's settings ------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "TempDir.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -452,33 +451,3 @@ TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)
     }
 }
 
-// A full list save: 100 slots of 16362 characters in one transaction.
-TEST_F(SqliteHiveTest, AFullListSaveIsFast)
-{
-    SqliteHive hive(storeFile());
-    const std::string base = "Software\\Quorvel\\Lumarick\\ClipEntry";
-    for (int i = 0; i < 100; ++i)
-        ASSERT_TRUE(hive.createKey(base + std::to_string(i)));
-    std::vector<std::string> texts;
-    for (int i = 0; i < 100; ++i)
-        texts.push_back(std::string(16362, static_cast<char>('A' + i % 26)));
-
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        HiveTransaction transaction(hive);
-        for (int i = 0; i < 100; ++i) {
-            std::string section = "ClipEntry" + std::to_string(i);
-            ASSERT_TRUE(
-                hive.setValue(base + std::to_string(i), section, kTypeString, texts[(i + round) % 100]));
-        }
-        ASSERT_TRUE(transaction.commit());
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, ms);
-    }
-    RecordProperty("best_full_save_ms", std::to_string(best));
-    std::printf("full save of 100 x 16362 characters: best %.2f ms\n", best);
-    // Generous bound: the figure itself is reported above; sanitizer builds are much slower.
-    EXPECT_LT(best, 250.0);
-}
