@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include "platform/SignalWatcher.h"
@@ -24,6 +25,20 @@
 #endif
 
 namespace lumarick {
+
+namespace {
+
+// The window whose lists must reach the store even when the process ends through exit(): the X11
+// platform ends the program that way when the display goes away with the desktop session.
+TrayWindow* g_running = nullptr;
+
+void storeBeforeExit()
+{
+    if (g_running)
+        g_running->storeOnAbruptEnd();
+}
+
+} // namespace
 
 struct Application::Parts {
 #ifdef Q_OS_WIN
@@ -87,7 +102,10 @@ int Application::run()
 
     if (!window->startUp())
         return 0;
+    g_running = window;
+    std::atexit(storeBeforeExit);
     const int code = QApplication::exec();
+    g_running = nullptr;
     // Whatever ended the loop, the lists are stored before the process goes.
     window->unload(TrayWindow::UnloadReason::SessionEnd);
     return code;

@@ -506,6 +506,14 @@ bool TrayWindow::unload(UnloadReason reason)
     return true;
 }
 
+void TrayWindow::storeOnAbruptEnd()
+{
+    if (ended_ || unloading_)
+        return;
+    unloading_ = true;
+    storeLists();
+}
+
 void TrayWindow::storeLists()
 {
     // The three lists are stored here in the order to-do, clip, pad, once their tabs exist.

@@ -49,6 +49,9 @@ public:
     // follows. Returns whether the window unloaded.
     bool unload(UnloadReason reason);
     bool hasEnded() const { return ended_; }
+    // The process is ending without the event loop (the display connection broke): store what the
+    // shutdown would store, touching no window.
+    void storeOnAbruptEnd();
     bool isUnloading() const { return unloading_; }
 
     // Handlers of the window's own controls and of the tray menu.
