@@ -5,7 +5,6 @@
 #include "store/SqliteHive.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,6 +32,14 @@ private:
     std::string dir_;
 };
 
+// A prepared store in a temporary folder, as the program has it after start-up.
+struct PreparedStore {
+    PreparedStore() { store.PrepareRegistry(); }
+    TempStore temp;
+    SqliteHive hive{temp.file()};
+    SettingsStore store{hive, nullptr, ""};
+};
+
 std::string section(int i)
 {
     return "ClipEntry" + std::to_string(i);
@@ -51,10 +58,9 @@ bool saveFullList(SqliteHive& hive, SettingsStore& store, char fill)
 
 void FullListSave(benchmark::State& state)
 {
-    TempStore temp;
-    SqliteHive hive(temp.file());
-    SettingsStore store(hive, nullptr, "");
-    store.PrepareRegistry();
+    PreparedStore prepared;
+    SqliteHive& hive = prepared.hive;
+    SettingsStore& store = prepared.store;
     char fill = 'a';
     for (auto _ : state) {
         if (!saveFullList(hive, store, fill)) {
@@ -69,10 +75,9 @@ BENCHMARK(FullListSave)->Unit(benchmark::kMillisecond);
 
 void FullListLoad(benchmark::State& state)
 {
-    TempStore temp;
-    SqliteHive hive(temp.file());
-    SettingsStore store(hive, nullptr, "");
-    store.PrepareRegistry();
+    PreparedStore prepared;
+    SqliteHive& hive = prepared.hive;
+    SettingsStore& store = prepared.store;
     saveFullList(hive, store, 'x');
     for (auto _ : state) {
         std::size_t total = 0;
@@ -85,10 +90,8 @@ BENCHMARK(FullListLoad)->Unit(benchmark::kMillisecond);
 
 void OneSettingWrite(benchmark::State& state)
 {
-    TempStore temp;
-    SqliteHive hive(temp.file());
-    SettingsStore store(hive, nullptr, "");
-    store.PrepareRegistry();
+    PreparedStore prepared;
+    SettingsStore& store = prepared.store;
     int n = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.WriteSetting("Intern", "Left", std::to_string(n++)));
