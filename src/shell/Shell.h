@@ -30,6 +30,10 @@ public:
     virtual void moveMainWindow(int leftTwips, int topTwips) = 0;
     // Whether "Save Window&Position" is enabled, that is the main window is shown.
     virtual bool saveEntryEnabled() const = 0;
+    // Presses "Minimize": stores the lists, then minimises the main window.
+    virtual void minimizeClick() = 0;
+    // Registers a secondary window so that the shutdown closes it.
+    virtual void trackSecondaryWindow(QWidget* window) = 0;
 
     // Opens or brings forward a secondary window.
     virtual void openInfoWindow() = 0;

@@ -67,8 +67,6 @@ public:
     QAction* menuEntry(const QString& name) const;
     // Shows the tray menu with its right edge at the pointer.
     void popUpTrayMenu(const QPoint& pointer);
-    // Registers a secondary window so that the shutdown closes it.
-    void trackSecondaryWindow(QWidget* window);
 
     // Shell
     Settings& settings() override { return settings_; }
@@ -79,6 +77,8 @@ public:
     void showMainWindow() override;
     void moveMainWindow(int leftTwips, int topTwips) override;
     bool saveEntryEnabled() const override;
+    void minimizeClick() override { Command6Click(); }
+    void trackSecondaryWindow(QWidget* window) override;
     void openInfoWindow() override;
     void openStartHelpWindow() override;
     void openWinPosWindow() override;

@@ -70,6 +70,13 @@ public:
     }
     bool saveEntryEnabled() const override { return main_->isVisible(); }
 
+    void minimizeClick() override
+    {
+        ++minimizeClicks;
+        main_->hide();
+    }
+    void trackSecondaryWindow(QWidget* window) override { tracked.append(window); }
+
     void openInfoWindow() override { ++infoWindowOpened; }
     void openStartHelpWindow() override { ++startHelpWindowOpened; }
     void openWinPosWindow() override { ++winPosWindowOpened; }
@@ -80,6 +87,8 @@ public:
     int startHelpWindowOpened = 0;
     int winPosWindowOpened = 0;
     QList<QPointer<QWidget>> logoWindowOver;
+    int minimizeClicks = 0;
+    QList<QPointer<QWidget>> tracked;
 
 private:
     QTemporaryDir dir_;

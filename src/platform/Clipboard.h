@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace lumarick {
+
+// What one look at the clipboard found.
+struct ClipboardReading {
+    QString text;        // "" when the clipboard holds no text
+    bool failed = false; // the owner refused, timed out or went away: nothing is known
+    bool secret = false; // offered by a password manager as a secret: never to be kept
+};
+
+// The system clipboard, text only. Reading never blocks the caller for long: a slow or silent
+// owner gives a failed reading instead of a frozen window.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+
+    // Grows whenever the clipboard may have changed hands; an unchanged count means that a
+    // reading now would give what the last one gave.
+    virtual quint64 changeCount() = 0;
+    // The clipboard's current text as far as it is known.
+    virtual ClipboardReading read() = 0;
+    QString text() { return read().text; }
+
+    // Empties the clipboard and puts the text on it.
+    virtual void setText(const QString& text) = 0;
+    // Empties the clipboard.
+    virtual void clear() = 0;
+};
+
+} // namespace lumarick
