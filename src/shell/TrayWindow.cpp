@@ -2,6 +2,7 @@
 
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
+#include "platform/QtClipboard.h"
 #include "shell/Artwork.h"
 #include "shell/Placement.h"
 #include "shell/Prompt.h"
@@ -70,7 +71,8 @@ bool parsePosition(const QString& text, double& value)
 
 TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      settings_(settings), prompt_(prompt), env_(std::move(environment))
+      settings_(settings), prompt_(prompt), env_(std::move(environment)),
+      clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this))
 {
     if (env_.programFile.isEmpty())
         env_.programFile = QCoreApplication::applicationFilePath();
@@ -111,6 +113,7 @@ void TrayWindow::buildWindow()
         tabs_->addTab(page, Artwork::tabIcon(i), QLatin1String(captions[i]));
     }
     layout->addWidget(tabs_, 1);
+    // The tools' pages take the places of the placeholders above.
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -123,6 +126,17 @@ void TrayWindow::buildWindow()
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, minimizeButton_, &QPushButton::click);
+}
+
+void TrayWindow::replacePage(int index, QWidget* page)
+{
+    QWidget* placeholder = tabs_->widget(index);
+    page->setObjectName(placeholder->objectName());
+    const QIcon icon = tabs_->tabIcon(index);
+    const QString caption = tabs_->tabText(index);
+    tabs_->removeTab(index);
+    delete placeholder;
+    tabs_->insertTab(index, page, icon, caption);
 }
 
 QAction* TrayWindow::addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)())

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace lumarick {
 
+class Clipboard;
 class Prompt;
 class SecondaryWindow;
 
@@ -35,8 +36,9 @@ public:
         std::function<bool()> anotherInstanceRunning; // empty: never
         store::Hive* legacyHive = nullptr;            // an earlier version's settings, if any
         std::string legacyRoot;
-        QString programFile;   // default: the running executable
-        int trayWaitMs = 4000; // how long to wait for a tray host before showing the window
+        QString programFile;            // default: the running executable
+        int trayWaitMs = 4000;          // how long to wait for a tray host before showing the window
+        Clipboard* clipboard = nullptr; // default: the clipboard through QClipboard
     };
 
     TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
@@ -95,6 +97,8 @@ protected:
 
 private:
     void buildWindow();
+    // Puts a tool's page in place of the placeholder page of tab `index`.
+    void replacePage(int index, QWidget* page);
     void buildTrayMenu();
     QAction* addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)());
     void addSeparator(const char* name);
@@ -115,6 +119,7 @@ private:
     Settings& settings_;
     Prompt& prompt_;
     Environment env_;
+    Clipboard& clipboard_;
 
     QTabWidget* tabs_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
