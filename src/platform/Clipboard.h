@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <utility>
 
 namespace lumarick {
 
@@ -29,6 +31,19 @@ public:
     virtual void setText(const QString& text) = 0;
     // Empties the clipboard.
     virtual void clear() = 0;
+
+    // Called on the user-interface thread after the change count has grown.
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+protected:
+    void notifyChanged()
+    {
+        if (changed_)
+            changed_();
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 } // namespace lumarick

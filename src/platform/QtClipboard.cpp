@@ -14,7 +14,10 @@ const QString kSecretHint = QStringLiteral("x-kde-passwordManagerHint");
 
 QtClipboard::QtClipboard(QObject* parent) : QObject(parent)
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { ++changes_; });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        ++changes_;
+        notifyChanged();
+    });
 }
 
 ClipboardReading QtClipboard::read()

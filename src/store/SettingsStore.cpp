@@ -44,10 +44,13 @@ bool SettingsStore::WriteSetting(const std::string& section, const std::string& 
                                  const std::string& value)
 {
     const std::string key = sectionKey(section);
-    if (WriteRegistryValue(user_, key, name, value, kTypeString, value.size()))
+    // A reader drops one trailing NUL as the string's terminator; a text that itself ends in NUL
+    // (a copied binary-ish text) gets that terminator written so it comes back whole.
+    const std::size_t bytes = value.size() + (!value.empty() && value.back() == '\0' ? 1 : 0);
+    if (WriteRegistryValue(user_, key, name, value, kTypeString, bytes))
         return true;
     CreateRegistryKey(user_, key);
-    return WriteRegistryValue(user_, key, name, value, kTypeString, value.size());
+    return WriteRegistryValue(user_, key, name, value, kTypeString, bytes);
 }
 
 void SettingsStore::DeleteSection(const std::string& section)

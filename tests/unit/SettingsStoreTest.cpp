@@ -247,6 +247,8 @@ TEST_F(SettingsStoreTest, ValuesRoundTripWhole)
         umlauts,
         megabyte,
         std::string("embedded\0nul", 12),
+        std::string("ends in nul\0", 12),
+        std::string("\0\0", 2),
         "invalid \xff\xfe utf-8 \xc3",
         "line\r\nbreaks\tand tabs",
     };

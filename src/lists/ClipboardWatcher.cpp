@@ -1,0 +1,98 @@
+#include "lists/ClipboardWatcher.h"
+
+#include "lists/EntryList.h"
+#include "lists/EntryText.h"
+#include "lists/ListStorage.h"
+#include "platform/Clipboard.h"
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
+#include "store/SettingKeys.h"
+
+namespace lumarick {
+
+ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, EntryList& clip,
+                                   ListStorage& storage, MessageBoxFn messageBox, QObject* parent)
+    : QObject(parent), settings_(settings), clipboard_(clipboard), clip_(clip), storage_(storage),
+      messageBox_(std::move(messageBox))
+{
+    tick_.setObjectName(QStringLiteral("Timer1"));
+    tick_.setSingleShot(true);
+    tick_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        if (active_)
+            TimerAktion();
+        scheduleNextTick();
+    });
+    clipboard_.setChangeHandler([this] { scheduleNextTick(); });
+}
+
+ClipboardWatcher::~ClipboardWatcher()
+{
+    clipboard_.setChangeHandler({});
+}
+
+void ClipboardWatcher::start()
+{
+    active_ = true;
+    origin_.start();
+    tick_.stop();
+    scheduleNextTick();
+}
+
+void ClipboardWatcher::stop()
+{
+    active_ = false;
+    tick_.stop();
+}
+
+void ClipboardWatcher::scheduleNextTick()
+{
+    if (!active_ || tick_.isActive() || clipboard_.changeCount() == checkedChange_)
+        return;
+    // The ticks keep the rhythm of the start: a change is checked at the next one.
+    const qint64 elapsed = origin_.elapsed();
+    const qint64 next = (elapsed / kIntervalMs + 1) * kIntervalMs;
+    tick_.start(static_cast<int>(next - elapsed));
+}
+
+void ClipboardWatcher::TimerAktion()
+{
+    const int maximum = storage_.maximum(store::keys::ClipEntriesMax);
+    // The count first: a change during the reading is then checked again at the next tick.
+    const quint64 change = clipboard_.changeCount();
+    const ClipboardReading reading = clipboard_.read();
+    checkedChange_ = change;
+    // A silent owner ends the check without a trace; a password manager's secret is never kept.
+    if (reading.failed || reading.secret)
+        return;
+
+    QString text = reading.text;
+    const bool cut = CutToCharacters(text);
+    if (text == clip_.slot(0))
+        return;
+
+    const int found = clip_.findLast(text, 1);
+    if (found >= 1)
+        clip_.DeleteEntry(found);
+    else if (clip_.rows() > maximum && !clip_.slot(0).isEmpty())
+        clip_.DeleteEntry(maximum);
+    clip_.AddEntry(text, 0);
+    if (view_)
+        view_->showCurrentEntry(text);
+    // The empty row that stood for an empty clipboard goes.
+    if (clip_.rows() > 1 && clip_.slot(1).isEmpty())
+        clip_.DeleteEntry(1);
+
+    if (cut && settings_.isOn(store::keys::Warning) && messageBox_)
+        messageBox_(
+            QStringLiteral("The current ClipBoard Entry is larger than 16 KB. Lumarick is not able to save "
+                           "Entries that large to registry, so all Entries will be truncated to 16 KB when "
+                           "they are stored. Of course, this doesn't affect the current Clipboard Entry "
+                           "itself. (You can turn this message off in the \"Settings\" Menu.)"),
+            mb::Information | mb::OK, QStringLiteral("Lumarick: Entry larger than 16KB"));
+    if (view_)
+        view_->showTakenIn();
+    storage_.AktualisiereCle2();
+}
+
+} // namespace lumarick

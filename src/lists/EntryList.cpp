@@ -1,0 +1,125 @@
+#include "lists/EntryList.h"
+
+#include <QMimeData>
+
+namespace lumarick {
+
+namespace {
+// More than the widest list can show; the view elides the rest.
+constexpr int kRowTextLength = 300;
+} // namespace
+
+EntryList::EntryList(QObject* parent) : QAbstractListModel(parent) {}
+
+QString EntryList::slot(int i) const
+{
+    return i >= 0 && i < rows() ? texts_.at(i) : QString();
+}
+
+void EntryList::setSlot(int i, const QString& text)
+{
+    if (i < 0 || i >= rows())
+        return;
+    texts_[i] = text;
+    const QModelIndex changed = index(i);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+void EntryList::AddEntry(const QString& Eintrag, int Stelle)
+{
+    if (Stelle < 0 || Stelle > rows() || rows() >= kSlots)
+        return;
+    beginInsertRows(QModelIndex(), Stelle, Stelle);
+    texts_.insert(Stelle, Eintrag);
+    endInsertRows();
+}
+
+void EntryList::DeleteEntry(int Stelle)
+{
+    if (Stelle < 0 || Stelle >= rows())
+        return;
+    beginRemoveRows(QModelIndex(), Stelle, Stelle);
+    texts_.removeAt(Stelle);
+    endRemoveRows();
+}
+
+void EntryList::DeleteAbsCle(int Stelle)
+{
+    setSlot(Stelle, QString());
+}
+
+void EntryList::replaceTop(const QString& text)
+{
+    // Removing and inserting (rather than changing the row) drops the old row's selected mark.
+    DeleteEntry(0);
+    AddEntry(text, 0);
+}
+
+void EntryList::removeAll()
+{
+    if (texts_.isEmpty())
+        return;
+    beginResetModel();
+    texts_.clear();
+    endResetModel();
+}
+
+int EntryList::findLast(const QString& text, int first) const
+{
+    for (int i = rows() - 1; i >= first && i >= 0; --i) {
+        if (texts_.at(i) == text)
+            return i;
+    }
+    return -1;
+}
+
+int EntryList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+QVariant EntryList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows())
+        return {};
+    if (role == Qt::DisplayRole)
+        return RowText(texts_.at(index.row()));
+    return {};
+}
+
+Qt::ItemFlags EntryList::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+QStringList EntryList::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* EntryList::mimeData(const QModelIndexList& indexes) const
+{
+    // A dragged row offers its whole entry; of several dragged rows, the one that was pressed.
+    if (indexes.isEmpty() || !indexes.first().isValid())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(slot(indexes.first().row()));
+    return data;
+}
+
+QString EntryList::RowText(const QString& text)
+{
+    QString row = text.left(kRowTextLength);
+    if (!row.isEmpty() && row.back().isHighSurrogate())
+        row.chop(1);
+    for (QChar& c : row) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return row;
+}
+
+} // namespace lumarick

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+namespace lumarick {
+
+// The Clip-List or the Pad-List: row i shows the text of slot i, and slots from the row count up
+// to 100 are empty. Rows are inserted and removed through the model, so a view's selection model
+// keeps every row's selected mark as the rows move.
+class EntryList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 101;
+
+    explicit EntryList(QObject* parent = nullptr);
+
+    int rows() const { return static_cast<int>(texts_.size()); }
+    // The full text of slot i; "" for a free slot or a number outside 0 … 100.
+    QString slot(int i) const;
+    // Replaces the text of a used slot (the save's cut); a free slot stays free.
+    void setSlot(int i, const QString& text);
+
+    // Inserts Eintrag as row Stelle (0 = top); the rows below move down.
+    void AddEntry(const QString& Eintrag, int Stelle);
+    // Removes row Stelle; the rows below move up and the last used slot becomes free.
+    void DeleteEntry(int Stelle);
+    // Empties slot Stelle; rows and store are untouched.
+    void DeleteAbsCle(int Stelle);
+    // Row 0 replaced by a new, unselected row with the text (inserted when there is none).
+    void replaceTop(const QString& text);
+    // Removes every row and empties every slot.
+    void removeAll();
+    // The last row from `first` on whose slot equals the text exactly; -1 when none.
+    int findLast(const QString& text, int first = 0) const;
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    // How a row shows its entry: one line, line breaks and control characters as blanks, and no
+    // more than a window can show (the full text stays in the slot).
+    static QString RowText(const QString& text);
+
+private:
+    QStringList texts_;
+};
+
+} // namespace lumarick

@@ -1,0 +1,172 @@
+#include "lists/ListStorage.h"
+
+#include "lists/EntryList.h"
+#include "lists/EntryText.h"
+#include "lists/TodoList.h"
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
+#include "store/Hive.h"
+#include "store/SettingKeys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumarick {
+
+namespace {
+
+const char* const kPadPrefix = "PermEntry";
+const char* const kClipPrefix = "ClipEntry";
+const char* const kTodoPrefix = "ToDoEntry";
+const QString kCheck = QStringLiteral("Check");
+
+QString section(const char* prefix, int n)
+{
+    return QLatin1String(prefix) + QString::number(n);
+}
+
+} // namespace
+
+ListStorage::ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo,
+                         MessageBoxFn messageBox)
+    : settings_(settings), pad_(pad), clip_(clip), todo_(todo), messageBox_(std::move(messageBox))
+{
+}
+
+int ListStorage::maximum(const store::SettingKey& key) const
+{
+    // The tables have slots 0 … 100; a hand-edited maximum outside them must not reach past them.
+    const double value = store::NumericValue(settings_.ReadSetting(key).toStdString());
+    if (!(value > 0))
+        return 0;
+    return static_cast<int>(std::min(std::floor(value), double(EntryList::kSlots - 1)));
+}
+
+void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable)
+{
+    for (int n = 0; n <= maximum; ++n) {
+        const QString name = section(prefix, n);
+        const QString text = settings_.ReadSetting(name, name, QString());
+        if (n >= firstSkippable && text.isEmpty())
+            continue;
+        list.AddEntry(text, list.rows());
+    }
+}
+
+void ListStorage::GetClesAndLists()
+{
+    const int pad = maximum(store::keys::PermEntriesMax);
+    const int clip = maximum(store::keys::ClipEntriesMax);
+    const int todo = maximum(store::keys::ToDoEntriesMax);
+
+    loadEntries(pad_, kPadPrefix, pad, 0);
+    // The current clipboard entry is row 0 even when it is empty.
+    loadEntries(clip_, kClipPrefix, clip, 1);
+    for (int n = 0; n <= todo; ++n) {
+        const QString name = section(kTodoPrefix, n);
+        const QString text = settings_.ReadSetting(name, name, QString());
+        if (text.isEmpty())
+            continue;
+        const bool checked =
+            settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
+        todo_.appendTask(text, checked);
+    }
+}
+
+bool ListStorage::saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey)
+{
+    // One transaction: a crash leaves the list as of the last completed save. A failed slot ends
+    // the save, but what was written before it is kept, as with any stopped save.
+    store::HiveTransaction transaction(settings_.store().userHive());
+    bool stored = true;
+    const int rows = list.rows();
+    for (int i = 0; i < rows && stored; ++i) {
+        QString text = list.slot(i);
+        if (CutToCharacters(text))
+            list.setSlot(i, text);
+        const QString name = section(prefix, i);
+        stored = settings_.WriteSetting(name, name, text);
+    }
+    if (stored) {
+        const int top = maximum(maximumKey);
+        for (int n = top; n >= rows && stored; --n) {
+            const QString name = section(prefix, n);
+            stored = settings_.WriteSetting(name, name, QString());
+        }
+    }
+    // Without a transaction (a store that has none) every write has already been kept.
+    const bool inTransaction = transaction.active();
+    const bool committed = transaction.commit() || !inTransaction;
+    return stored && committed;
+}
+
+bool ListStorage::AktualisiereCle1()
+{
+    if (saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax))
+        return true;
+    if (messageBox_)
+        messageBox_(
+            QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
+                           "Pad-List that it can't save them to registry. Please delete some of the "
+                           "large Entries you don't need. Thank you for your understanding."),
+            mb::Critical | mb::OK, QStringLiteral("Pad-List Overload"));
+    return false;
+}
+
+bool ListStorage::AktualisiereCle2()
+{
+    if (saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax))
+        return true;
+    if (messageBox_)
+        messageBox_(
+            QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
+                           "Clip-List that it can't save them to registry. Please delete some of the "
+                           "large Entries you don't need. Thank you for your understanding."),
+            mb::Critical | mb::OK, QStringLiteral("Clip-List Overload"));
+    return false;
+}
+
+void ListStorage::AktualisiereCle3()
+{
+    store::HiveTransaction transaction(settings_.store().userHive());
+    const int rows = todo_.rows();
+    for (int i = 0; i < rows; ++i) {
+        const QString name = section(kTodoPrefix, i);
+        settings_.WriteSetting(name, name, todo_.text(i));
+        settings_.WriteSetting(name, kCheck,
+                               todo_.isChecked(i) ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    const int top = maximum(store::keys::ToDoEntriesMax);
+    for (int n = top; n >= rows; --n) {
+        const QString name = section(kTodoPrefix, n);
+        settings_.WriteSetting(name, name, QString());
+        settings_.WriteSetting(name, kCheck, QString());
+    }
+    transaction.commit();
+}
+
+void ListStorage::applyNewMaxima()
+{
+    const struct {
+        const char* prefix;
+        const store::SettingKey& key;
+        EntryList* table;
+    } lists[] = {
+        {kPadPrefix, store::keys::PermEntriesMax, &pad_},
+        {kClipPrefix, store::keys::ClipEntriesMax, &clip_},
+        {kTodoPrefix, store::keys::ToDoEntriesMax, nullptr},
+    };
+    for (const auto& list : lists) {
+        store::HiveTransaction transaction(settings_.store().userHive());
+        const int top = maximum(list.key);
+        for (int n = EntryList::kSlots - 1; n > top; --n) {
+            settings_.DeleteSection(section(list.prefix, n));
+            if (list.table)
+                list.table->DeleteAbsCle(n);
+        }
+        transaction.commit();
+    }
+    GetClesAndLists();
+}
+
+} // namespace lumarick

@@ -1,0 +1,138 @@
+#include "lists/EntryList.h"
+
+#include "lists/EntryText.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <gtest/gtest.h>
+#include <memory>
+
+using lumarick::CharacterCount;
+using lumarick::CutToCharacters;
+using lumarick::EntryList;
+
+namespace {
+
+class EntryListTest : public ::testing::Test {
+protected:
+    EntryListTest() : tester(&list), selection(&list)
+    {
+        for (const char* text : {"A", "B", "C", "D", "E"})
+            list.AddEntry(QLatin1String(text), list.rows());
+    }
+    QString rows() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list.rows(); ++i)
+            texts << list.slot(i) + (selection.isRowSelected(i) ? QStringLiteral("*") : QString());
+        return texts.join(QLatin1Char(' '));
+    }
+    void select(std::initializer_list<int> rowsToSelect)
+    {
+        for (int row : rowsToSelect)
+            selection.select(list.index(row), QItemSelectionModel::Select);
+    }
+
+    EntryList list;
+    QAbstractItemModelTester tester;
+    QItemSelectionModel selection;
+};
+
+TEST_F(EntryListTest, SelectedMarksMoveWithTheirRows)
+{
+    select({1, 3});
+    list.AddEntry(QStringLiteral("X"), 2);
+    EXPECT_EQ(rows(), QStringLiteral("A B* X C D* E"));
+    list.AddEntry(QStringLiteral("Y"), 0);
+    EXPECT_EQ(rows(), QStringLiteral("Y A B* X C D* E"));
+    list.DeleteEntry(2);
+    EXPECT_EQ(rows(), QStringLiteral("Y A X C D* E"));
+    list.DeleteEntry(0);
+    EXPECT_EQ(rows(), QStringLiteral("A X C D* E"));
+    list.AddEntry(QStringLiteral("Z"), list.rows());
+    EXPECT_EQ(rows(), QStringLiteral("A X C D* E Z"));
+}
+
+TEST_F(EntryListTest, SlotsFollowTheRowsAndFreeSlotsAreEmpty)
+{
+    list.DeleteEntry(1);
+    EXPECT_EQ(list.rows(), 4);
+    EXPECT_EQ(list.slot(1), QStringLiteral("C"));
+    EXPECT_EQ(list.slot(4), QString());
+    EXPECT_EQ(list.slot(100), QString());
+    EXPECT_EQ(list.slot(101), QString());
+    EXPECT_EQ(list.slot(-1), QString());
+}
+
+TEST_F(EntryListTest, ReplacingTheTopDropsItsMarkOnly)
+{
+    select({0, 2});
+    list.replaceTop(QStringLiteral("T"));
+    EXPECT_EQ(rows(), QStringLiteral("T B C* D E"));
+    EntryList empty;
+    empty.replaceTop(QString());
+    EXPECT_EQ(empty.rows(), 1);
+    EXPECT_EQ(empty.slot(0), QString());
+}
+
+TEST_F(EntryListTest, FindLastLooksFromTheGivenRowAndTakesTheLastMatch)
+{
+    list.AddEntry(QStringLiteral("C"), 1);
+    EXPECT_EQ(list.findLast(QStringLiteral("C")), 3);
+    EXPECT_EQ(list.findLast(QStringLiteral("A"), 1), -1);
+    EXPECT_EQ(list.findLast(QStringLiteral("a")), -1);
+    EXPECT_EQ(list.findLast(QStringLiteral("A")), 0);
+}
+
+TEST_F(EntryListTest, TheTableHoldsAtMost101Rows)
+{
+    while (list.rows() < EntryList::kSlots)
+        list.AddEntry(QString::number(list.rows()), 0);
+    list.AddEntry(QStringLiteral("one too many"), 0);
+    EXPECT_EQ(list.rows(), EntryList::kSlots);
+    EXPECT_EQ(list.findLast(QStringLiteral("one too many")), -1);
+}
+
+TEST_F(EntryListTest, ARowShowsOneLineButDragsTheWholeEntry)
+{
+    const QString entry =
+        QString::fromUtf16(u"first line\r\nsecond\tline\0end", 27) + QString(1000, QLatin1Char('x'));
+    list.AddEntry(entry, 0);
+    const QString shown = list.data(list.index(0)).toString();
+    EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(shown.contains(QChar(0)));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("first line  second line end")));
+    EXPECT_LT(shown.size(), entry.size());
+
+    std::unique_ptr<QMimeData> dragged(list.mimeData({list.index(0)}));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->text(), entry);
+}
+
+TEST(EntryText, ACharacterIsACodePoint)
+{
+    const QString clef = QString::fromUcs4(U"\U0001D11E");
+    EXPECT_EQ(CharacterCount(clef + clef + QStringLiteral("ab")), 4);
+
+    // A text of 16362 characters outside the basic plane is 32724 UTF-16 units and is not cut.
+    QString wide;
+    for (int i = 0; i < 16362; ++i)
+        wide += clef;
+    QString kept = wide;
+    EXPECT_FALSE(CutToCharacters(kept));
+    EXPECT_EQ(kept, wide);
+
+    // One more character is cut, and never between the halves of a character.
+    QString longer = QStringLiteral("a") + wide;
+    EXPECT_TRUE(CutToCharacters(longer));
+    EXPECT_EQ(CharacterCount(longer), 16362);
+    EXPECT_TRUE(longer.back().isHighSurrogate() == false);
+    EXPECT_EQ(longer, QStringLiteral("a") + wide.left(2 * 16361));
+
+    QString plain(20000, QLatin1Char('p'));
+    EXPECT_TRUE(CutToCharacters(plain));
+    EXPECT_EQ(plain.size(), 16362);
+}
+
+} // namespace

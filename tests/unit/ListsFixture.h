@@ -1,0 +1,110 @@
+#pragma once
+
+#include "TempDir.h"
+#include "lists/EntryList.h"
+#include "lists/ListStorage.h"
+#include "lists/TodoList.h"
+#include "shell/Settings.h"
+#include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace lumarick::test {
+
+// A hive that passes everything to a real store file but refuses to write the values of one key,
+// as a full disk or an overloaded registry would.
+class RefusingHive : public store::Hive {
+public:
+    explicit RefusingHive(store::Hive& inner) : inner_(inner) {}
+
+    std::string refusedKey; // e.g. "Software\\Quorvel\\Lumarick\\ClipEntry3"; empty: refuse nothing
+
+    bool keyExists(const std::string& path) const override { return inner_.keyExists(path); }
+    bool createKey(const std::string& path) override { return inner_.createKey(path); }
+    std::optional<store::RawValue> queryValue(const std::string& path, const std::string& name) const override
+    {
+        return inner_.queryValue(path, name);
+    }
+    bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) override
+    {
+        if (!refusedKey.empty() && path == refusedKey)
+            return false;
+        return inner_.setValue(path, name, type, data);
+    }
+    bool deleteKey(const std::string& path) override { return inner_.deleteKey(path); }
+    bool beginTransaction() override { return inner_.beginTransaction(); }
+    bool commitTransaction() override { return inner_.commitTransaction(); }
+    void rollbackTransaction() override { inner_.rollbackTransaction(); }
+
+private:
+    store::Hive& inner_;
+};
+
+struct Message {
+    QString text;
+    int style;
+    QString title;
+};
+
+// The three lists over a real store file, with the message box recorded.
+class ListsFixture : public ::testing::Test {
+protected:
+    ListsFixture()
+        : sqlite(dir.file("Lumarick.sqlite3")), hive(sqlite), store(hive, nullptr, "/usr/bin/lumarick"),
+          settings(store),
+          storage(settings, pad, clip, todo, [this](const QString& text, int style, const QString& title) {
+              messages.push_back({text, style, title});
+              return 1;
+          })
+    {
+    }
+
+    void write(const QString& section, const QString& name, const QString& value)
+    {
+        ASSERT_TRUE(settings.WriteSetting(section, name, value));
+    }
+    void writeEntry(const char* prefix, int n, const QString& value)
+    {
+        const QString section = QLatin1String(prefix) + QString::number(n);
+        write(section, section, value);
+    }
+    // The stored entry exactly as stored; nullopt when the value is missing.
+    std::optional<QString> stored(const char* prefix, int n, const char* name = nullptr) const
+    {
+        const std::string section = prefix + std::to_string(n);
+        const auto value =
+            sqlite.queryValue(std::string(store::kProductKey) + "\\" + section, name ? name : section);
+        if (!value)
+            return std::nullopt;
+        return QString::fromStdString(value->data);
+    }
+    static QStringList rowsOf(const EntryList& list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list.rows(); ++i)
+            rows << list.slot(i);
+        return rows;
+    }
+    void refuse(const QString& section)
+    {
+        hive.refusedKey = std::string(store::kProductKey) + "\\" + section.toStdString();
+    }
+
+    TempDir dir;
+    store::SqliteHive sqlite;
+    RefusingHive hive;
+    store::SettingsStore store;
+    Settings settings;
+    EntryList pad;
+    EntryList clip;
+    TodoList todo;
+    std::vector<Message> messages;
+    ListStorage storage;
+};
+
+} // namespace lumarick::test
