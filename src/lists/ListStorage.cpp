@@ -100,11 +100,18 @@ bool ListStorage::saveEntries(EntryList& list, const char* prefix, const store::
     return stored && committed;
 }
 
+bool ListStorage::overloadMessageDue() const
+{
+    // A store that could not be opened at all fails every save; that is no overload of the list,
+    // and a message at every copied text would keep the user from working.
+    return messageBox_ && settings_.store().userHive().usable();
+}
+
 bool ListStorage::AktualisiereCle1()
 {
     if (saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax))
         return true;
-    if (messageBox_)
+    if (overloadMessageDue())
         messageBox_(
             QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
                            "Pad-List that it can't save them to registry. Please delete some of the "
@@ -117,7 +124,7 @@ bool ListStorage::AktualisiereCle2()
 {
     if (saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax))
         return true;
-    if (messageBox_)
+    if (overloadMessageDue())
         messageBox_(
             QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
                            "Clip-List that it can't save them to registry. Please delete some of the "

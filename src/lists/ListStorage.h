@@ -38,6 +38,7 @@ public:
     int maximum(const store::SettingKey& key) const;
 
 private:
+    bool overloadMessageDue() const;
     bool saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
 

@@ -6,3 +6,11 @@ list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/ListStorage.cpp
   ${LUMARICK_DIR}/TodoList.cpp
 )
+list(APPEND LUMARICK_WIDGETS_SOURCES
+  ${LUMARICK_DIR}/ClipTab.cpp
+  ${LUMARICK_DIR}/EntryListView.cpp
+  ${LUMARICK_DIR}/EntryTextEdit.cpp
+  ${LUMARICK_DIR}/LengthLine.cpp
+  ${LUMARICK_DIR}/Lists.cpp
+  ${LUMARICK_DIR}/PadTab.cpp
+)

@@ -2,6 +2,9 @@
 
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
+#include "lists/ClipTab.h"
+#include "lists/Lists.h"
+#include "lists/PadTab.h"
 #include "platform/QtClipboard.h"
 #include "shell/Artwork.h"
 #include "shell/Placement.h"
@@ -114,6 +117,10 @@ void TrayWindow::buildWindow()
     }
     layout->addWidget(tabs_, 1);
     // The tools' pages take the places of the placeholders above.
+    lists_ = new Lists(*this, clipboard_, this);
+    lists_->createPages(tabs_);
+    replacePage(0, lists_->clipTab());
+    replacePage(1, lists_->padTab());
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -159,6 +166,7 @@ void TrayWindow::buildTrayMenu()
     menu_->setObjectName(QStringLiteral("mnuBase"));
     menu_->setTitle(QStringLiteral("&Optionen"));
     addMenuEntry("mnuShow", QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
+    addMenuEntry("mnuClear", QStringLiteral("Clear &ClipBoard"), &TrayWindow::mnuClearClick);
     addSeparator("mnuTrennlinie3");
     saveEntry_ = addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::mnuSaveClick);
     addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::mnuCenterClick);
@@ -200,6 +208,8 @@ bool TrayWindow::startUp()
 
     setMinimizedState();
 
+    lists_->GetClesAndLists();
+
     if (env_.anotherInstanceRunning && env_.anotherInstanceRunning()) {
         MessageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,
                    QString::fromLatin1(kRefusedTitle));
@@ -210,6 +220,11 @@ bool TrayWindow::startUp()
     addTrayIcon();
 
     checkVersion();
+
+    // The current clipboard entry as last stored; the watcher starts only now that the lists are
+    // loaded and the icon is in place.
+    lists_->showLoadedEntries();
+    lists_->startWatcher();
 
     if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
         openStartHelpWindow();
@@ -530,11 +545,17 @@ void TrayWindow::storeOnAbruptEnd()
 
 void TrayWindow::storeLists()
 {
-    // The three lists are stored here in the order to-do, clip, pad, once their tabs exist.
+    lists_->storeLists();
+}
+
+void TrayWindow::mnuClearClick()
+{
+    lists_->ClearBoard();
 }
 
 void TrayWindow::finishShutdown()
 {
+    lists_->watcher().stop();
     removeTrayIcon();
     closeSecondaryWindows();
     ended_ = true;

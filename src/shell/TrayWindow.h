@@ -17,6 +17,7 @@ class QTimer;
 namespace lumarick {
 
 class Clipboard;
+class Lists;
 class Prompt;
 class SecondaryWindow;
 
@@ -62,10 +63,12 @@ public:
     void mnuCenterClick();
     void mnuOnTopClick();
     void mnuEndClick();
+    void mnuClearClick();
 
     QMenu* trayMenu() const { return menu_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
     QTabWidget* tabs() const { return tabs_; }
+    Lists& lists() const { return *lists_; }
     QAction* menuEntry(const QString& name) const;
     // Shows the tray menu with its right edge at the pointer.
     void popUpTrayMenu(const QPoint& pointer);
@@ -122,6 +125,7 @@ private:
     Clipboard& clipboard_;
 
     QTabWidget* tabs_ = nullptr;
+    Lists* lists_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* saveEntry_ = nullptr;

@@ -27,12 +27,16 @@ public:
     virtual bool createKey(const std::string& path) = 0;
     virtual std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const = 0;
     // False when the key is missing or the write fails; a failed write leaves the old value.
-    virtual bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) = 0;
+    virtual bool setValue(const std::string& path, const std::string& name, int type,
+                          std::string_view data) = 0;
     // True when the key existed and is gone with everything below it.
     virtual bool deleteKey(const std::string& path) = 0;
 
     // Group writes so that they land together; hives without transactions accept every call.
     // Nested calls join the outer transaction.
+    // False when the store behind the hive could not be opened at all: every write fails.
+    virtual bool usable() const { return true; }
+
     virtual bool beginTransaction() { return true; }
     virtual bool commitTransaction() { return true; }
     virtual void rollbackTransaction() {}

@@ -21,7 +21,7 @@ public:
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
 
-    bool usable() const { return db_ != nullptr; }
+    bool usable() const override { return db_ != nullptr; }
     const std::string& file() const { return file_; }
 
     bool keyExists(const std::string& path) const override;

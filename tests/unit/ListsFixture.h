@@ -37,6 +37,7 @@ public:
         return inner_.setValue(path, name, type, data);
     }
     bool deleteKey(const std::string& path) override { return inner_.deleteKey(path); }
+    bool usable() const override { return inner_.usable(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
     bool commitTransaction() override { return inner_.commitTransaction(); }
     void rollbackTransaction() override { inner_.rollbackTransaction(); }

@@ -209,9 +209,9 @@ TEST_F(TrayWindowTest, TheTabsAndTheTrayMenuInTheirOrder)
     const QList<QAction*> actions = w.trayMenu()->actions();
     for (QAction* a : actions)
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(entries, (QStringList{"Show &Lumarick", "-", "Save Window&Position", "Ce&nter and Save",
-                                    "Reposition &Manually", "-", "&Always on Top", "-", "&Info...",
-                                    "Start&Help...", "-", "E&xit Lumarick"}));
+    EXPECT_EQ(entries, (QStringList{"Show &Lumarick", "Clear &ClipBoard", "-", "Save Window&Position",
+                                    "Ce&nter and Save", "Reposition &Manually", "-", "&Always on Top", "-",
+                                    "&Info...", "Start&Help...", "-", "E&xit Lumarick"}));
 }
 
 TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)

@@ -1,0 +1,96 @@
+#include "lists/EntryListView.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace lumarick {
+
+EntryListView::EntryListView(QWidget* parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
+}
+
+int EntryListView::currentRow() const
+{
+    const QModelIndex current = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QList<int> EntryListView::selectedRows() const
+{
+    QList<int> rows;
+    if (!model() || !selectionModel())
+        return rows;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (selectionModel()->isRowSelected(row, QModelIndex()))
+            rows << row;
+    }
+    return rows;
+}
+
+bool EntryListView::isRowSelected(int row) const
+{
+    return selectionModel() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void EntryListView::clearSelectionAndCurrent()
+{
+    if (selectionModel())
+        selectionModel()->clear();
+}
+
+void EntryListView::selectOnly(int row)
+{
+    if (!model() || !selectionModel() || row < 0 || row >= model()->rowCount())
+        return;
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void EntryListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    Q_EMIT focusGained();
+}
+
+void EntryListView::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    Q_EMIT focusLost();
+}
+
+void EntryListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void EntryListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void EntryListView::dropEvent(QDropEvent* event)
+{
+    // The rows change only through the tab's own handling of the dropped text.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    Q_EMIT textDropped(event->mimeData()->text());
+}
+
+} // namespace lumarick

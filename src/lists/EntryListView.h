@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QListView>
+
+namespace lumarick {
+
+// The Clip-List and Pad-List control: extended multiple selection, first-character search, rows
+// dragged out as their texts, and drops reported to the tab instead of changing the rows.
+class EntryListView : public QListView {
+    Q_OBJECT
+public:
+    explicit EntryListView(QWidget* parent = nullptr);
+
+    // The current row (the one with the focus mark), or -1.
+    int currentRow() const;
+    // Rows selected, top to bottom.
+    QList<int> selectedRows() const;
+    bool isRowSelected(int row) const;
+    // No row selected and no current row.
+    void clearSelectionAndCurrent();
+    // Selects only this row and makes it current.
+    void selectOnly(int row);
+
+Q_SIGNALS:
+    void focusGained();
+    void focusLost();
+    void textDropped(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+} // namespace lumarick

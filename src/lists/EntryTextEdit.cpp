@@ -1,0 +1,126 @@
+#include "lists/EntryTextEdit.h"
+
+#include <QChildEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace lumarick {
+
+EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(parent), drops_(drops)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The text control starts a drag with a new child object (the QDrag) while it handles a mouse
+    // move; seeing one appear tells that the move became a drag out of the box.
+    viewport()->installEventFilter(this);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!settingText_)
+            exactValid_ = false;
+        Q_EMIT changed();
+    });
+}
+
+QString EntryTextEdit::text() const
+{
+    return exactValid_ ? exact_ : toPlainText();
+}
+
+void EntryTextEdit::setText(const QString& text)
+{
+    settingText_ = true;
+    exact_ = text;
+    exactValid_ = true;
+    setPlainText(text);
+    settingText_ = false;
+    // setPlainText() does not report an unchanged empty text; every assignment counts as a change.
+    if (text.isEmpty() && document()->isEmpty())
+        Q_EMIT changed();
+}
+
+void EntryTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    Q_EMIT keyDown();
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void EntryTextEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    QPlainTextEdit::keyReleaseEvent(event);
+    Q_EMIT keyUp();
+}
+
+void EntryTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    Q_EMIT focusGained();
+}
+
+void EntryTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    Q_EMIT focusLost();
+}
+
+void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (drops_ == Drops::HandledByCode) {
+        if (event->mimeData()->hasText())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void EntryTextEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (drops_ == Drops::HandledByCode) {
+        if (event->mimeData()->hasText())
+            event->acceptProposedAction();
+        else
+            event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void EntryTextEdit::dropEvent(QDropEvent* event)
+{
+    if (drops_ == Drops::HandledByCode) {
+        event->acceptProposedAction();
+        Q_EMIT textDropped(event->mimeData()->hasText() ? event->mimeData()->text() : QString());
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}
+
+void EntryTextEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    dragStarted_ = false;
+    inMouseMove_ = true;
+    // A drag out of the box runs to its end inside this call.
+    QPlainTextEdit::mouseMoveEvent(event);
+    inMouseMove_ = false;
+    if (dragStarted_) {
+        dragStarted_ = false;
+        Q_EMIT dragOutEnded();
+    }
+}
+
+bool EntryTextEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (inMouseMove_ && event->type() == QEvent::ChildAdded)
+        dragStarted_ = true;
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void EntryTextEdit::childEvent(QChildEvent* event)
+{
+    if (inMouseMove_ && event->type() == QEvent::ChildAdded)
+        dragStarted_ = true;
+    QPlainTextEdit::childEvent(event);
+}
+
+} // namespace lumarick

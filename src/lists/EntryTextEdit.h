@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace lumarick {
+
+// A multi-line entry box that gives back exactly the text it was given (line breaks such as
+// "\r\n" included) until the user edits it, and reports its key strokes, focus changes, drops and
+// the end of a drag out of it.
+class EntryTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    enum class Drops { InsertedByTheBox, HandledByCode };
+
+    explicit EntryTextEdit(Drops drops, QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+
+Q_SIGNALS:
+    // Every change of the text, by the user or by code.
+    void changed();
+    // Before a key reaches the box, and after it has been released.
+    void keyDown();
+    void keyUp();
+    void focusGained();
+    void focusLost();
+    // Text dropped on a box whose drops are handled by code.
+    void textDropped(const QString& text);
+    // A drag of text out of the box has ended, whatever the target did with it.
+    void dragOutEnded();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+private:
+    Drops drops_;
+    QString exact_;
+    bool exactValid_ = true;
+    bool settingText_ = false;
+    bool dragStarted_ = false;
+    bool inMouseMove_ = false;
+};
+
+} // namespace lumarick

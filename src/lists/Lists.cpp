@@ -1,0 +1,71 @@
+#include "lists/Lists.h"
+
+#include "lists/ClipTab.h"
+#include "lists/PadTab.h"
+#include "shell/Shell.h"
+
+namespace lumarick {
+
+namespace {
+
+ListStorage::MessageBoxFn messageBoxOf(Shell& shell)
+{
+    return [&shell](const QString& text, int style, const QString& title) {
+        return shell.MessageBox(text, style, title);
+    };
+}
+
+} // namespace
+
+Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
+    : QObject(parent), shell_(shell), clipboard_(clipboard),
+      storage_(shell.settings(), pad_, clip_, todo_, messageBoxOf(shell)),
+      watcher_(shell.settings(), clipboard, clip_, storage_, messageBoxOf(shell))
+{
+    clip_.setObjectName(QStringLiteral("ClipEntries"));
+    pad_.setObjectName(QStringLiteral("PermEntries"));
+}
+
+Lists::~Lists()
+{
+    watcher_.stop();
+}
+
+void Lists::createPages(QWidget* parent)
+{
+    clipTab_ = new ClipTab(*this, parent);
+    padTab_ = new PadTab(*this, parent);
+    watcher_.setView(clipTab_);
+}
+
+void Lists::GetClesAndLists()
+{
+    storage_.GetClesAndLists();
+    if (clipTab_)
+        clipTab_->ClearList2();
+    if (padTab_)
+        padTab_->ClearList1();
+}
+
+void Lists::storeLists()
+{
+    storage_.AktualisiereCle3();
+    storage_.AktualisiereCle2();
+    storage_.AktualisiereCle1();
+}
+
+void Lists::showLoadedEntries()
+{
+    if (clipTab_)
+        clipTab_->showCurrentEntry(clip_.slot(0));
+    if (padTab_)
+        padTab_->setPadText(QString());
+}
+
+void Lists::ClearBoard()
+{
+    if (clipTab_)
+        clipTab_->ClearBoard();
+}
+
+} // namespace lumarick

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "lists/ClipboardWatcher.h"
+#include "lists/EntryList.h"
+#include "lists/ListStorage.h"
+#include "lists/TodoList.h"
+
+#include <QObject>
+
+namespace lumarick {
+
+class ClipTab;
+class Clipboard;
+class PadTab;
+class Shell;
+
+// The three lists of the main window with their storage, the clipboard watcher and the state the
+// list tabs share (the status-hold flag), and the tabs that show them.
+class Lists : public QObject {
+    Q_OBJECT
+public:
+    Lists(Shell& shell, Clipboard& clipboard, QObject* parent = nullptr);
+    ~Lists() override;
+
+    // Builds the Clip and Pad tab pages (owned by their parent widget).
+    void createPages(QWidget* parent);
+    ClipTab* clipTab() const { return clipTab_; }
+    PadTab* padTab() const { return padTab_; }
+
+    // Loads the three lists and leaves them with no current row.
+    void GetClesAndLists();
+    // Stores the ToDo-, the Clip- and the Pad-List, in this order.
+    void storeLists();
+    // Start-up: the current entry into its box, an empty Pad text, then the watcher runs.
+    void showLoadedEntries();
+    void startWatcher() { watcher_.start(); }
+    // The tray menu's "Clear ClipBoard".
+    void ClearBoard();
+
+    Shell& shell() { return shell_; }
+    Clipboard& clipboard() { return clipboard_; }
+    EntryList& clip() { return clip_; }
+    EntryList& pad() { return pad_; }
+    TodoList& todo() { return todo_; }
+    ListStorage& storage() { return storage_; }
+    ClipboardWatcher& watcher() { return watcher_; }
+
+    // The status-hold flag: a handler that shows a status word and then moves the focus into a
+    // text box sets it, so that the box's focus gain keeps the word once.
+    bool statusHold = false;
+
+private:
+    Shell& shell_;
+    Clipboard& clipboard_;
+    EntryList clip_;
+    EntryList pad_;
+    TodoList todo_;
+    ListStorage storage_;
+    ClipboardWatcher watcher_;
+    ClipTab* clipTab_ = nullptr;
+    PadTab* padTab_ = nullptr;
+};
+
+} // namespace lumarick
