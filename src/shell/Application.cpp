@@ -1,6 +1,10 @@
 #include "shell/Application.h"
 
+#include "platform/QtClipboard.h"
 #include "platform/SingleInstance.h"
+#ifdef LUMARICK_X11_CLIPBOARD
+#include "platform/X11Clipboard.h"
+#endif
 #include "shell/MessageBoxPrompt.h"
 #include "shell/Settings.h"
 #include "shell/TrayWindow.h"
@@ -38,6 +42,20 @@ void storeBeforeExit()
         g_running->storeOnAbruptEnd();
 }
 
+// Reading another program's clipboard through QClipboard blocks for seconds when that program
+// does not answer; on X11 a reader of our own does it on its own thread.
+std::unique_ptr<Clipboard> makeClipboard()
+{
+#ifdef LUMARICK_X11_CLIPBOARD
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto x11 = std::make_unique<X11Clipboard>();
+        if (x11->start())
+            return x11;
+    }
+#endif
+    return std::make_unique<QtClipboard>();
+}
+
 } // namespace
 
 struct Application::Parts {
@@ -54,6 +72,7 @@ struct Application::Parts {
     Settings settings{store};
     MessageBoxPrompt prompt;
     SingleInstance instance;
+    std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<TrayWindow> window;
 };
 
@@ -73,6 +92,8 @@ int Application::run()
     env.legacyHive = &p.user;
     env.legacyRoot = store::kLegacyAreaKey;
 #endif
+    p.clipboard = makeClipboard();
+    env.clipboard = p.clipboard.get();
     p.window = std::make_unique<TrayWindow>(p.settings, p.prompt, env);
     TrayWindow* window = p.window.get();
     QObject::connect(

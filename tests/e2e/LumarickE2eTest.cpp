@@ -169,6 +169,45 @@ protected:
         return waitUntil([&] { return store().value(section, name) == expected; }, kAppear);
     }
 
+    // Another program copies the text: xclip takes the clipboard and serves it in the background.
+    void copy(const std::string& text)
+    {
+        const fs::path file = session_.root() / "copied.txt";
+        {
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_TRUE(out);
+            std::fwrite(text.data(), 1, text.size(), out);
+            std::fclose(out);
+        }
+        // xclip stays behind as the owner; its output must not hold the command's pipe open.
+        const auto result = runCommand(
+            {"/bin/sh", "-c", "xclip -selection clipboard -i \"$1\" >/dev/null 2>&1", "sh", file.string()},
+            session_.toolEnvironment(), kEnd);
+        ASSERT_TRUE(result.ok()) << result.output;
+    }
+
+    // The stored Clip-List, slot 0 to 24.
+    std::vector<std::string> clipEntries() const
+    {
+        std::vector<std::string> entries;
+        for (int n = 0; n <= 24; ++n) {
+            const std::string section = "ClipEntry" + std::to_string(n);
+            entries.push_back(store().value(section, section).value_or("(missing)"));
+        }
+        return entries;
+    }
+
+    // Starts the program on a fresh store and waits until it watches the clipboard.
+    ChildProcess* launchWatching(const std::string& name)
+    {
+        ChildProcess* p = launch(name);
+        if (!p)
+            return nullptr;
+        dismissStartHelp(*p);
+        EXPECT_TRUE(waitForIcon(*p)) << "no tray icon";
+        return p;
+    }
+
     X11Session session_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
 };
@@ -347,6 +386,145 @@ TEST_F(LumarickE2E, SigtermWhileAnotherMessageIsOpenStillEnds)
     const auto status = lumarick->waitForExit(kEnd);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(status->cleanExit()) << status->describe();
+}
+
+TEST_F(LumarickE2E, CopiedTextsLandInTheStoreNewestFirstWithoutDuplicates)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    for (const char* text : {"first", "second", "third", "first"}) {
+        copy(text);
+        ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", text)) << "never stored: " << text;
+    }
+    const std::vector<std::string> entries = clipEntries();
+    EXPECT_EQ(entries[0], "first");
+    EXPECT_EQ(entries[1], "third");
+    EXPECT_EQ(entries[2], "second");
+    EXPECT_EQ(entries[3], "") << "the empty start entry went when the first text came";
+}
+
+TEST_F(LumarickE2E, AClipboardOwnerThatNeverAnswersFreezesNothing)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    copy("before");
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "before"));
+
+    std::string error;
+    auto silent =
+        session_.spawn({LUMARICK_E2E_CLIPOWNER, "silent"}, session_.toolEnvironment(), "clipowner", &error);
+    ASSERT_TRUE(silent) << error;
+    ASSERT_TRUE(waitUntil([&] { return session_.logs().find("owned") != std::string::npos; }, kAppear));
+
+    // A program blocked in a clipboard read would not react to the tray icon for many seconds.
+    const auto icon = waitForIcon(*p);
+    ASSERT_TRUE(icon);
+    pressIcon(*icon, 1);
+    EXPECT_TRUE(waitUntil([&] { return !session_.x().visibleWindows(p->pid(), kMainTitle).empty(); }, 8s))
+        << "the main window did not show while the clipboard owner stayed silent";
+
+    copy("after");
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "after"));
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
+}
+
+TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    copy("public");
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "public"));
+
+    std::string error;
+    auto secret = session_.spawn({LUMARICK_E2E_CLIPOWNER, "secret", "hunter2-secret"},
+                                 session_.toolEnvironment(), "clipowner", &error);
+    ASSERT_TRUE(secret) << error;
+    ASSERT_TRUE(waitUntil([&] { return session_.logs().find("owned") != std::string::npos; }, kAppear));
+    // Several watcher intervals with the secret on the clipboard.
+    std::this_thread::sleep_for(1500ms);
+
+    copy("later");
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "later"));
+    const std::vector<std::string> entries = clipEntries();
+    EXPECT_EQ(entries[1], "public");
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "hunter2-secret"), 0);
+    const std::string file = store().path();
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        bytes.append(buffer, n);
+    std::fclose(in);
+    EXPECT_EQ(bytes.find("hunter2-secret"), std::string::npos) << "the secret is in the store file";
+}
+
+// A copied text of the fast-copy tests: its number, a body whose length depends on it, and an end
+// mark, so that a stored entry cut short shows.
+std::string numbered(int n)
+{
+    return "copy " + std::to_string(n) + ":" + std::string(static_cast<size_t>(n % 97) * 13, 'a' + n % 26) +
+           ":end " + std::to_string(n);
+}
+
+bool isWholeCopy(const std::string& entry)
+{
+    const auto colon = entry.find(':');
+    if (entry.rfind("copy ", 0) != 0 || colon == std::string::npos)
+        return false;
+    const int n = std::atoi(entry.c_str() + 5);
+    return entry == numbered(n);
+}
+
+TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+
+    // As fast as a script can copy.
+    for (int n = 0; n < 300; ++n)
+        ASSERT_NO_FATAL_FAILURE(copy(numbered(n)));
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", numbered(299)));
+    std::vector<std::string> entries = clipEntries();
+    for (const std::string& entry : entries)
+        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
+    std::vector<std::string> sorted = entries;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry stands twice";
+
+    // Killed without warning while the copies go on.
+    for (int n = 300; n < 500; ++n) {
+        ASSERT_NO_FATAL_FAILURE(copy(numbered(n)));
+        if (n == 400)
+            p->kill();
+    }
+    ASSERT_TRUE(p->waitForExit(kEnd));
+
+    const auto integrity =
+        runCommand({"sqlite3", store().path(), "PRAGMA integrity_check"}, currentEnvironment(), kEnd);
+    EXPECT_EQ(integrity.output, "ok\n");
+    const std::vector<std::string> afterKill = clipEntries();
+    for (const std::string& entry : afterKill)
+        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
+
+    // The next start loads them and, at its own exit, stores them again unchanged but for the
+    // clipboard's current text coming on top.
+    ChildProcess* again = launch("lumarick-again");
+    ASSERT_TRUE(again);
+    const auto icon = waitForIcon(*again);
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", numbered(499)));
+    chooseFromTrayMenu(*again, *icon, "x");
+    ASSERT_TRUE(again->waitForExit(kEnd));
+    const std::vector<std::string> reloaded = clipEntries();
+    for (const std::string& entry : reloaded)
+        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
+    for (size_t i = 1; i < reloaded.size(); ++i)
+        EXPECT_EQ(reloaded[i], afterKill[i - 1]) << "slot " << i;
 }
 
 } // namespace

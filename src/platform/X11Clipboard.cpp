@@ -1,0 +1,58 @@
+#include "platform/X11Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace lumarick {
+
+X11Clipboard::X11Clipboard(QObject* parent)
+    : QObject(parent),
+      reader_([this] { QMetaObject::invokeMethod(this, &X11Clipboard::takeDelivery, Qt::QueuedConnection); })
+{
+}
+
+X11Clipboard::~X11Clipboard()
+{
+    reader_.stop();
+}
+
+bool X11Clipboard::start()
+{
+    return reader_.start();
+}
+
+void X11Clipboard::know(const ClipboardReading& reading)
+{
+    if (reading.text == current_.text && reading.failed == current_.failed &&
+        reading.secret == current_.secret)
+        return;
+    current_ = reading;
+    ++changes_;
+    notifyChanged();
+}
+
+void X11Clipboard::takeDelivery()
+{
+    std::optional<X11SelectionReader::Result> result = reader_.take();
+    if (!result || (hasWritten_ && result->change <= staleUpTo_))
+        return;
+    know(result->reading);
+}
+
+void X11Clipboard::setText(const QString& text)
+{
+    staleUpTo_ = reader_.changes();
+    hasWritten_ = true;
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    know(ClipboardReading{text, false, false});
+}
+
+void X11Clipboard::clear()
+{
+    staleUpTo_ = reader_.changes();
+    hasWritten_ = true;
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+    know(ClipboardReading{});
+}
+
+} // namespace lumarick

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/X11SelectionReader.h"
+
+#include <QObject>
+
+namespace lumarick {
+
+// The clipboard on X11: other programs' texts come from the selection reader's thread, never
+// blocking this one; our own texts go through QClipboard and are known at once.
+class X11Clipboard : public QObject, public Clipboard {
+    Q_OBJECT
+public:
+    explicit X11Clipboard(QObject* parent = nullptr);
+    ~X11Clipboard() override;
+
+    // Starts the reader; false when the display cannot be read this way.
+    bool start();
+
+    quint64 changeCount() override { return changes_; }
+    ClipboardReading read() override { return current_; }
+    void setText(const QString& text) override;
+    void clear() override;
+
+private:
+    void takeDelivery();
+    void know(const ClipboardReading& reading);
+
+    X11SelectionReader reader_;
+    // Until the first fetch, nothing is known: a check must not take that for an empty clipboard.
+    ClipboardReading current_{QString(), true, false};
+    quint64 changes_ = 1;
+    // Fetches that began before our own last write describe an older clipboard.
+    quint64 staleUpTo_ = 0;
+    bool hasWritten_ = false;
+};
+
+} // namespace lumarick

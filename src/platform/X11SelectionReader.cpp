@@ -1,0 +1,418 @@
+#include "platform/X11SelectionReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace lumarick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+// Longest time a whole transfer may trickle in, chunk by chunk, before it is given up.
+constexpr auto kTransferLimit = std::chrono::seconds(10);
+
+// Drops an incomplete UTF-8 sequence at the end of bytes cut off in the middle of a text.
+void chopPartialSequence(std::string& bytes)
+{
+    std::size_t lead = bytes.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        --lead;
+        const auto byte = static_cast<unsigned char>(bytes[lead]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (bytes.size() - lead < need)
+                bytes.resize(lead);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+struct X11SelectionReader::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    uint8_t xfixesEvent = 0;
+    xcb_atom_t clipboard = 0, targets = 0, utf8 = 0, string = 0, textPlainUtf8 = 0, incr = 0, hint = 0,
+               property = 0;
+
+    ~Connection()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+
+    xcb_atom_t atom(const char* name)
+    {
+        XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    bool isOwnerChange(const xcb_generic_event_t* event) const
+    {
+        return (event->response_type & 0x7f) == xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY;
+    }
+};
+
+X11SelectionReader::X11SelectionReader(std::function<void()> delivered) : delivered_(std::move(delivered)) {}
+
+X11SelectionReader::~X11SelectionReader()
+{
+    stop();
+}
+
+bool X11SelectionReader::start(const std::string& display)
+{
+    auto x = std::make_unique<Connection>();
+    x->c = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
+    if (!x->c || xcb_connection_has_error(x->c))
+        return false;
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(x->c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return false;
+    x->xfixesEvent = xfixes->first_event;
+    XcbPtr<xcb_xfixes_query_version_reply_t> version(
+        xcb_xfixes_query_version_reply(x->c, xcb_xfixes_query_version(x->c, 5, 0), nullptr));
+    if (!version)
+        return false;
+
+    x->clipboard = x->atom("CLIPBOARD");
+    x->targets = x->atom("TARGETS");
+    x->utf8 = x->atom("UTF8_STRING");
+    x->string = XCB_ATOM_STRING;
+    x->textPlainUtf8 = x->atom("text/plain;charset=utf-8");
+    x->incr = x->atom("INCR");
+    x->hint = x->atom("x-kde-passwordManagerHint");
+    x->property = x->atom("LUMARICK_SELECTION");
+
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data;
+    if (!screen)
+        return false;
+    x->window = xcb_generate_id(x->c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x->c, XCB_COPY_FROM_PARENT, x->window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_xfixes_select_selection_input(x->c, x->window, x->clipboard,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(x->c);
+    if (xcb_connection_has_error(x->c))
+        return false;
+
+    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    x_ = std::move(x);
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void X11SelectionReader::stop()
+{
+    if (thread_.joinable()) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
+        thread_.join();
+    }
+    for (int& fd : wakeFd_) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    x_.reset();
+}
+
+std::optional<X11SelectionReader::Result> X11SelectionReader::take()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Result> result;
+    result.swap(latest_);
+    return result;
+}
+
+namespace {
+
+enum class Wait { Done, TimedOut, OwnerChanged, Stopped };
+
+// One transfer of the selection to our window, driven by the events of our own connection.
+class Fetch {
+public:
+    Fetch(xcb_connection_t* c, xcb_window_t window, uint8_t xfixesEvent, xcb_atom_t clipboard,
+          xcb_atom_t property, int wakeFd, std::atomic<quint64>& changes)
+        : c_(c), window_(window), xfixesEvent_(xfixesEvent), clipboard_(clipboard), property_(property),
+          wakeFd_(wakeFd), changes_(changes)
+    {
+    }
+
+    // Asks the owner for the target; on Done, `refused` tells whether it declined.
+    Wait convert(xcb_atom_t target, bool& refused, Clock::time_point deadline)
+    {
+        xcb_delete_property(c_, window_, property_);
+        xcb_convert_selection(c_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        return waitFor(deadline, [&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+                return false;
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+            if (notify->requestor != window_ || notify->selection != clipboard_)
+                return false;
+            refused = notify->property == XCB_ATOM_NONE;
+            return true;
+        });
+    }
+
+    // The property's value, at most `limit` bytes; `more` tells whether bytes were left over.
+    bool readProperty(std::string& bytes, xcb_atom_t& type, std::size_t limit, bool& more)
+    {
+        const auto units = static_cast<uint32_t>((limit + 3) / 4);
+        XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr));
+        if (!reply)
+            return false;
+        type = reply->type;
+        const int length = xcb_get_property_value_length(reply.get());
+        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        bytes.assign(data, std::min<std::size_t>(static_cast<std::size_t>(length), limit));
+        more = reply->bytes_after > 0 || static_cast<std::size_t>(length) > limit;
+        return true;
+    }
+
+    // The size of the property's value without fetching it.
+    bool propertySize(uint32_t& size)
+    {
+        XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        if (!reply)
+            return false;
+        size = reply->bytes_after;
+        return true;
+    }
+
+    void deleteProperty()
+    {
+        xcb_delete_property(c_, window_, property_);
+        xcb_flush(c_);
+    }
+
+    Wait newChunk(Clock::time_point deadline)
+    {
+        return waitFor(deadline, [&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            return notify->window == window_ && notify->atom == property_ &&
+                   notify->state == XCB_PROPERTY_NEW_VALUE;
+        });
+    }
+
+private:
+    template <class Match> Wait waitFor(Clock::time_point deadline, Match match)
+    {
+        for (;;) {
+            while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
+                XcbPtr<xcb_generic_event_t> event(raw);
+                if ((event->response_type & 0x7f) == xfixesEvent_ + XCB_XFIXES_SELECTION_NOTIFY) {
+                    ++changes_;
+                    return Wait::OwnerChanged;
+                }
+                if (match(event.get()))
+                    return Wait::Done;
+            }
+            if (xcb_connection_has_error(c_))
+                return Wait::Stopped;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return Wait::TimedOut;
+            pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, static_cast<int>(left));
+            if (ready < 0 && errno != EINTR)
+                return Wait::Stopped;
+            if (ready > 0 && fds[1].revents != 0)
+                return Wait::Stopped;
+        }
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    uint8_t xfixesEvent_;
+    xcb_atom_t clipboard_;
+    xcb_atom_t property_;
+    int wakeFd_;
+    std::atomic<quint64>& changes_;
+};
+
+} // namespace
+
+void X11SelectionReader::run()
+{
+    Connection& x = *x_;
+    bool fetchDue = true; // what the clipboard holds at our start is not known yet
+    for (;;) {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.c)) {
+            XcbPtr<xcb_generic_event_t> event(raw);
+            if (x.isOwnerChange(event.get())) {
+                ++changes_;
+                fetchDue = true;
+            }
+        }
+        if (xcb_connection_has_error(x.c))
+            return;
+        if (fetchDue) {
+            fetchDue = false;
+            const quint64 change = changes_.load();
+            Fetch fetch(x.c, x.window, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_);
+            ClipboardReading reading;
+            const Wait outcome = [&] {
+                // The owner's answers, one request after the other.
+                XcbPtr<xcb_get_selection_owner_reply_t> owner(
+                    xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, x.clipboard), nullptr));
+                if (!owner)
+                    return Wait::Stopped;
+                if (owner->owner == XCB_WINDOW_NONE)
+                    return Wait::Done; // nobody holds the clipboard: no text
+
+                const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
+                bool refused = false;
+                Wait wait = fetch.convert(x.targets, refused, deadline);
+                if (wait != Wait::Done)
+                    return wait;
+                std::vector<xcb_atom_t> offered;
+                if (!refused) {
+                    std::string bytes;
+                    xcb_atom_t type = XCB_ATOM_NONE;
+                    bool more = false;
+                    if (fetch.readProperty(bytes, type, 4096, more) && type == XCB_ATOM_ATOM) {
+                        offered.resize(bytes.size() / sizeof(xcb_atom_t));
+                        std::memcpy(offered.data(), bytes.data(), offered.size() * sizeof(xcb_atom_t));
+                    }
+                    fetch.deleteProperty();
+                }
+                auto offers = [&](xcb_atom_t target) {
+                    return offered.empty() ||
+                           std::find(offered.begin(), offered.end(), target) != offered.end();
+                };
+
+                if (!offered.empty() && offers(x.hint)) {
+                    wait = fetch.convert(x.hint, refused, deadline);
+                    if (wait != Wait::Done)
+                        return wait;
+                    std::string bytes;
+                    xcb_atom_t type = XCB_ATOM_NONE;
+                    bool more = false;
+                    if (!refused && fetch.readProperty(bytes, type, 64, more) && bytes == "secret") {
+                        fetch.deleteProperty();
+                        reading.secret = true;
+                        return Wait::Done;
+                    }
+                    fetch.deleteProperty();
+                }
+
+                xcb_atom_t target = XCB_ATOM_NONE;
+                for (xcb_atom_t candidate : {x.utf8, x.textPlainUtf8, x.string}) {
+                    if (offers(candidate)) {
+                        target = candidate;
+                        break;
+                    }
+                }
+                if (target == XCB_ATOM_NONE)
+                    return Wait::Done; // no text among the offered forms (an image, say)
+
+                wait = fetch.convert(target, refused, deadline);
+                if (wait != Wait::Done)
+                    return wait;
+                if (refused) {
+                    reading.failed = true;
+                    return Wait::Done;
+                }
+                std::string bytes;
+                xcb_atom_t type = XCB_ATOM_NONE;
+                bool more = false;
+                if (!fetch.readProperty(bytes, type, kKeptBytes, more))
+                    return Wait::Stopped;
+                fetch.deleteProperty();
+                if (type == x.incr) {
+                    // Chunk after chunk until an empty one; only the first bytes are kept, the
+                    // rest is read past so that the owner finishes its transfer.
+                    bytes.clear();
+                    bool cut = false;
+                    const auto limit = Clock::now() + kTransferLimit;
+                    for (;;) {
+                        const auto chunkDeadline =
+                            std::min(limit, Clock::now() + std::chrono::milliseconds(kDeadlineMs));
+                        wait = fetch.newChunk(chunkDeadline);
+                        if (wait != Wait::Done)
+                            return wait;
+                        uint32_t size = 0;
+                        if (!fetch.propertySize(size))
+                            return Wait::Stopped;
+                        if (size == 0) {
+                            fetch.deleteProperty();
+                            break;
+                        }
+                        if (bytes.size() < static_cast<std::size_t>(kKeptBytes)) {
+                            std::string chunk;
+                            bool chunkMore = false;
+                            fetch.readProperty(chunk, type, kKeptBytes - bytes.size(), chunkMore);
+                            bytes += chunk;
+                            cut = cut || chunkMore;
+                        } else {
+                            cut = true;
+                        }
+                        fetch.deleteProperty();
+                    }
+                    more = cut;
+                }
+                if (more)
+                    chopPartialSequence(bytes);
+                reading.text = target == x.string
+                                   ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                   : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                return Wait::Done;
+            }();
+
+            if (outcome == Wait::Stopped)
+                return;
+            if (outcome == Wait::OwnerChanged) {
+                fetchDue = true; // the answer would be stale: ask the new owner instead
+                continue;
+            }
+            if (outcome == Wait::TimedOut)
+                reading = ClipboardReading{QString(), true, false};
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                latest_ = Result{change, reading};
+            }
+            if (delivered_)
+                delivered_();
+            continue;
+        }
+        pollfd fds[2] = {{xcb_get_file_descriptor(x.c), POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready > 0 && fds[1].revents != 0)
+            return;
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
+            return;
+    }
+}
+
+} // namespace lumarick

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+#include <QtGlobal>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace lumarick {
+
+// Reads the X11 CLIPBOARD text on a thread of its own with a connection of its own, so that a
+// slow, huge or silent clipboard owner never holds up the user-interface thread. It listens for
+// the selection's changes of owner and, after each, fetches the text under a deadline. Only the
+// first characters that an entry can hold are kept (and a few more, to tell that it was longer).
+class X11SelectionReader {
+public:
+    struct Result {
+        quint64 change = 0; // the owner changes seen when the fetch began
+        ClipboardReading reading;
+    };
+
+    // delivered runs on the reader's thread after each fetch.
+    explicit X11SelectionReader(std::function<void()> delivered);
+    ~X11SelectionReader();
+    X11SelectionReader(const X11SelectionReader&) = delete;
+    X11SelectionReader& operator=(const X11SelectionReader&) = delete;
+
+    // Connects to the display (empty: $DISPLAY) and starts the thread; false when the display or
+    // its XFixes extension is missing.
+    bool start(const std::string& display = std::string());
+    void stop();
+
+    // Owner changes seen so far.
+    quint64 changes() const { return changes_.load(); }
+    // The latest fetch not yet taken.
+    std::optional<Result> take();
+
+    // How long one fetch may take before it counts as failed.
+    static constexpr int kDeadlineMs = 300;
+    // Bytes kept of a text: every entry fits, and one character more tells that it was longer.
+    static constexpr int kKeptBytes = 16363 * 4;
+
+private:
+    struct Connection;
+    void run();
+
+    std::function<void()> delivered_;
+    std::unique_ptr<Connection> x_;
+    std::thread thread_;
+    int wakeFd_[2] = {-1, -1};
+    std::atomic<quint64> changes_{0};
+    std::mutex mutex_;
+    std::optional<Result> latest_;
+};
+
+} // namespace lumarick
