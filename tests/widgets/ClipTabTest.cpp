@@ -1,0 +1,237 @@
+#include "ListTabsFixture.h"
+#include "shell/Prompt.h"
+
+namespace lumarick::test {
+namespace {
+
+using ClipTabTest = ListTabsFixture;
+
+TEST_F(ClipTabTest, ADoubleClickExchangesOrSlidesPerTheInsertSetting)
+{
+    const struct {
+        const char* insert;
+        const char* after;
+    } cases[] = {{"1", "D B C A E"}, {"2", "D A B C E"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.insert);
+        seedClip({"A", "B", "C", "D", "E"});
+        setting(store::keys::Insert, QLatin1String(c.insert));
+        start();
+        doubleClick(clipTab().list(), 3);
+        EXPECT_EQ(rows(lists->clip()), QLatin1String(c.after));
+        EXPECT_EQ(clipboardText(), QStringLiteral("D"));
+        EXPECT_EQ(clipTab().currentEntryBox()->text(), QStringLiteral("D"));
+        EXPECT_EQ(clipTab().list()->selectedRows(), QList<int>{0});
+        EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 1"));
+        EXPECT_TRUE(
+            clipTab().lengthLine()->tooltip().contains(QStringLiteral("Lumarick List Entries: 5/25.")));
+        EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("D"));
+        EXPECT_EQ(storedEntry("ClipEntry", 3), QLatin1String(c.after).mid(6, 1));
+        EXPECT_TRUE(lists->watcher().isActive());
+    }
+}
+
+TEST_F(ClipTabTest, ADoubleClickUnderAnEmptyTopMovesTheRowUpAndOneRowDoesNothing)
+{
+    for (const char* insert : {"1", "2"}) {
+        SCOPED_TRACE(insert);
+        seedClip({"A", "B", "C"});
+        setting(store::keys::Insert, QLatin1String(insert));
+        start();
+        clipTab().Command000Click();
+        EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B C"));
+        doubleClick(clipTab().list(), 2);
+        EXPECT_EQ(rows(lists->clip()), QStringLiteral("C B"));
+        EXPECT_EQ(clipboardText(), QStringLiteral("C"));
+    }
+
+    seedClip({"only"});
+    start();
+    doubleClick(clipTab().list(), 0);
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("only"));
+    EXPECT_TRUE(lists->watcher().isActive());
+}
+
+TEST_F(ClipTabTest, DeleteEntryRemovesTheSelectedRowsAndClearsASelectedTop)
+{
+    seedClip({"A", "B", "C", "D", "E"});
+    start();
+    clipboard->setText(QStringLiteral("A"));
+    select(clipTab().list(), {0, 2, 4});
+    QTest::mouseClick(button("Command003"), Qt::LeftButton);
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B D"));
+    EXPECT_EQ(clipboardText(), QString());
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Deleted"));
+    EXPECT_TRUE(shell.prompt.calls.isEmpty());
+    EXPECT_EQ(storedEntry("ClipEntry", 1), QStringLiteral("B"));
+    EXPECT_EQ(storedEntry("ClipEntry", 3), QStringLiteral("<none>"));
+}
+
+TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
+{
+    seedClip({"A", "B", "C"});
+    start();
+    clipboard->setText(QStringLiteral("A"));
+    shell.prompt.answers = {mb::IdNo};
+    clipTab().Command003Click();
+    ASSERT_EQ(shell.prompt.calls.size(), 1);
+    EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
+    EXPECT_EQ(
+        shell.prompt.calls[0].text,
+        QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"));
+    EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("A B C"));
+
+    shell.prompt.answers = {mb::IdYes};
+    clipTab().Command003Click();
+    EXPECT_EQ(lists->clip().rows(), 0);
+    EXPECT_EQ(clipboardText(), QString());
+    EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("<none>"));
+
+    // A Clear Board then gives one empty row; the next copied text is the only row, saved at once.
+    clipTab().ClearBoard();
+    EXPECT_EQ(lists->clip().rows(), 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("fresh"));
+    QTRY_COMPARE(rows(lists->clip()), QStringLiteral("fresh"));
+    EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("fresh"));
+}
+
+TEST_F(ClipTabTest, AddToPadMovesAnEqualPadEntryUpAndAsksWhenThePadIsFull)
+{
+    seedClip({"A", "B", "C"});
+    seedPad({"x", "B", "y"});
+    start();
+
+    select(clipTab().list(), {0, 1});
+    EXPECT_FALSE(button("Command001")->isEnabled()) << "two rows selected";
+    click(clipTab().list(), 1);
+    ASSERT_TRUE(button("Command001")->isEnabled());
+    QTest::mouseClick(button("Command001"), Qt::LeftButton);
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("B x y"));
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Added"));
+    EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("B"));
+
+    setting(store::keys::PermEntriesMax, QStringLiteral("2"));
+    shell.prompt.answers = {mb::IdNo};
+    click(clipTab().list(), 2);
+    clipTab().Command001Click();
+    ASSERT_EQ(shell.prompt.calls.size(), 1);
+    EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Pad-List Entries"));
+    EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("B x y"));
+
+    shell.prompt.answers = {mb::IdYes};
+    click(clipTab().list(), 2);
+    clipTab().Command001Click();
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("C B x"));
+    EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("C"));
+}
+
+TEST_F(ClipTabTest, AddToPadNeedsACurrentRowWithText)
+{
+    seedClip({"", "B"});
+    start();
+    clipTab().Command001Click();
+    click(clipTab().list(), 0);
+    clipTab().Command001Click();
+    ASSERT_EQ(shell.prompt.calls.size(), 2);
+    EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
+    EXPECT_EQ(shell.prompt.calls[0].text, QStringLiteral("You haven't selected any Entries to add."));
+    EXPECT_EQ(shell.prompt.calls[1].title, QStringLiteral("No Data"));
+    EXPECT_EQ(shell.prompt.calls[1].text,
+              QStringLiteral("The entry you've selected doesn't contain any data."));
+    EXPECT_EQ(lists->pad().rows(), 0);
+}
+
+TEST_F(ClipTabTest, TypingRewritesClipboardAndTopAtEachKeyAndLeavingSaves)
+{
+    seedClip({"ab", "x", "abc"});
+    start();
+    EntryTextEdit* box = clipTab().currentEntryBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_C);
+    EXPECT_EQ(clipboardText(), QStringLiteral("abc"));
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("abc x abc")) << "duplicates wait for the box to be left";
+    EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("ab")) << "saving waits for the box to be left";
+    QTest::keyClick(box, Qt::Key_D);
+    EXPECT_EQ(clipboardText(), QStringLiteral("abcd"));
+    EXPECT_EQ(lists->clip().slot(0), QStringLiteral("abcd"));
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 4"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+
+    clipTab().list()->setFocus();
+    QTRY_VERIFY(clipTab().list()->hasFocus());
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("abc x"));
+    EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("abc"));
+    EXPECT_EQ(storedEntry("ClipEntry", 1), QStringLiteral("x"));
+    EXPECT_EQ(storedEntry("ClipEntry", 2), QStringLiteral("<none>"));
+}
+
+TEST_F(ClipTabTest, ClearBoardKeepsItsWordThroughTheFocusMove)
+{
+    seedClip({"A", "B"});
+    start();
+    clipboard->setText(QStringLiteral("A"));
+    QTest::mouseClick(button("Command000"), Qt::LeftButton);
+    QTRY_VERIFY(clipTab().currentEntryBox()->hasFocus());
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Cleared"));
+    EXPECT_TRUE(clipTab().lengthLine()->isShown());
+    EXPECT_FALSE(lists->statusHold);
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B"));
+    EXPECT_EQ(clipboardText(), QString());
+    EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("<none>"));
+    EXPECT_EQ(storedEntry("ClipEntry", 1), QStringLiteral("B"));
+    EXPECT_FALSE(shell.main().isHidden()) << "\"Minimize\" is \"2\" by default";
+
+    // With "Minimize" "1" the window goes as well.
+    setting(store::keys::Minimize, QStringLiteral("1"));
+    clipTab().ClearBoard();
+    EXPECT_TRUE(shell.main().isHidden());
+}
+
+TEST_F(ClipTabTest, TheWatcherTakesANewClipboardTextInAtItsNextTick)
+{
+    seedClip({"A"});
+    start();
+    QGuiApplication::clipboard()->setText(QString(20000, QLatin1Char('w')));
+    QTRY_COMPARE(lists->clip().rows(), 2);
+    EXPECT_EQ(lists->clip().slot(0).size(), 16362);
+    EXPECT_EQ(clipTab().currentEntryBox()->text().size(), 16362);
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 16362"));
+    EXPECT_EQ(clipboardText().size(), 20000) << "the clipboard itself keeps the whole text";
+
+    // Giving the box the focus puts the cut text on the clipboard.
+    clipTab().currentEntryBox()->setFocus();
+    QTRY_COMPARE(clipboardText().size(), 16362);
+}
+
+TEST_F(ClipTabTest, DropsOnTheBoxAndTheListBecomeTheNextEntry)
+{
+    seedClip({"A"});
+    start();
+    drop(clipTab().list()->viewport(), QStringLiteral("dropped on the list"));
+    QTRY_COMPARE(lists->clip().slot(0), QStringLiteral("dropped on the list"));
+    drop(clipTab().currentEntryBox()->viewport(), QStringLiteral("dropped on the box"));
+    QTRY_COMPARE(lists->clip().slot(0), QStringLiteral("dropped on the box"));
+    EXPECT_EQ(clipTab().currentEntryBox()->text(), QStringLiteral("dropped on the box"));
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("dropped on the box dropped on the list A"));
+}
+
+TEST_F(ClipTabTest, SelectionShowsTheSummedLengthAndTheTooltipCountsTheList)
+{
+    seedClip({"one", "three", "seven"});
+    start();
+    select(clipTab().list(), {1, 2});
+    EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 10"));
+    EXPECT_TRUE(clipTab().lengthLine()->isShown());
+    EXPECT_EQ(clipTab().lengthLine()->tooltip(),
+              QStringLiteral("Length of ClipBoard Entry (L: 10). Clip-List Entries: 3/25."));
+    clipTab().ClearList2();
+    EXPECT_TRUE(clipTab().list()->selectedRows().isEmpty());
+    EXPECT_EQ(clipTab().list()->currentRow(), -1);
+}
+
+} // namespace
+} // namespace lumarick::test
