@@ -92,7 +92,7 @@ TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
     clipTab().ClearBoard();
     EXPECT_EQ(lists->clip().rows(), 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("fresh"));
-    QTRY_COMPARE(rows(lists->clip()), QStringLiteral("fresh"));
+    WAIT_EQ(rows(lists->clip()), QStringLiteral("fresh"));
     EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("fresh"));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ClipTabTest, TypingRewritesClipboardAndTopAtEachKeyAndLeavingSaves)
     start();
     EntryTextEdit* box = clipTab().currentEntryBox();
     box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    WAIT_TRUE(box->hasFocus());
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_C);
     EXPECT_EQ(clipboardText(), QStringLiteral("abc"));
@@ -162,7 +162,7 @@ TEST_F(ClipTabTest, TypingRewritesClipboardAndTopAtEachKeyAndLeavingSaves)
     QTest::keyClick(box, Qt::Key_Backspace);
 
     clipTab().list()->setFocus();
-    QTRY_VERIFY(clipTab().list()->hasFocus());
+    WAIT_TRUE(clipTab().list()->hasFocus());
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("abc x"));
     EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("abc"));
     EXPECT_EQ(storedEntry("ClipEntry", 1), QStringLiteral("x"));
@@ -175,7 +175,7 @@ TEST_F(ClipTabTest, ClearBoardKeepsItsWordThroughTheFocusMove)
     start();
     clipboard->setText(QStringLiteral("A"));
     QTest::mouseClick(button("Command000"), Qt::LeftButton);
-    QTRY_VERIFY(clipTab().currentEntryBox()->hasFocus());
+    WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Cleared"));
     EXPECT_TRUE(clipTab().lengthLine()->isShown());
     EXPECT_FALSE(lists->statusHold);
@@ -196,7 +196,7 @@ TEST_F(ClipTabTest, TheWatcherTakesANewClipboardTextInAtItsNextTick)
     seedClip({"A"});
     start();
     QGuiApplication::clipboard()->setText(QString(20000, QLatin1Char('w')));
-    QTRY_COMPARE(lists->clip().rows(), 2);
+    WAIT_EQ(lists->clip().rows(), 2);
     EXPECT_EQ(lists->clip().slot(0).size(), 16362);
     EXPECT_EQ(clipTab().currentEntryBox()->text().size(), 16362);
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 16362"));
@@ -204,7 +204,7 @@ TEST_F(ClipTabTest, TheWatcherTakesANewClipboardTextInAtItsNextTick)
 
     // Giving the box the focus puts the cut text on the clipboard.
     clipTab().currentEntryBox()->setFocus();
-    QTRY_COMPARE(clipboardText().size(), 16362);
+    WAIT_EQ(clipboardText().size(), 16362);
 }
 
 TEST_F(ClipTabTest, DropsOnTheBoxAndTheListBecomeTheNextEntry)
@@ -212,9 +212,9 @@ TEST_F(ClipTabTest, DropsOnTheBoxAndTheListBecomeTheNextEntry)
     seedClip({"A"});
     start();
     drop(clipTab().list()->viewport(), QStringLiteral("dropped on the list"));
-    QTRY_COMPARE(lists->clip().slot(0), QStringLiteral("dropped on the list"));
+    WAIT_EQ(lists->clip().slot(0), QStringLiteral("dropped on the list"));
     drop(clipTab().currentEntryBox()->viewport(), QStringLiteral("dropped on the box"));
-    QTRY_COMPARE(lists->clip().slot(0), QStringLiteral("dropped on the box"));
+    WAIT_EQ(lists->clip().slot(0), QStringLiteral("dropped on the box"));
     EXPECT_EQ(clipTab().currentEntryBox()->text(), QStringLiteral("dropped on the box"));
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("dropped on the box dropped on the list A"));
 }

@@ -80,7 +80,7 @@ TEST_F(InfoWindowsTest, AboutIconOpensTheLogoWindowOverIt)
 
     // The hidden door is reachable from the keyboard as well.
     icon->setFocus();
-    QTRY_VERIFY(icon->hasFocus());
+    WAIT_TRUE(icon->hasFocus());
     pressKey(Qt::Key_Space);
     EXPECT_EQ(shell_.logoWindowOver.size(), 2);
 }
@@ -185,7 +185,7 @@ TEST_F(InfoWindowsTest, StartHelpIsWorkedByKeyboardInVisualOrder)
     auto* tabs = child<QTabWidget>(help, "SSTab1");
     auto* box = child<QCheckBox>(help, "Check1");
     tabs->tabBar()->setFocus();
-    QTRY_VERIFY(tabs->tabBar()->hasFocus());
+    WAIT_TRUE(tabs->tabBar()->hasFocus());
 
     pressKey(Qt::Key_Right);
     EXPECT_EQ(tabs->currentIndex(), 1);

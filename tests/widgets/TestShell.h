@@ -21,6 +21,22 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Texts in failure messages as text, not as lists of bytes.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Waiting checks that report to gtest: QTest's QTRY_* macros report to a QTest run, which gtest
+// never sees, so a failed one would pass silently.
+#define WAIT_TRUE(condition)                                                                                 \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 5000)) << "never true: " #condition
+#define WAIT_EQ(actual, expected)                                                                            \
+    do {                                                                                                     \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, 5000);                                 \
+        ASSERT_EQ(actual, expected);                                                                         \
+    } while (false)
+
 namespace lumarick::test {
 
 // The shell as the secondary windows see it, over a real store file in a temporary folder. The main

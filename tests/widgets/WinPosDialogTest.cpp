@@ -198,7 +198,7 @@ TEST_F(WinPosDialogTest, StepOptionsSetTheStepsOfBothBars)
         QScrollBar* x = bar("HScroll1");
         if (c.action == ArrowKey) {
             x->setFocus();
-            QTRY_VERIFY(x->hasFocus());
+            WAIT_TRUE(x->hasFocus());
             QTest::keyClick(x, Qt::Key_Right);
         } else {
             x->triggerAction(c.action == SingleStep ? QAbstractSlider::SliderSingleStepAdd
@@ -348,7 +348,7 @@ TEST_F(WinPosDialogTest, TabFollowsTheVisualOrder)
 {
     open();
     bar("HScroll1")->setFocus();
-    QTRY_VERIFY(bar("HScroll1")->hasFocus());
+    WAIT_TRUE(bar("HScroll1")->hasFocus());
     for (const char* name :
          {"HScroll2", "Option3", "Command3", "Command1", "Command4", "Command2", "HScroll1"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
