@@ -83,22 +83,27 @@ void ClipTab::buildControls()
     list2_->setAccessibleName(QStringLiteral("Clip-List"));
     list2_->setModel(&lists_.clip());
 
-    auto* buttons = new QHBoxLayout;
+    // The buttons stand in a column beside the list, as on the Pad tab.
+    auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
     for (QPushButton* b : {clearButton_, addToPadButton_, deleteButton_})
         buttons->addWidget(b);
+    buttons->addStretch(1);
     auto* separator = new QHBoxLayout;
     separator->setSpacing(2);
     separator->addWidget(line2_, 1);
     separator->addWidget(length_);
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(6);
+    lower->addLayout(buttons);
+    lower->addWidget(list2_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(text0_, 2);
-    layout->addLayout(buttons);
     layout->addLayout(separator);
-    layout->addWidget(list2_, 3);
+    layout->addLayout(lower, 3);
 
     setTabOrder(text0_, clearButton_);
     setTabOrder(clearButton_, addToPadButton_);

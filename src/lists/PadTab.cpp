@@ -72,9 +72,10 @@ void PadTab::buildControls()
                            QStringLiteral("Delete the current Pad-List Entry"), QStyle::SP_TrashIcon, this);
     insertButton_->setEnabled(false);
     addButton_->setEnabled(false);
-    // Wide enough for "Update", so the column keeps its width when the caption switches.
-    const int width =
-        addButton_->fontMetrics().horizontalAdvance(kUpdate) + addButton_->iconSize().width() + 24;
+    // As wide as "Update" needs, so the column keeps its width when the caption switches.
+    addButton_->setText(kUpdate);
+    const int width = addButton_->sizeHint().width();
+    addButton_->setText(kAdd);
     for (QPushButton* b : {insertButton_, clearButton_, getButton_, addButton_, deleteButton_})
         b->setMinimumWidth(width);
 

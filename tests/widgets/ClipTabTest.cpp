@@ -235,3 +235,42 @@ TEST_F(ClipTabTest, SelectionShowsTheSummedLengthAndTheTooltipCountsTheList)
 
 } // namespace
 } // namespace lumarick::test
+
+namespace lumarick::test {
+namespace {
+
+TEST_F(ClipTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
+{
+    EXPECT_EQ(label("Label7")->toolTip(), QStringLiteral("Length of ClipBoard Entry"))
+        << "until the first caption";
+    seedClip({"A"});
+    start();
+    EXPECT_EQ(clipTab().currentEntryBox()->accessibleName(), QStringLiteral("Current clipboard entry"));
+    EXPECT_EQ(clipTab().list()->accessibleName(), QStringLiteral("Clip-List"));
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+    } buttons[] = {
+        {"Command000", "Clear Board", "Clear the current ClipBoard Entry"},
+        {"Command001", "Add to Pad", "Add the current Clip-List Entry to the Pad-List"},
+        {"Command003", "Delete Entry", "Delete the current Clip-List Entry"},
+    };
+    QWidget* expected = clipTab().currentEntryBox();
+    for (const auto& b : buttons) {
+        QPushButton* control = button(b.name);
+        ASSERT_NE(control, nullptr) << b.name;
+        EXPECT_EQ(control->text(), QLatin1String(b.caption));
+        EXPECT_EQ(control->toolTip(), QLatin1String(b.tooltip));
+        EXPECT_EQ(nextTabStop(expected), control) << b.name;
+        expected = control;
+    }
+    EXPECT_EQ(nextTabStop(expected), clipTab().list());
+    EXPECT_FALSE(clipTab().lengthLine()->isShown());
+    clipTab().lengthLine()->setCaption(QStringLiteral("L: 16362"));
+    clipTab().lengthLine()->showLine();
+    expectNothingCutOff(&shell.main());
+}
+
+} // namespace
+} // namespace lumarick::test

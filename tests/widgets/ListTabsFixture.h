@@ -31,6 +31,7 @@ protected:
         clipboard = std::make_unique<QtClipboard>();
         lists = std::make_unique<Lists>(shell, *clipboard);
         tabs = new QTabWidget(&shell.main());
+        tabs->setUsesScrollButtons(false);
         lists->createPages(tabs);
         tabs->addTab(lists->clipTab(), QStringLiteral("Clip"));
         tabs->addTab(lists->padTab(), QStringLiteral("Pad"));
@@ -124,6 +125,16 @@ protected:
         QApplication::sendEvent(target, &enter);
         QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &dropEvent);
+    }
+
+    // The control that Tab moves the focus to from w.
+    static QWidget* nextTabStop(QWidget* w)
+    {
+        for (QWidget* next = w->nextInFocusChain(); next != w; next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(w->window()) && next->isEnabled())
+                return next;
+        }
+        return nullptr;
     }
 
     ClipTab& clipTab() { return *lists->clipTab(); }

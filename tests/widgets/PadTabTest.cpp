@@ -213,3 +213,46 @@ TEST_F(PadTabTest, ADropOnTheListBecomesTheTopEntryAndTheBoxTakesDropsItself)
 
 } // namespace
 } // namespace lumarick::test
+
+namespace lumarick::test {
+namespace {
+
+TEST_F(PadTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
+{
+    startOnPad();
+    padTab().setPadText(QStringLiteral("enables Insert and Add"));
+    EXPECT_EQ(padTab().padTextBox()->accessibleName(), QStringLiteral("Pad text"));
+    EXPECT_EQ(padTab().list()->accessibleName(), QStringLiteral("Pad-List"));
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+    } buttons[] = {
+        {"Command102", "Insert", "Use the current text as ClipBoard Entry"},
+        {"Command104", "Clear", "Clear the Pad Text field (New Entry)"},
+        {"Command103", "Get", "Get text from the ClipBoard (New Entry)"},
+        {"Command101", "Add", "Add the current text to the Pad-List"},
+        {"Command105", "Delete", "Delete the current Pad-List Entry"},
+    };
+    QWidget* previous = nullptr;
+    for (const auto& b : buttons) {
+        QPushButton* control = button(b.name);
+        ASSERT_NE(control, nullptr) << b.name;
+        EXPECT_EQ(control->text(), QLatin1String(b.caption));
+        EXPECT_EQ(control->toolTip(), QLatin1String(b.tooltip));
+        if (previous) {
+            EXPECT_EQ(nextTabStop(previous), control) << b.name;
+        }
+        previous = control;
+    }
+    EXPECT_EQ(nextTabStop(previous), padTab().padTextBox());
+    EXPECT_EQ(nextTabStop(padTab().padTextBox()), padTab().list());
+    padTab().addButton()->setText(QStringLiteral("Update"));
+    padTab().lengthLine()->setCaption(QStringLiteral("Got Entry"));
+    padTab().lengthLine()->showLine();
+    QApplication::processEvents();
+    expectNothingCutOff(&shell.main());
+}
+
+} // namespace
+} // namespace lumarick::test

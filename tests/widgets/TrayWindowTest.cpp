@@ -1,6 +1,11 @@
 #include "shell/TrayWindow.h"
 
 #include "FakePrompt.h"
+#include "lists/ClipTab.h"
+#include "lists/EntryTextEdit.h"
+#include "lists/LengthLine.h"
+#include "lists/Lists.h"
+#include "lists/PadTab.h"
 #include "shell/Placement.h"
 #include "shell/Settings.h"
 #include "shell/Twips.h"
@@ -9,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -436,6 +442,67 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreRunsOnTheDefaultsAndStaysUntouched
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Lumarick.sqlite3")});
+}
+
+TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
+{
+    seedLaterStart();
+    seed("ClipEntry0", "ClipEntry0", "current");
+    seed("ClipEntry1", "ClipEntry1", "older");
+    seed("PermEntry0", "PermEntry0", "saved text");
+    seed("ToDoEntry0", "ToDoEntry0", "task");
+    seed("ToDoEntry0", "Check", "True");
+    QGuiApplication::clipboard()->setText(QStringLiteral("current"));
+    TrayWindow& w = start();
+    Lists& lists = w.lists();
+    EXPECT_EQ(lists.clip().rows(), 2);
+    EXPECT_EQ(lists.pad().slot(0), QStringLiteral("saved text"));
+    ASSERT_EQ(lists.todo().rows(), 1);
+    EXPECT_TRUE(lists.todo().isChecked(0));
+    EXPECT_EQ(lists.clipTab()->currentEntryBox()->text(), QStringLiteral("current"));
+    EXPECT_EQ(lists.padTab()->padText(), QString());
+    EXPECT_TRUE(lists.watcher().isActive());
+
+    lists.pad().AddEntry(QStringLiteral("new pad"), 0);
+    lists.todo().setChecked(0, false);
+    lists.clip().AddEntry(QStringLiteral("typed"), 1);
+    w.showMainWindow();
+    w.Command6Click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("new pad"));
+    EXPECT_EQ(read("ClipEntry1", "ClipEntry1"), QStringLiteral("typed"));
+    EXPECT_EQ(read("ToDoEntry0", "Check"), QStringLiteral("False"));
+
+    lists.pad().AddEntry(QStringLiteral("at exit"), 0);
+    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    EXPECT_TRUE(w.hasEnded());
+    EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("at exit"));
+    EXPECT_FALSE(lists.watcher().isActive());
+}
+
+TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
+{
+    seedLaterStart();
+    seed("ClipEntry0", "ClipEntry0", "current");
+    seed("ClipEntry1", "ClipEntry1", "older");
+    QGuiApplication::clipboard()->setText(QStringLiteral("current"));
+    TrayWindow& w = start();
+    w.showMainWindow();
+    w.menuEntry(QStringLiteral("mnuClear"))->trigger();
+    EXPECT_TRUE(w.isVisible()) << "\"Minimize\" is \"2\"";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    EXPECT_EQ(w.lists().clip().rows(), 2);
+    EXPECT_EQ(w.lists().clip().slot(0), QString());
+    EXPECT_EQ(w.lists().clipTab()->currentEntryBox()->text(), QString());
+    EXPECT_EQ(w.lists().clipTab()->lengthLine()->caption(), QStringLiteral("Cleared"));
+    EXPECT_EQ(read("ClipEntry0", "ClipEntry0"), QStringLiteral("<missing>"));
+    EXPECT_EQ(read("ClipEntry1", "ClipEntry1"), QStringLiteral("older"));
+
+    seed("Intern", "Minimize", "1");
+    w.lists().clip().removeAll();
+    w.menuEntry(QStringLiteral("mnuClear"))->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.lists().clip().rows(), 1) << "an emptied list gets one empty entry";
 }
 
 } // namespace lumarick
