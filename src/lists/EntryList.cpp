@@ -1,6 +1,7 @@
 #include "lists/EntryList.h"
 
 #include <QMimeData>
+#include <algorithm>
 
 namespace lumarick {
 
@@ -13,14 +14,14 @@ EntryList::EntryList(QObject* parent) : QAbstractListModel(parent) {}
 
 QString EntryList::slot(int i) const
 {
-    return i >= 0 && i < rows() ? texts_.at(i) : QString();
+    return i >= 0 && i < rows() ? QString::fromUtf8(texts_.at(i)) : QString();
 }
 
 void EntryList::setSlot(int i, const QString& text)
 {
     if (i < 0 || i >= rows())
         return;
-    texts_[i] = text;
+    texts_[i] = text.toUtf8();
     const QModelIndex changed = index(i);
     Q_EMIT dataChanged(changed, changed);
 }
@@ -30,7 +31,7 @@ void EntryList::AddEntry(const QString& Eintrag, int Stelle)
     if (Stelle < 0 || Stelle > rows() || rows() >= kSlots)
         return;
     beginInsertRows(QModelIndex(), Stelle, Stelle);
-    texts_.insert(Stelle, Eintrag);
+    texts_.insert(Stelle, Eintrag.toUtf8());
     endInsertRows();
 }
 
@@ -66,8 +67,9 @@ void EntryList::removeAll()
 
 int EntryList::findLast(const QString& text, int first) const
 {
+    const QByteArray wanted = text.toUtf8();
     for (int i = rows() - 1; i >= first && i >= 0; --i) {
-        if (texts_.at(i) == text)
+        if (texts_.at(i) == wanted)
             return i;
     }
     return -1;
@@ -82,8 +84,12 @@ QVariant EntryList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows())
         return {};
-    if (role == Qt::DisplayRole)
-        return RowText(texts_.at(index.row()));
+    if (role == Qt::DisplayRole) {
+        // No more than a row shows: at most four bytes a character.
+        const QByteArray& text = texts_.at(index.row());
+        return RowText(
+            QString::fromUtf8(text.constData(), std::min<qsizetype>(text.size(), 4 * kRowTextLength)));
+    }
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArrayList>
 #include <QStringList>
 
 namespace lumarick {
@@ -47,7 +48,8 @@ public:
     static QString RowText(const QString& text);
 
 private:
-    QStringList texts_;
+    // UTF-8: the lists live in memory all day, and most copied text takes half the room this way.
+    QByteArrayList texts_;
 };
 
 } // namespace lumarick

@@ -4,6 +4,10 @@
 #include "lists/PadTab.h"
 #include "shell/Shell.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lumarick {
 
 namespace {
@@ -60,6 +64,11 @@ void Lists::showLoadedEntries()
         clipTab_->showCurrentEntry(clip_.slot(0));
     if (padTab_)
         padTab_->setPadText(QString());
+#ifdef __GLIBC__
+    // Loading passed every entry through several temporary copies; give that memory back rather
+    // than keep it all day in the tray.
+    malloc_trim(0);
+#endif
 }
 
 void Lists::ClearBoard()

@@ -216,6 +216,9 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
     // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    // The program lives in the tray all day: a small page cache keeps its memory small, and a list
+    // save or load goes through the file system's cache anyway.
+    exec("PRAGMA cache_size=-256");
 }
 
 SqliteHive::~SqliteHive()

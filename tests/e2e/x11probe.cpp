@@ -4,6 +4,7 @@
 #include "X11Display.h"
 #include "X11Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace lumarick::e2e;
 using namespace std::chrono_literals;
@@ -27,6 +29,9 @@ int usage()
            "       x11probe wait-tray [SECONDS]\n"
            "       x11probe tray-icon PID [SECONDS]     print the window id of PID's embedded tray icon\n"
            "       x11probe screenshot FILE.png\n"
+           "       x11probe ping-stall PID MILLISECONDS\n"
+           "            ping the user-interface thread of PID (through its tray icon window) every 5 ms\n"
+           "            for MILLISECONDS; print the count, median and longest round trip\n"
            "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
            "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
            "            it is idle, and its resident memory then; end it with SIGINT\n"
@@ -233,6 +238,78 @@ int startup(std::chrono::milliseconds timeout, std::vector<std::string> argv)
     return 0;
 }
 
+// _NET_WM_PING sent to one of the program's windows is answered by the thread that handles its
+// window events, so the round trip is as long as that thread is busy with something else.
+int pingStall(pid_t pid, std::chrono::milliseconds duration)
+{
+    auto x = connectOrComplain();
+    if (!x) {
+        return 1;
+    }
+    std::optional<WindowInfo> icon;
+    waitUntil([&] { return (icon = x->embeddedTrayIcon(pid)).has_value(); }, 10s);
+    if (!icon) {
+        std::cerr << "x11probe: no embedded tray icon of process " << pid << "\n";
+        return 1;
+    }
+    const char* display = std::getenv("DISPLAY");
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::cerr << "x11probe: no display\n";
+        return 1;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The answer goes to the root window with a mask of structure events; listen to both kinds.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t protocols = x->atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = x->atom("_NET_WM_PING");
+
+    std::vector<double> trips;
+    const auto end = Clock::now() + duration;
+    for (uint32_t sequence = 1; Clock::now() < end; ++sequence) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = icon->id;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = sequence;
+        message.data.data32[2] = icon->id;
+        const auto sent = Clock::now();
+        xcb_send_event(c, 0, icon->id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        bool answered = false;
+        while (!answered && Clock::now() - sent < 30s) {
+            xcb_generic_event_t* event = xcb_poll_for_event(c);
+            if (!event) {
+                if (xcb_connection_has_error(c)) {
+                    return 1;
+                }
+                std::this_thread::sleep_for(200us);
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* reply = reinterpret_cast<xcb_client_message_event_t*>(event);
+                answered = reply->type == protocols && reply->data.data32[0] == ping &&
+                           reply->data.data32[1] == sequence;
+            }
+            std::free(event);
+        }
+        if (!answered) {
+            std::cerr << "x11probe: no answer to a ping within 30 s\n";
+            return 1;
+        }
+        trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        std::this_thread::sleep_for(5ms);
+    }
+    xcb_disconnect(c);
+    std::sort(trips.begin(), trips.end());
+    std::cout << "pings=" << trips.size() << " median_ms=" << (trips.empty() ? 0 : trips[trips.size() / 2])
+              << " max_ms=" << (trips.empty() ? 0 : trips.back()) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,6 +356,9 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    if (command == "ping-stall" && argc == 4) {
+        return pingStall(std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
     }
     if (command == "startup") {
         int i = 2;

@@ -1,0 +1,75 @@
+// The list storage as the program runs it: a full Clip-List of 100 entries of 16362 characters saved
+// (one transaction, every slot through WriteSetting) and loaded, over a real store file.
+#include "lists/EntryList.h"
+#include "lists/ListStorage.h"
+#include "lists/TodoList.h"
+#include "shell/Settings.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace lumarick;
+
+struct Store {
+    Store()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumarick-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        hive = std::make_unique<store::SqliteHive>(folder + "/Lumarick.sqlite3");
+        settingsStore = std::make_unique<store::SettingsStore>(*hive, nullptr, "/usr/bin/lumarick");
+        settings = std::make_unique<Settings>(*settingsStore);
+        settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
+                               QStringLiteral("99"));
+        storage = std::make_unique<ListStorage>(*settings, pad, clip, todo, nullptr);
+        for (int i = 0; i < 100; ++i)
+            clip.AddEntry(QString(16362, QChar(u'a' + i % 26)) + QString::number(i), i);
+    }
+    ~Store() { std::filesystem::remove_all(folder); }
+
+    std::string folder;
+    std::unique_ptr<store::SqliteHive> hive;
+    std::unique_ptr<store::SettingsStore> settingsStore;
+    std::unique_ptr<Settings> settings;
+    EntryList pad, clip;
+    TodoList todo;
+    std::unique_ptr<ListStorage> storage;
+};
+
+void ClipListSave(benchmark::State& state)
+{
+    Store s;
+    for (auto _ : state) {
+        // A new text on top, as the watcher adds one: every slot's value changes.
+        state.PauseTiming();
+        const QString last = s.clip.slot(99);
+        s.clip.DeleteEntry(99);
+        s.clip.AddEntry(last, 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.storage->AktualisiereCle2());
+    }
+}
+BENCHMARK(ClipListSave)->Unit(benchmark::kMillisecond);
+
+void ClipListLoad(benchmark::State& state)
+{
+    Store s;
+    s.storage->AktualisiereCle2();
+    for (auto _ : state) {
+        s.clip.removeAll();
+        s.storage->GetClesAndLists();
+        benchmark::DoNotOptimize(s.clip.rows());
+    }
+}
+BENCHMARK(ClipListLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
