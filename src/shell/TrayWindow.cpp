@@ -1,5 +1,7 @@
 #include "shell/TrayWindow.h"
 
+#include "calc/CalcTab.h"
+#include "calc/LogoWindow.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
 #include "platform/QtClipboard.h"
@@ -114,6 +116,8 @@ void TrayWindow::buildWindow()
     }
     layout->addWidget(tabs_, 1);
     // The tools' pages take the places of the placeholders above.
+    calcTab_ = new CalcTab(*this, clipboard_, tabs_);
+    replacePage(2, calcTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -210,6 +214,9 @@ bool TrayWindow::startUp()
     addTrayIcon();
 
     checkVersion();
+
+    // The calculator's memory buttons show whether a memory survived the last run.
+    calcTab_->restoreMemoryButtons();
 
     if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
         openStartHelpWindow();
@@ -458,8 +465,12 @@ void TrayWindow::openWinPosWindow()
 
 void TrayWindow::openLogoWindow(QWidget* over)
 {
-    // The logo window belongs to the calculator's number-base converter.
-    Q_UNUSED(over);
+    // One at a time: while it is open it covers the icon that opens it.
+    if (!logo_ || logo_->isUnloaded()) {
+        logo_ = new LogoWindow(*this, over);
+        trackSecondaryWindow(logo_);
+    }
+    logo_->open();
 }
 
 void TrayWindow::closeSecondaryWindows()

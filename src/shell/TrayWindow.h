@@ -16,6 +16,7 @@ class QTimer;
 
 namespace lumarick {
 
+class CalcTab;
 class Clipboard;
 class Prompt;
 class SecondaryWindow;
@@ -122,6 +123,7 @@ private:
     Clipboard& clipboard_;
 
     QTabWidget* tabs_ = nullptr;
+    CalcTab* calcTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* saveEntry_ = nullptr;
@@ -133,6 +135,7 @@ private:
     QPointer<SecondaryWindow> about_;
     QPointer<SecondaryWindow> startHelp_;
     QPointer<SecondaryWindow> winPos_;
+    QPointer<SecondaryWindow> logo_;
     QList<QPointer<QWidget>> secondary_;
 
     bool unloading_ = false;
