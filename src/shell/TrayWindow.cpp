@@ -1,5 +1,7 @@
 #include "shell/TrayWindow.h"
 
+#include "calc/CalcTab.h"
+#include "calc/LogoWindow.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
 #include "lists/ClipTab.h"
@@ -121,6 +123,8 @@ void TrayWindow::buildWindow()
     lists_->createPages(tabs_);
     replacePage(0, lists_->clipTab());
     replacePage(1, lists_->padTab());
+    calcTab_ = new CalcTab(*this, clipboard_, tabs_);
+    replacePage(2, calcTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -220,6 +224,9 @@ bool TrayWindow::startUp()
     addTrayIcon();
 
     checkVersion();
+
+    // The calculator's memory buttons show whether a memory survived the last run.
+    calcTab_->restoreMemoryButtons();
 
     // The current clipboard entry as last stored; the watcher starts only now that the lists are
     // loaded and the icon is in place.
@@ -473,8 +480,12 @@ void TrayWindow::openWinPosWindow()
 
 void TrayWindow::openLogoWindow(QWidget* over)
 {
-    // The logo window belongs to the calculator's number-base converter.
-    Q_UNUSED(over);
+    // One at a time: while it is open it covers the icon that opens it.
+    if (!logo_ || logo_->isUnloaded()) {
+        logo_ = new LogoWindow(*this, over);
+        trackSecondaryWindow(logo_);
+    }
+    logo_->open();
 }
 
 void TrayWindow::closeSecondaryWindows()

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace lumarick {
 
+class CalcTab;
 class Clipboard;
 class Lists;
 class Prompt;
@@ -126,6 +127,7 @@ private:
 
     QTabWidget* tabs_ = nullptr;
     Lists* lists_ = nullptr;
+    CalcTab* calcTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* saveEntry_ = nullptr;
@@ -137,6 +139,7 @@ private:
     QPointer<SecondaryWindow> about_;
     QPointer<SecondaryWindow> startHelp_;
     QPointer<SecondaryWindow> winPos_;
+    QPointer<SecondaryWindow> logo_;
     QList<QPointer<QWidget>> secondary_;
 
     bool unloading_ = false;

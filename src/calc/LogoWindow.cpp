@@ -1,0 +1,220 @@
+#include "calc/LogoWindow.h"
+
+#include "shell/Artwork.h"
+#include "shell/Placement.h"
+#include "shell/Settings.h"
+#include "shell/Shell.h"
+#include "shell/TitleArea.h"
+#include "store/SettingKeys.h"
+
+#include <QKeyEvent>
+#include <QMoveEvent>
+#include <QTimer>
+
+namespace lumarick {
+
+namespace {
+
+// The information window's size, so that this window covers it exactly.
+constexpr double kWidthTwips = 5736;
+constexpr double kHeightTwips = 4224;
+constexpr double kPictureWidthTwips = 5532;
+constexpr double kPictureHeightTwips = 3612;
+constexpr double kPictureTopTwips = 60;
+
+constexpr int kShortMs = 500;
+constexpr int kLongMs = 2000;
+// A window manager that insists on another place wins after this many attempts to move back.
+constexpr int kMaxRepins = 5;
+
+const char* const kAdded = "Dec/Hex/Oct Converter added to Calc!";
+const char* const kGoThere = "Go there and click on the text box!";
+const char* const kKeyboardOnly = "(Converts Keyboard Input only)";
+const char* const kAlreadyDiscovered = "Dec/Hex/Oct Converter already discovered!";
+
+QFont sansFont(double points)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    w->setPalette(palette);
+}
+
+} // namespace
+
+LogoWindow::LogoWindow(Shell& shell, QWidget* over, IntervalTimer::Mode timers, QWidget* parent)
+    : SecondaryWindow(shell, parent), over_(over), timer1_(new IntervalTimer(kShortMs, timers, this)),
+      timer2_(new IntervalTimer(kShortMs, timers, this))
+{
+    setObjectName(QStringLiteral("frmLogo"));
+    setWindowTitle(QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
+    // No close box: only a click on the picture or a label closes it.
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
+
+    auto place = [this](QWidget* w, double left, double top, double width, double height) {
+        const QSize pos = pixelSizeFromTwips(this, left, top);
+        w->setGeometry(QRect(QPoint(pos.width(), pos.height()), pixelSizeFromTwips(this, width, height)));
+    };
+    const double pictureLeft = (kWidthTwips - kPictureWidthTwips) / 2;
+
+    picture_ = new ClickableLabel(this);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setAccessibleName(QStringLiteral("Quorvel logo"));
+    place(picture_, pictureLeft, kPictureTopTwips, kPictureWidthTwips, kPictureHeightTwips);
+    picture_->setPixmap(Artwork::makerLogo(picture_->size()));
+
+    // The two words stand on the dark picture: light letters keep them readable.
+    easter_ = new ClickableLabel(QStringLiteral("Easter"), this);
+    easter_->setObjectName(QStringLiteral("Label2"));
+    egg_ = new ClickableLabel(QStringLiteral("Egg"), this);
+    egg_->setObjectName(QStringLiteral("Label3"));
+    for (ClickableLabel* word : {easter_, egg_}) {
+        word->setFont(sansFont(13.8));
+        word->setAlignment(Qt::AlignCenter);
+        setTextColour(word, Qt::white);
+        word->hide();
+    }
+    place(easter_, pictureLeft + 480, kPictureTopTwips + 480, 1560, 480);
+    place(egg_, pictureLeft + 1920, kPictureTopTwips + 1080, 1560, 480);
+
+    announcement_ = new ClickableLabel(QString::fromLatin1(kAdded), this);
+    announcement_->setObjectName(QStringLiteral("Label1"));
+    announcement_->setFont(sansFont(12));
+    announcement_->setAlignment(Qt::AlignCenter);
+    const double announcementTop = kPictureTopTwips + kPictureHeightTwips + 30;
+    place(announcement_, 0, announcementTop, kWidthTwips, kHeightTwips - announcementTop - 30);
+    setLook(Look::Plain);
+    announcement_->hide();
+
+    for (ClickableLabel* w : {picture_, easter_, egg_, announcement_}) {
+        w->setCursor(Qt::PointingHandCursor);
+        connect(w, &ClickableLabel::clicked, this, &QWidget::close);
+    }
+    connect(timer1_, &IntervalTimer::timeout, this, &LogoWindow::Timer1Timer);
+    connect(timer2_, &IntervalTimer::timeout, this, &LogoWindow::Timer2Timer);
+}
+
+void LogoWindow::onLoad()
+{
+    onTopLoadRule();
+    if (over_) {
+        const QPoint at = windowPosTwips(over_);
+        moveWindowTwips(this, at.x(), at.y());
+    } else {
+        centreWindow(this);
+    }
+    pinnedAt_ = pos();
+    pinned_ = true;
+
+    Settings& settings = shell().settings();
+    const bool discoveredBefore = settings.ReadSetting(store::keys::DHO) == QLatin1String("1");
+    (discoveredBefore ? timer2_ : timer1_)->setEnabled(true);
+    settings.WriteSetting(store::keys::DHO, QStringLiteral("1"));
+}
+
+void LogoWindow::setLook(Look look)
+{
+    look_ = look;
+    switch (look) {
+    case Look::Plain:
+        setTextColour(announcement_, palette().color(QPalette::ButtonText));
+        announcement_->setText(QString::fromLatin1(kAdded));
+        break;
+    case Look::Blue:
+        setTextColour(announcement_, QColor(0, 0, 255));
+        announcement_->setText(QString::fromLatin1(kGoThere));
+        break;
+    case Look::Red:
+        setTextColour(announcement_, QColor(255, 0, 0));
+        announcement_->setText(QString::fromLatin1(kKeyboardOnly));
+        break;
+    }
+}
+
+// First discovery: "Easter", "Egg", then the announcement, which changes its look every round.
+void LogoWindow::Timer1Timer()
+{
+    if (easter_->isHidden() && egg_->isHidden()) {
+        easter_->show();
+        timer1_->setInterval(kShortMs);
+    } else if (!easter_->isHidden()) {
+        easter_->hide();
+        egg_->show();
+    } else {
+        egg_->hide();
+        timer1_->setInterval(kLongMs);
+        if (announcement_->isHidden()) {
+            announcement_->show();
+        } else {
+            const Look next = look_ == Look::Red     ? Look::Plain
+                              : look_ == Look::Plain ? Look::Blue
+                                                     : Look::Red;
+            setLook(next);
+        }
+    }
+}
+
+// Already discovered: "Easter", "Egg", the note for two seconds, a blank half second.
+void LogoWindow::Timer2Timer()
+{
+    if (easter_->isHidden() && egg_->isHidden() && announcement_->isHidden()) {
+        easter_->show();
+    } else if (!easter_->isHidden()) {
+        easter_->hide();
+        egg_->show();
+    } else if (!egg_->isHidden()) {
+        egg_->hide();
+        announcement_->setText(QString::fromLatin1(kAlreadyDiscovered));
+        announcement_->show();
+        timer2_->setInterval(kLongMs);
+    } else {
+        announcement_->hide();
+        timer2_->setInterval(kShortMs);
+    }
+}
+
+void LogoWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The keyboard's click on the picture; Escape does not close this window.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        close();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        SecondaryWindow::keyPressEvent(event);
+    }
+}
+
+void LogoWindow::moveEvent(QMoveEvent* event)
+{
+    SecondaryWindow::moveEvent(event);
+    if (!pinned_)
+        return;
+    if (pos() == pinnedAt_) {
+        repins_ = 0;
+        return;
+    }
+    if (repins_ >= kMaxRepins)
+        return;
+    ++repins_;
+    // Back after the move has finished, so the window system is not contradicted mid-move.
+    QTimer::singleShot(0, this, [this] {
+        if (pos() != pinnedAt_)
+            move(pinnedAt_);
+    });
+}
+
+} // namespace lumarick

@@ -1,0 +1,214 @@
+#include "calc/NumberText.h"
+
+#include "shell/Twips.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace lumarick::NumberText {
+
+namespace {
+
+// Blanks that may stand anywhere inside a number.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int digitValue(QChar c)
+{
+    if (isDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return 99;
+}
+
+// Walks a text, stepping over the blanks that are skipped inside numbers.
+class Cursor {
+public:
+    explicit Cursor(QStringView text) : text_(text) { skipBlanks(); }
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    QChar peek() const { return atEnd() ? QChar() : text_[pos_]; }
+    void next()
+    {
+        ++pos_;
+        skipBlanks();
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && isBlank(text_[pos_]))
+            ++pos_;
+    }
+
+    QStringView text_;
+    qsizetype pos_ = 0;
+};
+
+Reading readWhole(Cursor& cursor, int radix)
+{
+    std::uint64_t value = 0;
+    for (; !cursor.atEnd() && digitValue(cursor.peek()) < radix; cursor.next()) {
+        value =
+            value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digitValue(cursor.peek()));
+        if (value > 0xFFFFFFFFu)
+            return {0, true};
+    }
+    // 32-bit two's complement: bit 31 set is negative, a set bit 15 alone is not.
+    return {static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))), false};
+}
+
+// Whether a number too large or too small for a double is too large: its decimal order of
+// magnitude, from the mantissa digits ("123.45" or ".001") and the exponent.
+bool isOverflow(const std::string& mantissa, long long exponent)
+{
+    long long order = 0;
+    const std::size_t point = mantissa.find('.');
+    const std::size_t intDigits = point == std::string::npos ? mantissa.size() : point;
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string::npos)
+        return false;
+    if (first < intDigits)
+        order = static_cast<long long>(intDigits - first) - 1;
+    else
+        order = -static_cast<long long>(first - intDigits);
+    return order + exponent >= 0;
+}
+
+} // namespace
+
+Reading read(QStringView text)
+{
+    Cursor cursor(text);
+
+    if (cursor.peek() == u'&') {
+        cursor.next();
+        const QChar kind = cursor.peek().toUpper();
+        if (kind != u'H' && kind != u'O')
+            return {};
+        cursor.next();
+        return readWhole(cursor, kind == u'H' ? 16 : 8);
+    }
+
+    bool negative = false;
+    if (cursor.peek() == u'+' || cursor.peek() == u'-') {
+        negative = cursor.peek() == u'-';
+        cursor.next();
+    }
+
+    std::string mantissa;
+    bool anyDigit = false;
+    bool point = false;
+    for (; !cursor.atEnd(); cursor.next()) {
+        const QChar c = cursor.peek();
+        if (isDigit(c)) {
+            anyDigit = true;
+            mantissa.push_back(static_cast<char>(c.unicode()));
+        } else if (c == u'.' && !point) {
+            point = true;
+            mantissa.push_back('.');
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return {};
+
+    long long exponent = 0;
+    if (cursor.peek() == u'E' || cursor.peek() == u'e') {
+        cursor.next();
+        bool expNegative = false;
+        if (cursor.peek() == u'+' || cursor.peek() == u'-') {
+            expNegative = cursor.peek() == u'-';
+            cursor.next();
+        }
+        // Saturates far beyond any double's range, so a long exponent cannot wrap around.
+        for (; isDigit(cursor.peek()); cursor.next())
+            exponent = std::min(exponent * 10 + (cursor.peek().unicode() - u'0'), 1000000000LL);
+        if (expNegative)
+            exponent = -exponent;
+    }
+
+    const std::string number = mantissa + "e" + std::to_string(exponent);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range || !std::isfinite(value)) {
+        if (isOverflow(mantissa, exponent))
+            return {0, true};
+        return {};
+    }
+    if (error != std::errc())
+        return {};
+    if (value == 0)
+        return {};
+    return {negative ? -value : value, false};
+}
+
+QString write(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits in scientific form: "-d.dddddddddddddde+XX".
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const std::string scientific(buffer, result.ptr);
+    const std::size_t e = scientific.find('e');
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (scientific[i] != '.')
+            digits.push_back(scientific[i]);
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string text = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -4) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += "." + digits.substr(1);
+        const std::string magnitude = std::to_string(std::abs(exponent));
+        text += exponent < 0 ? "E-" : "E+";
+        text += magnitude.size() < 2 ? "0" + magnitude : magnitude;
+    } else if (exponent >= 0) {
+        const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            text += digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            text += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        }
+    } else {
+        text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    return QString::fromLatin1(text);
+}
+
+std::optional<QString> writeWhole(double value, int radix)
+{
+    const double whole = RoundHalfEven(value);
+    if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
+        return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole));
+    return QString::number(bits, radix).toUpper();
+}
+
+} // namespace lumarick::NumberText

@@ -1,0 +1,640 @@
+#include "calc/CalcTab.h"
+
+#include "FakePrompt.h"
+#include "TestShell.h"
+#include "calc/LogoWindow.h"
+#include "platform/QtClipboard.h"
+#include "shell/Placement.h"
+#include "shell/TrayWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace lumarick {
+
+namespace {
+
+using test::showActive;
+using test::TestShell;
+
+const QColor kBlue(0, 0, 255);
+
+// The Calc tab on its own as a window, over a test shell and the in-process clipboard.
+class CalcTabTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell_.usable());
+        open();
+    }
+
+    void TearDown() override
+    {
+        tab_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A new tab, as after a restart of the program.
+    void open()
+    {
+        tab_.reset();
+        tab_ = std::make_unique<CalcTab>(shell_, clipboard_);
+        ASSERT_TRUE(showActive(tab_.get()));
+    }
+
+    template <class Child> Child* child(const char* name) const
+    {
+        auto* c = tab_->findChild<Child*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QLineEdit* display() const { return child<QLineEdit>("Text7"); }
+    QString text() const { return display()->text(); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    // Clicks the buttons named by their captions, separated by blanks.
+    void clickCaptions(const QString& captions) const
+    {
+        const QList<QPushButton*> buttons = tab_->findChildren<QPushButton*>();
+        for (const QString& caption : captions.split(u' ', Qt::SkipEmptyParts)) {
+            QPushButton* target = nullptr;
+            for (QPushButton* b : buttons)
+                if (b->text() == caption)
+                    target = b;
+            ASSERT_NE(target, nullptr) << caption.toStdString();
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+    }
+
+    // Clicks into the display and waits for it to have the focus.
+    void focusDisplay() const
+    {
+        QTest::mouseClick(display(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return display()->hasFocus(); }));
+    }
+
+    bool converterShown() const
+    {
+        const char* names[] = {"Label9", "Label10", "Label11", "Shape1", "Line8", "Line9"};
+        int shown = 0;
+        for (const char* name : names)
+            shown += child<QWidget>(name)->isVisible() ? 1 : 0;
+        EXPECT_TRUE(shown == 0 || shown == 6) << shown << " of the converter's six parts show";
+        return shown == 6;
+    }
+    QColor labelColour(const char* name) const
+    {
+        return child<QLabel>(name)->palette().color(QPalette::WindowText);
+    }
+
+    TestShell shell_;
+    QtClipboard clipboard_;
+    std::unique_ptr<CalcTab> tab_;
+};
+
+TEST_F(CalcTabTest, ControlsCarryTheirCaptionsTooltipsAndFonts)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* tooltip;
+    } controls[] = {
+        {"Command9", "CE", "Clear the number field"},
+        {"Command22", "", "Delete the last number entered"},
+        {"Command27", "=", "Get the result of the calculation"},
+        {"Command28", "Copy result to ClipBoard", "Use the current Calculator Result as ClipBoard Entry"},
+        {"Command29", "Get number from ClipBoard",
+         "Use the current ClipBoard Entry as input for the Calculator"},
+        {"Command35", "M", "Save result to memory"},
+        {"Command38", "MR", "Get result from memory"},
+        {"Command39", "MC", "Clear memory"},
+        {"Commandu1", "cm > in", "Transform centimeters into inches"},
+        {"Commandu2", "in > cm", "Transform inches into centimeters"},
+        {"Commandu3", "g > oz", "Transform grams into ounces"},
+        {"Commandu4", "oz > g", "Transform ounces into grams"},
+        {"Commandu5", "kg > lb", "Transform kilograms into pounds"},
+        {"Commandu6", "lb > kg", "Transform pounds into kilograms"},
+        {"Command10", "0", ""},
+        {"Command19", "9", ""},
+        {"Command20", ",", ""},
+        {"Command21", "+/-", ""},
+        {"Command23", "+", ""},
+        {"Command24", "-", ""},
+        {"Command25", "x", ""},
+        {"Command26", "\u00F7", ""},
+        {"Command34", "x^y", ""},
+        {"Command30", "Sqrt", ""},
+        {"Command31", "Pi", ""},
+        {"Command32", "%", ""},
+        {"Command33", "x^2", ""},
+        {"Command36", "e^x", ""},
+        {"Command37", "ln", ""},
+        {"Command40", "1/x", ""},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        QPushButton* b = button(c.name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tooltip));
+        EXPECT_EQ(b->isEnabled(), QByteArray(c.name) != "Command38" && QByteArray(c.name) != "Command39");
+    }
+    EXPECT_FALSE(button("Command22")->icon().isNull()) << "the backspace button shows its arrow";
+    EXPECT_EQ(button("Command22")->accessibleName(), QStringLiteral("Backspace"));
+    EXPECT_EQ(display()->accessibleName(), QStringLiteral("Calculator display"));
+    EXPECT_EQ(display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_FALSE(converterShown());
+    // Shown, the display took the focus and was emptied for typing; a tab not yet shown shows 0.
+    CalcTab hidden(shell_, clipboard_);
+    EXPECT_EQ(hidden.findChild<QLineEdit*>(QStringLiteral("Text7"))->text(), QStringLiteral("0"));
+
+    EXPECT_EQ(display()->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(display()->font().pointSizeF(), 12);
+    EXPECT_EQ(button("Command17")->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(button("Command17")->font().pointSizeF(), 12);
+    EXPECT_EQ(button("Commandu1")->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(button("Commandu1")->font().pointSizeF(), 6);
+    EXPECT_EQ(button("Command28")->font().family(), QFont().family());
+}
+
+// The keyboard walks the controls row by row, left to right, as they stand.
+TEST_F(CalcTabTest, TabOrderFollowsTheRows)
+{
+    const QStringList order = {"Text7",     "Command35", "Command38", "Command39", "Command9",  "Command22",
+                               "Command40", "Command30", "Command17", "Command18", "Command19", "Command23",
+                               "Command34", "Command33", "Command14", "Command15", "Command16", "Command24",
+                               "Command37", "Command32", "Command11", "Command12", "Command13", "Command25",
+                               "Command36", "Command31", "Command10", "Command20", "Command21", "Command26",
+                               "Commandu1", "Commandu2", "Commandu3", "Commandu4", "Commandu5", "Commandu6",
+                               "Command27", "Command29", "Command28"};
+    QStringList seen;
+    QWidget* w = display();
+    for (int i = 0; i < order.size(); ++i, w = w->nextInFocusChain()) {
+        while (w->focusPolicy() == Qt::NoFocus || !w->isEnabled() || !w->isVisible())
+            w = w->nextInFocusChain();
+        seen << w->objectName();
+    }
+    QStringList expected = order;
+    expected.removeAll(QStringLiteral("Command38")); // disabled without a memory
+    expected.removeAll(QStringLiteral("Command39"));
+    EXPECT_EQ(seen.mid(0, expected.size()), expected);
+}
+
+TEST_F(CalcTabTest, ButtonsAndKeysCalculateFromLeftToRight)
+{
+    clickCaptions(QStringLiteral("1 2 + 3 ="));
+    EXPECT_EQ(text(), QStringLiteral("15"));
+    clickCaptions(QStringLiteral("2 + 3 x 4 ="));
+    EXPECT_EQ(text(), QStringLiteral("20"));
+    clickCaptions(QStringLiteral("5 + ="));
+    EXPECT_EQ(text(), QStringLiteral("10"));
+    clickCaptions(QString::fromUtf8("7 \u00F7 0 ="));
+    EXPECT_EQ(text(), QStringLiteral("Error!"));
+    clickCaptions(QStringLiteral("2 x^y 0 , 5 ="));
+    EXPECT_EQ(text(), QStringLiteral("1.4142135623731"));
+
+    focusDisplay();
+    QTest::keyClicks(display(), QStringLiteral("5+="));
+    EXPECT_EQ(text(), QStringLiteral("5")) << "typed, = first empties the display";
+    QTest::keyClicks(display(), QStringLiteral("*3"));
+    QTest::keyClick(display(), Qt::Key_Return);
+    EXPECT_EQ(text(), QStringLiteral("15"));
+    QTest::keyClicks(display(), QStringLiteral("9"));
+    EXPECT_EQ(text(), QStringLiteral("9")) << "a digit after a typed = starts a new number";
+    QTest::keyClicks(display(), QStringLiteral("1,5"));
+    EXPECT_EQ(text(), QStringLiteral("91.5"));
+}
+
+TEST_F(CalcTabTest, TheFocusEmptiesAFinishedValueAndRestoresZero)
+{
+    clickCaptions(QStringLiteral("1 2 + 3 ="));
+    focusDisplay();
+    EXPECT_EQ(text(), QString()) << "typing starts a new number";
+    QTest::keyClicks(display(), QStringLiteral("4"));
+    EXPECT_EQ(text(), QStringLiteral("4"));
+
+    // A space clears everything; a click on any button first brings back the 0.
+    QTest::keyClicks(display(), QStringLiteral("+2 "));
+    EXPECT_EQ(text(), QString());
+    clickCaptions(QStringLiteral("="));
+    EXPECT_EQ(text(), QStringLiteral("0"));
+
+    // After a typed =, leaving the display finishes the value.
+    focusDisplay();
+    QTest::keyClicks(display(), QStringLiteral("2+3="));
+    EXPECT_EQ(text(), QStringLiteral("5"));
+    clickCaptions(QStringLiteral("4"));
+    EXPECT_EQ(text(), QStringLiteral("4"));
+}
+
+// Switching to another window and back is no change of focus within the calculator.
+TEST_F(CalcTabTest, AnotherWindowTakingTheFocusKeepsTheDisplay)
+{
+    focusDisplay();
+    QTest::keyClicks(display(), QStringLiteral("2+3="));
+    QWidget other;
+    ASSERT_TRUE(showActive(&other));
+    ASSERT_TRUE(showActive(tab_.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display()->hasFocus(); }));
+    EXPECT_EQ(text(), QStringLiteral("5"));
+    QTest::keyClicks(display(), QStringLiteral("+1="));
+    EXPECT_EQ(text(), QStringLiteral("6"));
+}
+
+TEST_F(CalcTabTest, TypedKeysPassTheRulesBeforeTheTextBox)
+{
+    focusDisplay();
+    QTest::keyClicks(display(), QStringLiteral("12"));
+    // The point goes to the end, wherever the caret is, and the caret follows.
+    QTest::keyClick(display(), Qt::Key_Home);
+    QTest::keyClicks(display(), QStringLiteral("."));
+    EXPECT_EQ(text(), QStringLiteral("12."));
+    EXPECT_EQ(display()->cursorPosition(), 3);
+    // Digits and Backspace edit at the caret; letters, signs and control characters type nothing.
+    QTest::keyClick(display(), Qt::Key_Left);
+    QTest::keyClicks(display(), QStringLiteral("5"));
+    EXPECT_EQ(text(), QStringLiteral("125."));
+    QTest::keyClick(display(), Qt::Key_Backspace);
+    EXPECT_EQ(text(), QStringLiteral("12."));
+    QTest::keyClicks(display(), QStringLiteral("aF!^"));
+    EXPECT_EQ(text(), QStringLiteral("12."));
+    QTest::keyClick(display(), Qt::Key_Delete);
+    EXPECT_EQ(text(), QStringLiteral("12")) << "Delete edits like the arrows move";
+
+    clipboard_.setText(QStringLiteral("99abc"));
+    QTest::keyClick(display(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), QStringLiteral("12")) << "a typed paste is a control character";
+    QTest::keyClick(display(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(display(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12")) << "copying changes nothing";
+    EXPECT_EQ(text(), QStringLiteral("12"));
+}
+
+TEST_F(CalcTabTest, EscapePressesMinimize)
+{
+    clickCaptions(QStringLiteral("4 2"));
+    focusDisplay();
+    QTest::keyClick(display(), Qt::Key_Escape);
+    EXPECT_EQ(shell_.minimizeClicks, 1);
+    EXPECT_EQ(text(), QStringLiteral("42")) << "nothing is typed";
+}
+
+TEST_F(CalcTabTest, ClipboardOutAndIn)
+{
+    clickCaptions(QStringLiteral("1 2 , 5 +/-"));
+    click("Command28");
+    EXPECT_EQ(clipboard_.text(), QStringLiteral("-12.5"));
+
+    const struct {
+        const char* clipboard;
+        const char* display;
+    } cases[] = {{"1,234.5", "1.234"}, {"42 apples", "42"}, {"abc", "0"}, {" 2.50\n", "2.5"}, {"", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        clipboard_.setText(QString::fromUtf8(c.clipboard));
+        click("Command29");
+        EXPECT_EQ(text(), QString::fromUtf8(c.display));
+    }
+    // The new-number flag stays as it was: a finished value is still replaced by the next digit.
+    clickCaptions(QStringLiteral("1 ="));
+    clipboard_.setText(QStringLiteral("7"));
+    click("Command29");
+    clickCaptions(QStringLiteral("3"));
+    EXPECT_EQ(text(), QStringLiteral("3"));
+}
+
+TEST_F(CalcTabTest, DroppedTextBecomesItsNumber)
+{
+    auto dropOn = [&](QMimeData& data) {
+        const QPoint at = display()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(display(), &enter);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(display(), &drop);
+        EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+        return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+    };
+
+    clickCaptions(QStringLiteral("1 + 2 ="));
+    QMimeData number;
+    number.setText(QStringLiteral("12,5 kg"));
+    EXPECT_EQ(dropOn(number), Qt::CopyAction) << "a copy: text dragged out of the display stays there";
+    EXPECT_EQ(text(), QStringLiteral("12.5"));
+    clickCaptions(QStringLiteral("3"));
+    EXPECT_EQ(text(), QStringLiteral("12.53")) << "digits go on after a drop";
+
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+    EXPECT_EQ(dropOn(picture), Qt::IgnoreAction);
+    EXPECT_EQ(text(), QStringLiteral("12.53"));
+}
+
+TEST_F(CalcTabTest, MemoryButtonsFollowTheStoredMemory)
+{
+    auto stored = [&] {
+        return shell_.settings().ReadSetting(QStringLiteral("CalcEntry"), QStringLiteral("M1"),
+                                             QStringLiteral("<none>"));
+    };
+    click("Command35");
+    EXPECT_EQ(text(), QStringLiteral("Value must be unequal 0!"));
+    EXPECT_FALSE(button("Command38")->isEnabled());
+    clickCaptions(QStringLiteral("1 2 , 5 M"));
+    EXPECT_EQ(stored(), QStringLiteral("12.5"));
+    EXPECT_TRUE(button("Command38")->isEnabled());
+    EXPECT_TRUE(button("Command39")->isEnabled());
+
+    // A restart: the buttons come back with the memory.
+    open();
+    EXPECT_FALSE(button("Command38")->isEnabled()) << "disabled until start-up restores them";
+    tab_->restoreMemoryButtons();
+    EXPECT_TRUE(button("Command38")->isEnabled());
+    EXPECT_TRUE(button("Command39")->isEnabled());
+    clickCaptions(QStringLiteral("MR"));
+    EXPECT_EQ(text(), QStringLiteral("12.5"));
+    clickCaptions(QStringLiteral("MC"));
+    EXPECT_FALSE(button("Command38")->isEnabled());
+    EXPECT_FALSE(button("Command39")->isEnabled());
+    EXPECT_EQ(stored(), QStringLiteral("<none>"));
+    EXPECT_EQ(text(), QStringLiteral("12.5"));
+}
+
+TEST_F(CalcTabTest, ConverterAppearsOnlyOnceTheLogoWindowWasOpened)
+{
+    clickCaptions(QStringLiteral("2 5 5"));
+    focusDisplay();
+    EXPECT_FALSE(converterShown());
+    QTest::keyClicks(display(), QStringLiteral("f"));
+    EXPECT_EQ(text(), QStringLiteral("255")) << "decimal while locked";
+
+    QPointer<LogoWindow> logo = new LogoWindow(shell_, nullptr, IntervalTimer::Mode::Manual);
+    ASSERT_TRUE(showActive(logo));
+    logo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(logo.isNull());
+    ASSERT_TRUE(showActive(tab_.get()));
+    focusDisplay();
+    EXPECT_FALSE(converterShown()) << "the unlock shows from the next time the display gets the focus";
+    click("Command9");
+    clickCaptions(QStringLiteral("2 5 5"));
+    focusDisplay();
+    ASSERT_TRUE(converterShown());
+    EXPECT_EQ(labelColour("Label9"), kBlue);
+    EXPECT_NE(labelColour("Label10"), kBlue);
+    EXPECT_NE(labelColour("Label11"), kBlue);
+
+    // Clicking a label converts and keeps the focus in the display, caret at the end.
+    QTest::mouseClick(child<QLabel>("Label10"), Qt::LeftButton);
+    EXPECT_EQ(text(), QStringLiteral("FF"));
+    EXPECT_TRUE(display()->hasFocus());
+    EXPECT_TRUE(converterShown());
+    EXPECT_EQ(labelColour("Label10"), kBlue);
+    EXPECT_NE(labelColour("Label9"), kBlue);
+    EXPECT_EQ(display()->cursorPosition(), 2);
+    QTest::mouseClick(child<QLabel>("Label11"), Qt::LeftButton);
+    EXPECT_EQ(text(), QStringLiteral("377"));
+    QTest::keyClick(display(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(text(), QStringLiteral("255")) << "the labels have keys as well";
+
+    // Hexadecimal keys; leaving the display hides the box and makes decimal active again.
+    QTest::keyClick(display(), Qt::Key_H, Qt::AltModifier);
+    QTest::keyClicks(display(), QStringLiteral("1f+"));
+    EXPECT_EQ(text(), QStringLiteral("1F"));
+    clickCaptions(QStringLiteral("+/-"));
+    EXPECT_FALSE(converterShown());
+    EXPECT_EQ(labelColour("Label9"), kBlue);
+    EXPECT_EQ(text(), QStringLiteral("-1")) << "\"1F\" reads as 1 in decimal";
+
+    // After a restart too.
+    open();
+    focusDisplay();
+    EXPECT_TRUE(converterShown());
+}
+
+// ---- inside the main window ----
+
+class CalcInMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        hive_ = std::make_unique<store::SqliteHive>(
+            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
+        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
+        settings_ = std::make_unique<Settings>(*store_);
+        // A later start of this version without the start help.
+        settings_->WriteSetting(store::keys::VMajor, QStringLiteral("3"));
+        settings_->WriteSetting(store::keys::VMinor, QStringLiteral("20"));
+        settings_->WriteSetting(store::keys::StartHelp, QStringLiteral("No"));
+    }
+
+    void TearDown() override
+    {
+        window_.reset();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TrayWindow& start()
+    {
+        window_.reset();
+        TrayWindow::Environment env;
+        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
+        env.trayWaitMs = 600000;
+        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
+        EXPECT_TRUE(window_->startUp());
+        return *window_;
+    }
+
+    // Shows the main window with the Calc tab in front.
+    void showCalc()
+    {
+        window_->showMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        window_->tabs()->setCurrentIndex(2);
+    }
+
+    template <class Child> Child* child(const char* name) const
+    {
+        auto* c = window_->findChild<Child*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<store::SqliteHive> hive_;
+    std::unique_ptr<store::SettingsStore> store_;
+    std::unique_ptr<Settings> settings_;
+    test::FakePrompt prompt_;
+    std::unique_ptr<TrayWindow> window_;
+};
+
+TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
+{
+    const struct {
+        const char* stored; // nullptr: never stored
+        bool enabled;
+    } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"7", true}, {"12.5", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored)
+            settings_->WriteSetting(store::keys::CalcMemory, QLatin1String(c.stored));
+        start();
+        EXPECT_EQ(child<QPushButton>("Command38")->isEnabled(), c.enabled);
+        EXPECT_EQ(child<QPushButton>("Command39")->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(CalcInMainWindowTest, TheTabSitsInThirdPlace)
+{
+    TrayWindow& w = start();
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Calc"));
+    EXPECT_TRUE(w.tabs()->widget(2)->isAncestorOf(child<QLineEdit>("Text7")));
+}
+
+TEST_F(CalcInMainWindowTest, EscapeInTheDisplayMinimises)
+{
+    TrayWindow& w = start();
+    showCalc();
+    QTest::mouseClick(child<QPushButton>("Command17"), Qt::LeftButton);
+    auto* display = child<QLineEdit>("Text7");
+    QTest::mouseClick(display, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
+    QTest::keyClicks(display, QStringLiteral("+1="));
+    QTest::keyClick(display, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(display->text(), QStringLiteral("8"));
+
+    // The user works elsewhere and comes back: the calculation goes on where it stood.
+    QWidget elsewhere;
+    ASSERT_TRUE(showActive(&elsewhere));
+    showCalc();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
+    QTest::keyClicks(display, QStringLiteral("+2="));
+    EXPECT_EQ(display->text(), QStringLiteral("10"));
+}
+
+// The whole way: the information window's icon opens the logo window over it, and from the next
+// time the display gets the focus the converter shows; the program's end closes the logo window.
+TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
+{
+    TrayWindow& w = start();
+    showCalc();
+    auto* display = child<QLineEdit>("Text7");
+    QTest::mouseClick(display, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
+    EXPECT_FALSE(child<QLabel>("Label9")->isVisible());
+    QTest::mouseClick(child<QPushButton>("Command9"), Qt::LeftButton);
+
+    w.openInfoWindow();
+    QWidget* about = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmAbout") && top->isVisible())
+            about = top;
+    ASSERT_NE(about, nullptr);
+    QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("picIcon")), Qt::LeftButton);
+    QList<QWidget*> logos;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmLogo") && top->isVisible())
+            logos.append(top);
+    ASSERT_EQ(logos.size(), 1);
+    QPointer<QWidget> logo = logos.front();
+    EXPECT_EQ(logo->geometry(), about->geometry()) << "it covers the information window exactly";
+    EXPECT_EQ(settings_->ReadSetting(store::keys::DHO), QStringLiteral("1"));
+    w.openLogoWindow(about);
+    int open = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        open += top->objectName() == QLatin1String("frmLogo") && top->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1) << "one at a time";
+
+    showCalc();
+    QTest::mouseClick(display, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
+    EXPECT_TRUE(child<QLabel>("Label9")->isVisible());
+    EXPECT_TRUE(child<QFrame>("Shape1")->isVisible());
+
+    w.mnuEndClick();
+    EXPECT_TRUE(logo.isNull() || !logo->isVisible());
+}
+
+// Every button where the layout puts it (six columns a button width and a gap apart), inside the
+// tab, over no other control, with its caption in full.
+TEST_F(CalcInMainWindowTest, LayoutFollowsTheGridAndCutsNothingOff)
+{
+    TrayWindow& w = start();
+    showCalc();
+    QWidget* page = w.tabs()->widget(2);
+    const QSize button = pixelSizeFromTwips(page, 732, 372);
+    const int pitch = pixelSizeFromTwips(page, 840, 0).width();
+    auto at = [&](const char* name) { return child<QWidget>(name)->geometry(); };
+
+    const char* grid[5][6] = {
+        {"Command35", "Command38", "Command39", "Shape1", "Command9", "Command22"},
+        {"Command40", "Command30", "Command17", "Command18", "Command19", "Command23"},
+        {"Command34", "Command33", "Command14", "Command15", "Command16", "Command24"},
+        {"Command37", "Command32", "Command11", "Command12", "Command13", "Command25"},
+        {"Command36", "Command31", "Command10", "Command20", "Command21", "Command26"},
+    };
+    const QPoint origin = at("Command35").topLeft();
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            SCOPED_TRACE(grid[row][column]);
+            const QRect r = at(grid[row][column]);
+            EXPECT_EQ(r.size(), button);
+            EXPECT_EQ(r.x() - origin.x(), column * pitch);
+            EXPECT_EQ(r.y(), at(grid[row][0]).y());
+        }
+    }
+    EXPECT_EQ(at("Command27").size(), pixelSizeFromTwips(page, 1572, 432));
+    EXPECT_EQ(at("Command27").x(), at("Command21").x());
+    EXPECT_EQ(at("Commandu1").bottom() + 1, at("Commandu2").top()) << "two small buttons one over the other";
+    EXPECT_EQ(at("Commandu5").x(), at("Command10").x());
+    EXPECT_EQ(at("Command29").size(), pixelSizeFromTwips(page, 2412, 372));
+    EXPECT_EQ(at("Command28").x(), at("Command20").x());
+    EXPECT_EQ(at("Command28").right(), at("Command26").right());
+    EXPECT_EQ(at("Text7").left(), at("Command35").left());
+    EXPECT_EQ(at("Text7").right(), at("Command26").right()) << "the display spans all columns";
+
+    const QList<QWidget*> controls = page->findChildren<QWidget*>();
+    QList<QWidget*> shown;
+    for (QWidget* c : controls)
+        if (c->isVisibleTo(page) && (qobject_cast<QPushButton*>(c) || qobject_cast<QLineEdit*>(c)))
+            shown.append(c);
+    EXPECT_EQ(shown.size(), 39);
+    for (QWidget* c : shown) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        const QRect inPage(c->mapTo(page, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(page->rect().contains(inPage));
+        if (auto* b = qobject_cast<QPushButton*>(c)) {
+            const QFontMetrics metrics(b->font());
+            EXPECT_LE(metrics.horizontalAdvance(b->text()) + 4, b->width());
+            EXPECT_LE(metrics.capHeight() + 4, b->height());
+        } else {
+            EXPECT_GE(c->height(), c->sizeHint().height());
+        }
+        for (QWidget* other : shown) {
+            if (other != c) {
+                EXPECT_FALSE(c->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+
+} // namespace lumarick
