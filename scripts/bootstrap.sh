@@ -9,8 +9,9 @@ set -euo pipefail
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev libxcb1-dev libxcb-xfixes0-dev
                 libgtest-dev libbenchmark-dev)
 # To run and test: the sqlite3 shell, an X server, a window manager, a tray host, and the tools that
-# copy (xclip), click and type (xdotool) and look at windows (x11-utils).
-TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils)
+# copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
+# for the clipboard benchmark.
+TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3)
 
 packages=("${BUILD_PACKAGES[@]}")
 if [[ "${1:-}" != "--build" ]]; then
