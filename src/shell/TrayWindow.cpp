@@ -93,6 +93,12 @@ TrayWindow::~TrayWindow()
     // Secondary windows reach back into this window while they close.
     closeSecondaryWindows();
     delete menu_;
+    // The tools' pages use the lists and the clipboard, and the lists the clipboard: they go in
+    // that order, before the children that were made first.
+    delete tabs_;
+    tabs_ = nullptr;
+    delete lists_;
+    lists_ = nullptr;
 }
 
 void TrayWindow::buildWindow()
