@@ -12,6 +12,7 @@
 #include "shell/Shell.h"
 #include "store/SettingKeys.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -131,6 +132,7 @@ void ClipTab::connectHandlers()
     connect(list2_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClipTab::List2Selection);
     connect(list2_, &QAbstractItemView::clicked, this, &ClipTab::List2Selection);
     connect(list2_, &QAbstractItemView::doubleClicked, this, &ClipTab::List2DblClick);
+    connect(list2_, &EntryListView::rowChosen, this, &ClipTab::List2DblClick);
     connect(list2_, &EntryListView::focusGained, this, &ClipTab::List2GotFocus);
     connect(list2_, &EntryListView::focusLost, length_, &LengthLine::hideLine);
     connect(list2_, &EntryListView::textDropped, this, &ClipTab::textDropped);
@@ -138,7 +140,7 @@ void ClipTab::connectHandlers()
 
 bool ClipTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut && IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason()))
         length_->hideLine();
     return QWidget::eventFilter(watched, event);
 }
@@ -409,6 +411,9 @@ void ClipTab::Text0KeyStroke()
 
 void ClipTab::Text0LostFocus()
 {
+    // A paste from the box's menu or a middle click changed the text without a key stroke.
+    if (text0_->text() != lists_.clip().slot(0))
+        Text0KeyStroke();
     {
         Rearranging rearranging(rearranging_);
         EntryList& clip = lists_.clip();

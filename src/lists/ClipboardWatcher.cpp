@@ -19,8 +19,12 @@ ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, Ent
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, [this] {
-        if (active_)
+        // A check that shows a message box lets the event loop run; the next waits for its end.
+        if (active_ && !checking_) {
+            checking_ = true;
             TimerAktion();
+            checking_ = false;
+        }
         scheduleNextTick();
     });
     clipboard_.setChangeHandler([this] { scheduleNextTick(); });
@@ -47,11 +51,15 @@ void ClipboardWatcher::stop()
 
 void ClipboardWatcher::scheduleNextTick()
 {
-    if (!active_ || tick_.isActive() || clipboard_.changeCount() == checkedChange_)
+    if (!active_ || tick_.isActive() || checking_)
         return;
-    // The ticks keep the rhythm of the start: a change is checked at the next one.
+    if (clipboard_.changeCount() == checkedChange_ && !lastCheckFailed_)
+        return;
+    // The ticks keep the rhythm of the start: a change is checked at the next one. A clipboard
+    // that could not be read is tried again less often, so a silent owner costs little.
     const qint64 elapsed = origin_.elapsed();
-    const qint64 next = (elapsed / kIntervalMs + 1) * kIntervalMs;
+    const qint64 earliest = lastCheckFailed_ ? elapsed + kRetryMs - kIntervalMs : elapsed;
+    const qint64 next = (earliest / kIntervalMs + 1) * kIntervalMs;
     tick_.start(static_cast<int>(next - elapsed));
 }
 
@@ -62,7 +70,9 @@ void ClipboardWatcher::TimerAktion()
     const quint64 change = clipboard_.changeCount();
     const ClipboardReading reading = clipboard_.read();
     checkedChange_ = change;
-    // A silent owner ends the check without a trace; a password manager's secret is never kept.
+    // A silent owner ends the check without a trace, to be tried again; a password manager's
+    // secret is never kept.
+    lastCheckFailed_ = reading.failed;
     if (reading.failed || reading.secret)
         return;
 
@@ -76,6 +86,10 @@ void ClipboardWatcher::TimerAktion()
         clip_.DeleteEntry(found);
     else if (clip_.rows() > maximum && !clip_.slot(0).isEmpty())
         clip_.DeleteEntry(maximum);
+    // A table already full to its last slot (a maximum of 100 and an empty current entry) makes
+    // room as well, or the new text would be lost: the empty entry goes first, as it would below.
+    if (clip_.rows() >= EntryList::kSlots)
+        clip_.DeleteEntry(clip_.slot(0).isEmpty() ? 0 : clip_.rows() - 1);
     clip_.AddEntry(text, 0);
     if (view_)
         view_->showCurrentEntry(text);

@@ -20,6 +20,7 @@ class ClipboardWatcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 250;
+    static constexpr int kRetryMs = 1000;
 
     // What a check that took a text in shows on the Clip tab.
     class View {
@@ -59,6 +60,8 @@ private:
     QTimer tick_;
     QElapsedTimer origin_;
     bool active_ = false;
+    bool checking_ = false;
+    bool lastCheckFailed_ = false;
     quint64 checkedChange_ = 0;
 };
 

@@ -1,9 +1,15 @@
 #include "lists/EntryListView.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 
 namespace lumarick {
+
+bool IsControlFocusChange(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 EntryListView::EntryListView(QWidget* parent) : QListView(parent)
 {
@@ -19,6 +25,35 @@ EntryListView::EntryListView(QWidget* parent) : QListView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setDropIndicatorShown(false);
+}
+
+void EntryListView::setModel(QAbstractItemModel* model)
+{
+    // A removed current row leaves the list with no current row, rather than the focus mark moving
+    // on to a neighbour that the user never chose. These connections come before the selection
+    // model's own, so the current row is seen before it moves.
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) {
+                    const int current = currentRow();
+                    currentRemoved_ = current >= first && current <= last;
+                });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+            if (currentRemoved_ && selectionModel())
+                selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            currentRemoved_ = false;
+        });
+    }
+    QListView::setModel(model);
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        Q_EMIT rowChosen();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 int EntryListView::currentRow() const
@@ -60,13 +95,15 @@ void EntryListView::selectOnly(int row)
 void EntryListView::focusInEvent(QFocusEvent* event)
 {
     QListView::focusInEvent(event);
-    Q_EMIT focusGained();
+    if (IsControlFocusChange(event->reason()))
+        Q_EMIT focusGained();
 }
 
 void EntryListView::focusOutEvent(QFocusEvent* event)
 {
     QListView::focusOutEvent(event);
-    Q_EMIT focusLost();
+    if (IsControlFocusChange(event->reason()))
+        Q_EMIT focusLost();
 }
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event)

@@ -1,7 +1,10 @@
 #include "lists/EntryTextEdit.h"
 
+#include "lists/EntryListView.h"
+
 #include <QChildEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 
 namespace lumarick {
@@ -23,7 +26,12 @@ EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(pare
 
 QString EntryTextEdit::text() const
 {
-    return exactValid_ ? exact_ : toPlainText();
+    if (exactValid_)
+        return exact_;
+    // The raw text: toPlainText() would also turn non-breaking spaces into plain ones.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void EntryTextEdit::setText(const QString& text)
@@ -50,16 +58,26 @@ void EntryTextEdit::keyReleaseEvent(QKeyEvent* event)
     Q_EMIT keyUp();
 }
 
+void EntryTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text composed through an input method arrives without key events.
+    QPlainTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty())
+        Q_EMIT keyUp();
+}
+
 void EntryTextEdit::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    Q_EMIT focusGained();
+    if (IsControlFocusChange(event->reason()))
+        Q_EMIT focusGained();
 }
 
 void EntryTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    Q_EMIT focusLost();
+    if (IsControlFocusChange(event->reason()))
+        Q_EMIT focusLost();
 }
 
 void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)

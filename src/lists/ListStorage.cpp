@@ -107,11 +107,11 @@ bool ListStorage::overloadMessageDue() const
     return messageBox_ && settings_.store().userHive().usable();
 }
 
-bool ListStorage::AktualisiereCle1()
+bool ListStorage::AktualisiereCle1(bool tellOverload)
 {
     if (saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax))
         return true;
-    if (overloadMessageDue())
+    if (tellOverload && overloadMessageDue())
         messageBox_(
             QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
                            "Pad-List that it can't save them to registry. Please delete some of the "
@@ -120,11 +120,11 @@ bool ListStorage::AktualisiereCle1()
     return false;
 }
 
-bool ListStorage::AktualisiereCle2()
+bool ListStorage::AktualisiereCle2(bool tellOverload)
 {
     if (saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax))
         return true;
-    if (overloadMessageDue())
+    if (tellOverload && overloadMessageDue())
         messageBox_(
             QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
                            "Clip-List that it can't save them to registry. Please delete some of the "

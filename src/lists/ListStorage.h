@@ -24,10 +24,12 @@ public:
 
     // Reads the three maxima and appends the stored entries to the lists.
     void GetClesAndLists();
-    // Saves the Pad-List; false (after the overload message) when a slot could not be stored.
-    bool AktualisiereCle1();
-    // Saves the Clip-List; false (after the overload message) when a slot could not be stored.
-    bool AktualisiereCle2();
+    // Saves the Pad-List; false (after the overload message, unless told otherwise) when a slot
+    // could not be stored.
+    bool AktualisiereCle1(bool tellOverload = true);
+    // Saves the Clip-List; false (after the overload message, unless told otherwise) when a slot
+    // could not be stored.
+    bool AktualisiereCle2(bool tellOverload = true);
     // Saves the ToDo-List, going on past failed writes.
     void AktualisiereCle3();
     // After new maxima were stored and the lists emptied: drops the sections above each maximum

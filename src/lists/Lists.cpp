@@ -58,6 +58,13 @@ void Lists::storeLists()
     storage_.AktualisiereCle1();
 }
 
+void Lists::storeListsQuietly()
+{
+    storage_.AktualisiereCle3();
+    storage_.AktualisiereCle2(false);
+    storage_.AktualisiereCle1(false);
+}
+
 void Lists::showLoadedEntries()
 {
     if (clipTab_)

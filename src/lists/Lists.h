@@ -31,6 +31,8 @@ public:
     void GetClesAndLists();
     // Stores the ToDo-, the Clip- and the Pad-List, in this order.
     void storeLists();
+    // The same while the process ends without its windows: no message can be shown any more.
+    void storeListsQuietly();
     // Start-up: the current entry into its box, an empty Pad text, then the watcher runs.
     void showLoadedEntries();
     void startWatcher() { watcher_.start(); }

@@ -11,6 +11,7 @@
 #include "shell/Shell.h"
 #include "store/SettingKeys.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -148,6 +149,7 @@ void PadTab::connectHandlers()
     connect(list1_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PadTab::List1Selection);
     connect(list1_, &QAbstractItemView::clicked, this, &PadTab::List1Selection);
     connect(list1_, &QAbstractItemView::doubleClicked, this, &PadTab::List1DblClick);
+    connect(list1_, &EntryListView::rowChosen, this, &PadTab::List1DblClick);
     connect(list1_, &EntryListView::focusGained, this, &PadTab::List1GotFocus);
     connect(list1_, &EntryListView::focusLost, length_, &LengthLine::hideLine);
     connect(list1_, &EntryListView::textDropped, this, &PadTab::textDropped);
@@ -155,7 +157,7 @@ void PadTab::connectHandlers()
 
 bool PadTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut)
+    if (event->type() == QEvent::FocusOut && IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason()))
         length_->hideLine();
     return QWidget::eventFilter(watched, event);
 }
@@ -397,7 +399,8 @@ void PadTab::List1GotFocus()
 
 void PadTab::textDropped(const QString& text)
 {
-    if (text.isNull())
+    // An empty text would become an empty entry in the middle of the list.
+    if (text.isEmpty())
         return;
     Command104Click();
     setPadText(text);
@@ -424,9 +427,14 @@ void PadTab::Text101GotFocus()
 {
     const int current = list1_->currentRow();
     if (list1_->selectedRows().size() > 1 && current >= 0) {
-        Rearranging rearranging(rearranging_);
-        ClearList1();
-        list1_->selectOnly(current);
+        {
+            Rearranging rearranging(rearranging_);
+            ClearList1();
+            list1_->selectOnly(current);
+        }
+        // The row that stays selected is loaded, as a click on it would: "Update" then edits the
+        // entry the user sees.
+        List1Selection();
     }
     if (lists_.statusHold)
         lists_.statusHold = false;

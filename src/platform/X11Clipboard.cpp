@@ -21,6 +21,14 @@ bool X11Clipboard::start()
     return reader_.start();
 }
 
+ClipboardReading X11Clipboard::read()
+{
+    // The watcher asks again after a failed reading; so does the reader, then.
+    if (current_.failed)
+        reader_.requestFetch();
+    return current_;
+}
+
 void X11Clipboard::know(const ClipboardReading& reading)
 {
     if (reading.text == current_.text && reading.failed == current_.failed &&

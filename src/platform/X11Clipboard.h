@@ -19,7 +19,7 @@ public:
     bool start();
 
     quint64 changeCount() override { return changes_; }
-    ClipboardReading read() override { return current_; }
+    ClipboardReading read() override;
     void setText(const QString& text) override;
     void clear() override;
 

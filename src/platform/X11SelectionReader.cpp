@@ -27,6 +27,13 @@ template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 // Longest time a whole transfer may trickle in, chunk by chunk, before it is given up.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 
+void drainWakeups(int fd)
+{
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 // Drops an incomplete UTF-8 sequence at the end of bytes cut off in the middle of a text.
 void chopPartialSequence(std::string& bytes)
 {
@@ -127,6 +134,7 @@ bool X11SelectionReader::start(const std::string& display)
 void X11SelectionReader::stop()
 {
     if (thread_.joinable()) {
+        stopping_ = true;
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
         thread_.join();
@@ -137,6 +145,14 @@ void X11SelectionReader::stop()
         fd = -1;
     }
     x_.reset();
+}
+
+void X11SelectionReader::requestFetch()
+{
+    if (!thread_.joinable() || fetchRequested_.exchange(true))
+        return;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
 }
 
 std::optional<X11SelectionReader::Result> X11SelectionReader::take()
@@ -155,9 +171,9 @@ enum class Wait { Done, TimedOut, OwnerChanged, Stopped };
 class Fetch {
 public:
     Fetch(xcb_connection_t* c, xcb_window_t window, uint8_t xfixesEvent, xcb_atom_t clipboard,
-          xcb_atom_t property, int wakeFd, std::atomic<quint64>& changes)
+          xcb_atom_t property, int wakeFd, std::atomic<quint64>& changes, const std::atomic<bool>& stopping)
         : c_(c), window_(window), xfixesEvent_(xfixesEvent), clipboard_(clipboard), property_(property),
-          wakeFd_(wakeFd), changes_(changes)
+          wakeFd_(wakeFd), changes_(changes), stopping_(stopping)
     {
     }
 
@@ -171,7 +187,8 @@ public:
             if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-            if (notify->requestor != window_ || notify->selection != clipboard_)
+            // An answer to an abandoned earlier request may still arrive: only this target's counts.
+            if (notify->requestor != window_ || notify->selection != clipboard_ || notify->target != target)
                 return false;
             refused = notify->property == XCB_ATOM_NONE;
             return true;
@@ -245,8 +262,11 @@ private:
             const int ready = ::poll(fds, 2, static_cast<int>(left));
             if (ready < 0 && errno != EINTR)
                 return Wait::Stopped;
-            if (ready > 0 && fds[1].revents != 0)
-                return Wait::Stopped;
+            if (ready > 0 && fds[1].revents != 0) {
+                drainWakeups(wakeFd_);
+                if (stopping_)
+                    return Wait::Stopped;
+            }
         }
     }
 
@@ -257,6 +277,7 @@ private:
     xcb_atom_t property_;
     int wakeFd_;
     std::atomic<quint64>& changes_;
+    const std::atomic<bool>& stopping_;
 };
 
 } // namespace
@@ -278,7 +299,9 @@ void X11SelectionReader::run()
         if (fetchDue) {
             fetchDue = false;
             const quint64 change = changes_.load();
-            Fetch fetch(x.c, x.window, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_);
+            fetchRequested_ = false;
+            Fetch fetch(x.c, x.window, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_,
+                        stopping_);
             ClipboardReading reading;
             const Wait outcome = [&] {
                 // The owner's answers, one request after the other.
@@ -338,6 +361,13 @@ void X11SelectionReader::run()
                 wait = fetch.convert(target, refused, deadline);
                 if (wait != Wait::Done)
                     return wait;
+                if (refused && offered.empty() && target != x.string) {
+                    // An owner that lists no forms may still speak the oldest one.
+                    target = x.string;
+                    wait = fetch.convert(target, refused, deadline);
+                    if (wait != Wait::Done)
+                        return wait;
+                }
                 if (refused) {
                     reading.failed = true;
                     return Wait::Done;
@@ -348,6 +378,13 @@ void X11SelectionReader::run()
                 if (!fetch.readProperty(bytes, type, kKeptBytes, more))
                     return Wait::Stopped;
                 fetch.deleteProperty();
+                // A missing property or one of another kind is no answer: better nothing than an
+                // empty text taken for the clipboard's.
+                if (type != x.incr && type != target && type != x.utf8 && type != x.string &&
+                    type != x.textPlainUtf8) {
+                    reading.failed = true;
+                    return Wait::Done;
+                }
                 if (type == x.incr) {
                     // Chunk after chunk until an empty one; only the first bytes are kept, the
                     // rest is read past so that the owner finishes its transfer.
@@ -408,8 +445,12 @@ void X11SelectionReader::run()
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0 && errno != EINTR)
             return;
-        if (ready > 0 && fds[1].revents != 0)
-            return;
+        if (ready > 0 && fds[1].revents != 0) {
+            drainWakeups(wakeFd_[0]);
+            if (stopping_)
+                return;
+            fetchDue = fetchDue || fetchRequested_;
+        }
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
             return;
     }

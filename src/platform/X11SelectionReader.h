@@ -33,6 +33,8 @@ public:
     // its XFixes extension is missing.
     bool start(const std::string& display = std::string());
     void stop();
+    // Asks the owner again (after a failed fetch): a slow owner may answer this time.
+    void requestFetch();
 
     // Owner changes seen so far.
     quint64 changes() const { return changes_.load(); }
@@ -52,6 +54,8 @@ private:
     std::unique_ptr<Connection> x_;
     std::thread thread_;
     int wakeFd_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> fetchRequested_{false};
     std::atomic<quint64> changes_{0};
     std::mutex mutex_;
     std::optional<Result> latest_;

@@ -557,7 +557,8 @@ void TrayWindow::storeOnAbruptEnd()
     if (ended_ || unloading_)
         return;
     unloading_ = true;
-    storeLists();
+    lists_->watcher().stop();
+    lists_->storeListsQuietly();
 }
 
 void TrayWindow::storeLists()

@@ -430,6 +430,23 @@ TEST_F(LumarickE2E, AClipboardOwnerThatNeverAnswersFreezesNothing)
     EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
 }
 
+TEST_F(LumarickE2E, AnOwnerThatAnswersOnlyLaterIsAskedAgain)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    copy("before");
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "before"));
+
+    // Its first requests go unanswered past the reader's deadline.
+    std::string error;
+    auto late = session_.spawn({LUMARICK_E2E_CLIPOWNER, "late", "1500", "answered late"},
+                               session_.toolEnvironment(), "clipowner", &error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "answered late"));
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
+}
+
 TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
 {
     startSession(true);

@@ -1,7 +1,9 @@
 // Test helper: owns the X11 CLIPBOARD the way certain programs do.
 //   clipowner silent          takes the clipboard and never answers a request for it
 //   clipowner secret TEXT     offers TEXT marked as a password manager's secret
+//   clipowner late MS TEXT    offers TEXT, but leaves every request of its first MS milliseconds unanswered
 // Prints "owned" once the clipboard is ours and runs until it loses it or is killed.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,11 +27,13 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 2 ? argv[1] : "";
-    if (!(mode == "silent" && argc == 2) && !(mode == "secret" && argc == 3)) {
-        std::fprintf(stderr, "usage: clipowner silent | clipowner secret TEXT\n");
+    if (!(mode == "silent" && argc == 2) && !(mode == "secret" && argc == 3) &&
+        !(mode == "late" && argc == 4)) {
+        std::fprintf(stderr, "usage: clipowner silent | clipowner secret TEXT | clipowner late MS TEXT\n");
         return 2;
     }
-    const std::string text = argc == 3 ? argv[2] : "";
+    const std::string text = argv[argc - 1];
+    const auto lateFor = std::chrono::milliseconds(mode == "late" ? std::atoi(argv[2]) : 0);
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
@@ -70,6 +74,7 @@ int main(int argc, char** argv)
     }
     std::printf("owned\n");
     std::fflush(stdout);
+    const auto ownedAt = std::chrono::steady_clock::now();
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const uint8_t type = event->response_type & 0x7f;
@@ -77,17 +82,21 @@ int main(int argc, char** argv)
             std::free(event);
             return 0;
         }
-        if (type == XCB_SELECTION_REQUEST && mode == "secret") {
+        const bool answering =
+            mode == "secret" || (mode == "late" && std::chrono::steady_clock::now() - ownedAt >= lateFor);
+        if (type == XCB_SELECTION_REQUEST && answering) {
             auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
             xcb_atom_t answered = request->property;
             if (request->target == targets) {
-                const std::vector<xcb_atom_t> offered = {targets, utf8, hint};
+                std::vector<xcb_atom_t> offered = {targets, utf8};
+                if (mode == "secret")
+                    offered.push_back(hint);
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                     XCB_ATOM_ATOM, 32, static_cast<uint32_t>(offered.size()), offered.data());
             } else if (request->target == utf8) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8,
                                     static_cast<uint32_t>(text.size()), text.data());
-            } else if (request->target == hint) {
+            } else if (request->target == hint && mode == "secret") {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, request->property, hint, 8,
                                     6, "secret");
             } else {
@@ -104,7 +113,7 @@ int main(int argc, char** argv)
                            reinterpret_cast<const char*>(&notify));
             xcb_flush(c);
         }
-        // A silent owner lets every request wait for ever.
+        // A silent owner (or a late one, early on) lets the request wait for ever.
         std::free(event);
     }
     return 0;

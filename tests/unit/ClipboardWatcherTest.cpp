@@ -137,6 +137,18 @@ TEST_F(ClipboardWatcherTest, ALongTextIsCutAndTheMessageFollowsTheWarningSetting
     EXPECT_EQ(takenIn, before);
 }
 
+TEST_F(ClipboardWatcherTest, ATableFullToItsLastSlotStillTakesTheNewText)
+{
+    write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("100"));
+    clip.AddEntry(QString(), 0);
+    for (int i = 1; i < EntryList::kSlots; ++i)
+        clip.AddEntry(QStringLiteral("e%1").arg(i), i);
+    copyAndCheck(QStringLiteral("new"));
+    EXPECT_EQ(clip.rows(), EntryList::kSlots);
+    EXPECT_EQ(clip.slot(0), QStringLiteral("new"));
+    EXPECT_EQ(clip.slot(1), QStringLiteral("e1"));
+}
+
 TEST_F(ClipboardWatcherTest, FailedReadingsAndSecretsAreNotTakenIn)
 {
     fill({"A"});

@@ -450,4 +450,3 @@ TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)
         EXPECT_EQ(first.queryValue(kIntern, "Top")->data, std::to_string(i));
     }
 }
-

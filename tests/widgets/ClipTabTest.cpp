@@ -274,3 +274,59 @@ TEST_F(ClipTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
 
 } // namespace
 } // namespace lumarick::test
+
+namespace lumarick::test {
+namespace {
+
+// Regression: activating the window again gave the focus back to the box, which put its text on the
+// clipboard over whatever had been copied meanwhile.
+TEST_F(ClipTabTest, WindowActivationDoesNotOverwriteTheClipboard)
+{
+    seedClip({"A", "B"});
+    start();
+    clipTab().currentEntryBox()->setFocus();
+    WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
+    lists->watcher().stop();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+
+    QWidget other;
+    ASSERT_TRUE(showActive(&other));
+    ASSERT_TRUE(showActive(&shell.main()));
+    WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied elsewhere"));
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("A B"));
+}
+
+TEST_F(ClipTabTest, ReturnOnARowActsAsADoubleClick)
+{
+    seedClip({"A", "B", "C"});
+    start();
+    click(clipTab().list(), 2);
+    QTest::keyClick(clipTab().list(), Qt::Key_Return);
+    EXPECT_EQ(rows(lists->clip()), QStringLiteral("C B A"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("C"));
+}
+
+TEST_F(ClipTabTest, TheBoxKeepsEveryCharacterAndAPasteWithoutKeysIsSavedOnLeaving)
+{
+    const QString nbsp = QStringLiteral("non\u00a0breaking");
+    lists->clip().AddEntry(nbsp, 0);
+    start();
+    clipTab().currentEntryBox()->setText(nbsp);
+    EntryTextEdit* box = clipTab().currentEntryBox();
+    box->setFocus();
+    WAIT_TRUE(box->hasFocus());
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_X);
+    EXPECT_EQ(clipboardText(), nbsp + QStringLiteral("x"));
+
+    // As a paste from the box's own menu does it: no key event.
+    box->insertPlainText(QStringLiteral(" pasted"));
+    clipTab().list()->setFocus();
+    WAIT_TRUE(clipTab().list()->hasFocus());
+    EXPECT_EQ(lists->clip().slot(0), nbsp + QStringLiteral("x pasted"));
+    EXPECT_EQ(storedEntry("ClipEntry", 0), nbsp + QStringLiteral("x pasted"));
+}
+
+} // namespace
+} // namespace lumarick::test

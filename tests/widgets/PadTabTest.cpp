@@ -193,6 +193,22 @@ TEST_F(PadTabTest, TheFocusLeavesOnlyTheCurrentRowSelected)
     WAIT_TRUE(padTab().padTextBox()->hasFocus());
     EXPECT_EQ(padTab().list()->selectedRows(), QList<int>{2});
     EXPECT_EQ(caption(), QStringLiteral("Update"));
+    EXPECT_EQ(padTab().padText(), QStringLiteral("ccc")) << "Update edits the entry that is shown";
+}
+
+// Regression: after Insert moved the current entry to the top, the focus mark stood on a neighbour
+// and Update deleted that neighbour.
+TEST_F(PadTabTest, UpdateAfterInsertNeverDeletesAnotherEntry)
+{
+    seedPad({"a", "b", "c", "d", "e"});
+    startOnPad();
+    click(padTab().list(), 3);
+    QTest::mouseClick(button("Command102"), Qt::LeftButton);
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("d a b c e"));
+    EXPECT_EQ(padTab().list()->currentRow(), -1);
+    padTab().setPadText(QStringLiteral("d2"));
+    QTest::mouseClick(button("Command101"), Qt::LeftButton);
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("d2 d a b c e"));
 }
 
 TEST_F(PadTabTest, ADropOnTheListBecomesTheTopEntryAndTheBoxTakesDropsItself)
@@ -205,6 +221,9 @@ TEST_F(PadTabTest, ADropOnTheListBecomesTheTopEntryAndTheBoxTakesDropsItself)
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("dropped b a"));
     EXPECT_EQ(word(), QStringLiteral("Added"));
     EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("dropped"));
+
+    drop(padTab().list()->viewport(), QString());
+    EXPECT_EQ(rows(lists->pad()), QStringLiteral("dropped b a")) << "an empty drop adds no empty entry";
 
     drop(padTab().padTextBox()->viewport(), QString(20000, QLatin1Char('z')));
     EXPECT_EQ(padTab().padText().size(), 16362) << "a long drop into the box is cut at once";
