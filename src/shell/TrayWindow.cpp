@@ -3,6 +3,7 @@
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
 #include "platform/QtClipboard.h"
+#include "platform/SystemClock.h"
 #include "shell/Artwork.h"
 #include "shell/Placement.h"
 #include "shell/Prompt.h"
@@ -11,6 +12,7 @@
 #include "shell/WinPosDialog.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
+#include "timer/TimerTab.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,6 +59,13 @@ QString killedText()
            QStringLiteral("\" so we can fix it. Thank you for your cooperation.");
 }
 
+// The system clock holds no state: one serves every window of the process.
+Clock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
 // A stored position is used only when it is a plain number; anything else counts as unset.
 bool parsePosition(const QString& text, double& value)
 {
@@ -72,7 +81,8 @@ bool parsePosition(const QString& text, double& value)
 TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       settings_(settings), prompt_(prompt), env_(std::move(environment)),
-      clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this))
+      clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this)),
+      clock_(env_.clock ? *env_.clock : systemClock())
 {
     if (env_.programFile.isEmpty())
         env_.programFile = QCoreApplication::applicationFilePath();
@@ -114,6 +124,8 @@ void TrayWindow::buildWindow()
     }
     layout->addWidget(tabs_, 1);
     // The tools' pages take the places of the placeholders above.
+    timerTab_ = new TimerTab(*this, clipboard_, clock_, tabs_);
+    replacePage(3, timerTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -210,6 +222,9 @@ bool TrayWindow::startUp()
     addTrayIcon();
 
     checkVersion();
+
+    // The Timer's message of the last run.
+    timerTab_->restoreMessage();
 
     if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
         openStartHelpWindow();

@@ -17,8 +17,10 @@ class QTimer;
 namespace lumarick {
 
 class Clipboard;
+class Clock;
 class Prompt;
 class SecondaryWindow;
+class TimerTab;
 
 namespace store {
 class Hive;
@@ -39,6 +41,7 @@ public:
         QString programFile;            // default: the running executable
         int trayWaitMs = 4000;          // how long to wait for a tray host before showing the window
         Clipboard* clipboard = nullptr; // default: the clipboard through QClipboard
+        Clock* clock = nullptr;         // default: the system clock
     };
 
     TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
@@ -120,8 +123,10 @@ private:
     Prompt& prompt_;
     Environment env_;
     Clipboard& clipboard_;
+    Clock& clock_;
 
     QTabWidget* tabs_ = nullptr;
+    TimerTab* timerTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* saveEntry_ = nullptr;
