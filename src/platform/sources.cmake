@@ -1,6 +1,7 @@
 # Files of src/platform, by library.
 list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/SingleInstance.cpp
+  ${LUMARICK_DIR}/SystemClock.cpp
 )
 if(UNIX)
   list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/SignalWatcher.cpp)

@@ -8,6 +8,7 @@
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
 #include "platform/QtClipboard.h"
+#include "platform/SystemClock.h"
 #include "shell/Artwork.h"
 #include "shell/Placement.h"
 #include "shell/Prompt.h"
@@ -16,6 +17,7 @@
 #include "shell/WinPosDialog.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
+#include "timer/TimerTab.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,6 +64,13 @@ QString killedText()
            QStringLiteral("\" so we can fix it. Thank you for your cooperation.");
 }
 
+// The system clock holds no state: one serves every window of the process.
+Clock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+
 // A stored position is used only when it is a plain number; anything else counts as unset.
 bool parsePosition(const QString& text, double& value)
 {
@@ -77,7 +86,8 @@ bool parsePosition(const QString& text, double& value)
 TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       settings_(settings), prompt_(prompt), env_(std::move(environment)),
-      clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this))
+      clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this)),
+      clock_(env_.clock ? *env_.clock : systemClock())
 {
     if (env_.programFile.isEmpty())
         env_.programFile = QCoreApplication::applicationFilePath();
@@ -131,6 +141,8 @@ void TrayWindow::buildWindow()
     replacePage(1, lists_->padTab());
     calcTab_ = new CalcTab(*this, clipboard_, tabs_);
     replacePage(2, calcTab_);
+    timerTab_ = new TimerTab(*this, clipboard_, clock_, tabs_);
+    replacePage(3, timerTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
@@ -230,6 +242,9 @@ bool TrayWindow::startUp()
     addTrayIcon();
 
     checkVersion();
+
+    // The Timer's message of the last run.
+    timerTab_->restoreMessage();
 
     // The calculator's memory buttons show whether a memory survived the last run.
     calcTab_->restoreMemoryButtons();

@@ -19,8 +19,10 @@ namespace lumarick {
 class CalcTab;
 class Clipboard;
 class Lists;
+class Clock;
 class Prompt;
 class SecondaryWindow;
+class TimerTab;
 
 namespace store {
 class Hive;
@@ -41,6 +43,7 @@ public:
         QString programFile;            // default: the running executable
         int trayWaitMs = 4000;          // how long to wait for a tray host before showing the window
         Clipboard* clipboard = nullptr; // default: the clipboard through QClipboard
+        Clock* clock = nullptr;         // default: the system clock
     };
 
     TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
@@ -124,10 +127,12 @@ private:
     Prompt& prompt_;
     Environment env_;
     Clipboard& clipboard_;
+    Clock& clock_;
 
     QTabWidget* tabs_ = nullptr;
     Lists* lists_ = nullptr;
     CalcTab* calcTab_ = nullptr;
+    TimerTab* timerTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
     QAction* saveEntry_ = nullptr;

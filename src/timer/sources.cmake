@@ -1,1 +1,9 @@
 # Files of src/timer, by library.
+list(APPEND LUMARICK_CORE_SOURCES
+  ${LUMARICK_DIR}/TimerWatch.cpp
+)
+list(APPEND LUMARICK_WIDGETS_SOURCES
+  ${LUMARICK_DIR}/MessageWindow.cpp
+  ${LUMARICK_DIR}/TimerTab.cpp
+  ${LUMARICK_DIR}/WrappingButton.cpp
+)

@@ -1,0 +1,446 @@
+#include "timer/TimerWatch.h"
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "shell/Settings.h"
+#include "store/SettingKeys.h"
+
+#include <QDateTime>
+
+namespace lumarick {
+
+namespace {
+
+constexpr qint64 kNumberLimit = 1'000'000'000'000'000;
+
+const QString kColon = QStringLiteral(":");
+const QString kTimerText = QStringLiteral("Timer");
+const QString kWatchText = QStringLiteral("Watch");
+const QString kTimerFiredText = QStringLiteral("The Timer has reached zero!");
+const QString kWatchFiredText = QStringLiteral("The defined time has been reached!");
+
+QString plain(qint64 n)
+{
+    return QString::number(n);
+}
+
+// A colon that blinks: ":" and empty take turns; any other caption stays.
+void blink(QString& caption)
+{
+    if (caption == kColon)
+        caption.clear();
+    else if (caption.isEmpty())
+        caption = kColon;
+}
+
+// Below 10 a Watch value is written with a leading zero: "5" becomes "05".
+QString padded(qint64 n)
+{
+    return n >= 0 && n < 10 ? QStringLiteral("0") + plain(n) : plain(n);
+}
+
+} // namespace
+
+TimerWatch::TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent)
+    : QObject(parent), settings_(settings), clock_(clock), clipboard_(clipboard), locale_(QLocale::system()),
+      clockFormat_(clockFormat(locale_))
+{
+}
+
+// ---- numbers and texts ----
+
+qint64 TimerWatch::numberOf(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        if (value < kNumberLimit)
+            value = value * 10 + (text.at(i).unicode() - '0');
+    }
+    value = qMin(value, kNumberLimit);
+    return negative ? -value : value;
+}
+
+QString TimerWatch::leftCharacters(const QString& text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text; // never more characters than UTF-16 units
+    qsizetype units = 0;
+    for (qsizetype chars = 0; chars < max && units < text.size(); ++chars) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                          text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+QString TimerWatch::clockFormat(const QLocale& locale)
+{
+    // The long format is the one with seconds; its time zone would only widen the label and change
+    // its look twice a year, so it goes, together with the brackets or blanks it leaves behind.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    bool hasSeconds = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('t'))
+            continue;
+        else if (!quoted && c == QLatin1Char('s'))
+            hasSeconds = true;
+        kept += c;
+    }
+    if (!hasSeconds)
+        return QStringLiteral("HH:mm:ss");
+    kept.remove(QStringLiteral("()"));
+    return kept.simplified();
+}
+
+// ---- the clock ----
+
+int TimerWatch::Timer2Timer()
+{
+    const QTime now = clock_.now().time();
+    const QString text = locale_.toString(now, clockFormat_);
+    if (text != clockText_) {
+        clockText_ = text;
+        tick(now);
+        Q_EMIT changed();
+    }
+    return 1000 - now.msec() + kLookAfterSecondMs;
+}
+
+void TimerWatch::ClockTick()
+{
+    tick(clock_.now().time());
+    Q_EMIT changed();
+}
+
+void TimerWatch::tick(const QTime& now)
+{
+    if (armed_ && mode_ == Mode::Watch) {
+        blink(label3_);
+        blink(label4_);
+    }
+    if (!armed_)
+        return;
+    if (mode_ == Mode::Timer)
+        tickTimer();
+    else
+        tickWatch(now);
+}
+
+void TimerWatch::tickTimer()
+{
+    seconds_ = plain(numberOf(seconds_) - 1);
+    if (numberOf(seconds_) < 0) {
+        seconds_ = QStringLiteral("59");
+        minutes_ = plain(numberOf(minutes_) - 1);
+    }
+    if (numberOf(minutes_) < 0) {
+        minutes_ = QStringLiteral("59");
+        hours_ = plain(numberOf(hours_) - 1);
+    }
+    if (numberOf(hours_) >= 0)
+        return;
+
+    armed_ = false;
+    hours_ = minutes_ = seconds_ = QStringLiteral("0");
+    Q_EMIT fired(message_.isEmpty() ? kTimerFiredText : message_);
+    // Ready for the next activation with the same time.
+    hours_ = startHours_;
+    minutes_ = startMinutes_;
+    seconds_ = startSeconds_;
+}
+
+void TimerWatch::tickWatch(const QTime& now)
+{
+    // Only the exact second fires: one that no tick sees (a busy machine, the clock set forward)
+    // is passed over until that time of day comes back.
+    if (now.hour() != numberOf(hours_) || now.minute() != numberOf(minutes_) ||
+        now.second() != numberOf(seconds_))
+        return;
+    armed_ = false;
+    setBothColons();
+    Q_EMIT fired(message_.isEmpty() ? kWatchFiredText : message_);
+}
+
+void TimerWatch::StopTimerWatch()
+{
+    if (!armed_)
+        return;
+    disarm();
+    Q_EMIT changed();
+}
+
+void TimerWatch::disarm()
+{
+    armed_ = false;
+    if (mode_ == Mode::Watch)
+        setBothColons();
+}
+
+void TimerWatch::setBothColons()
+{
+    label3_ = kColon;
+    label4_ = kColon;
+}
+
+void TimerWatch::SetNextFullQuarter()
+{
+    const QTime now = clock_.now().time();
+    int hour = now.hour();
+    const int minute = now.minute();
+    int quarter = 0;
+    if (minute < 15) {
+        quarter = 15;
+    } else if (minute < 30) {
+        quarter = 30;
+    } else if (minute < 45) {
+        quarter = 45;
+    } else {
+        hour = hour + 1 > 23 ? 0 : hour + 1;
+    }
+    hours_ = plain(hour);
+    minutes_ = padded(quarter);
+    seconds_ = padded(0);
+    setBothColons();
+    Q_EMIT changed();
+}
+
+// ---- the buttons ----
+
+void TimerWatch::Command45Click()
+{
+    if (armed_) {
+        disarm();
+        command46Enabled_ = true;
+        Q_EMIT changed();
+        return;
+    }
+    armed_ = true;
+    if (numberOf(seconds_) < 0)
+        seconds_ = QStringLiteral("0");
+    if (numberOf(minutes_) < 0)
+        minutes_ = QStringLiteral("0");
+    if (numberOf(hours_) < 0)
+        hours_ = QStringLiteral("0");
+    if (numberOf(seconds_) > 59)
+        seconds_ = QStringLiteral("59");
+    if (numberOf(minutes_) > 59)
+        minutes_ = QStringLiteral("59");
+    if (numberOf(hours_) > 99)
+        hours_ = QStringLiteral("99");
+    if (mode_ == Mode::Watch && numberOf(hours_) > 23)
+        hours_ = QStringLiteral("23");
+    // A Timer stopped and armed again counts on from where it stood, and that becomes its start.
+    startHours_ = hours_;
+    startMinutes_ = minutes_;
+    startSeconds_ = seconds_;
+    command46Enabled_ = true;
+    Q_EMIT changed();
+}
+
+void TimerWatch::Command46Click()
+{
+    StopTimerWatch();
+    if (mode_ == Mode::Timer) {
+        hours_ = startHours_;
+        minutes_ = startMinutes_;
+        seconds_ = startSeconds_;
+        Q_EMIT changed();
+        return;
+    }
+    armed_ = false;
+    SetNextFullQuarter();
+}
+
+void TimerWatch::Command47Click()
+{
+    armed_ = false;
+    mode_ = Mode::Timer;
+    command46Enabled_ = false;
+    label3_ = QStringLiteral("h");
+    label4_ = QStringLiteral("m");
+    hours_ = minutes_ = seconds_ = QStringLiteral("0");
+    startHours_ = startMinutes_ = startSeconds_ = QStringLiteral("0");
+    Q_EMIT changed();
+}
+
+void TimerWatch::Command48Click()
+{
+    armed_ = false;
+    mode_ = Mode::Watch;
+    command46Enabled_ = true;
+    // The starting values stay as they are.
+    SetNextFullQuarter();
+}
+
+// ---- the time boxes ----
+
+QString& TimerWatch::field(Box box)
+{
+    switch (box) {
+    case Box::Hours:
+        return hours_;
+    case Box::Minutes:
+        return minutes_;
+    case Box::Seconds:
+        break;
+    }
+    return seconds_;
+}
+
+const QString& TimerWatch::timeBox(Box box) const
+{
+    return const_cast<TimerWatch*>(this)->field(box);
+}
+
+const QString& TimerWatch::startingValue(Box box) const
+{
+    switch (box) {
+    case Box::Hours:
+        return startHours_;
+    case Box::Minutes:
+        return startMinutes_;
+    case Box::Seconds:
+        break;
+    }
+    return startSeconds_;
+}
+
+void TimerWatch::timeBoxEdited(Box box, const QString& text)
+{
+    field(box) = text;
+}
+
+void TimerWatch::timeBoxTouched(Box box)
+{
+    field(box).clear();
+    StopTimerWatch();
+    Q_EMIT changed();
+}
+
+void TimerWatch::timeBoxLeft(Box box)
+{
+    QString& text = field(box);
+    const qint64 n = numberOf(text);
+    if (n < 0)
+        text = QStringLiteral("0");
+    else if (n > 59)
+        text = QStringLiteral("59");
+    // Hours are never padded: their bounds for a Watch are applied at activation.
+    const bool watchStyle = mode_ == Mode::Watch && box != Box::Hours;
+    if (text.isEmpty())
+        text = watchStyle ? QStringLiteral("00") : QStringLiteral("0");
+    else if (numberOf(text) < 10)
+        text = watchStyle ? padded(numberOf(text)) : plain(numberOf(text));
+    Q_EMIT changed();
+}
+
+bool TimerWatch::timeBoxAcceptsKey(const QString& boxText, QChar key)
+{
+    return boxText.size() < 2 && key >= QLatin1Char('0') && key <= QLatin1Char('9');
+}
+
+// ---- the message ----
+
+void TimerWatch::setMessage(const QString& text)
+{
+    // The message box knows only one line break; a Windows one ("\r\n") would show as two.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lines == message_)
+        return;
+    message_ = lines;
+    // A failure to store is passed over: the message stays in the box for this run.
+    settings_.WriteSetting(store::keys::MessageEntry, message_);
+    Q_EMIT changed();
+}
+
+void TimerWatch::messageEdited(const QString& text)
+{
+    setMessage(text);
+}
+
+void TimerWatch::restoreMessage()
+{
+    setMessage(settings_.ReadSetting(store::keys::MessageEntry));
+}
+
+void TimerWatch::messageClicked()
+{
+    StopTimerWatch();
+}
+
+void TimerWatch::Command1Click()
+{
+    setMessage(QString());
+    StopTimerWatch();
+}
+
+void TimerWatch::Command44Click()
+{
+    setMessage(QString());
+}
+
+void TimerWatch::Command42Click()
+{
+    StopTimerWatch();
+    const ClipboardReading reading = clipboard_.read();
+    if (reading.failed)
+        return;
+    setMessage(leftCharacters(reading.text, kMaxMessageFromClipboard));
+}
+
+void TimerWatch::Command43Click()
+{
+    StopTimerWatch();
+    clipboard_.setText(message_);
+}
+
+// ---- what the controls show ----
+
+QString TimerWatch::modeText() const
+{
+    return mode_ == Mode::Timer ? kTimerText : kWatchText;
+}
+
+QString TimerWatch::command45Caption() const
+{
+    return (armed_ ? QStringLiteral("Stop ") : QStringLiteral("Activate ")) + modeText();
+}
+
+QString TimerWatch::command45ToolTip() const
+{
+    return (armed_ ? QStringLiteral("Deactivate the ") : QStringLiteral("Activate the ")) + modeText();
+}
+
+QString TimerWatch::command46Caption() const
+{
+    return mode_ == Mode::Timer ? QStringLiteral("Reset Timer to starting value")
+                                : QStringLiteral("Set Watch to next full quarter");
+}
+
+QString TimerWatch::command46ToolTip() const
+{
+    return mode_ == Mode::Timer ? QStringLiteral("Reset the Timer to the last starting value")
+                                : QStringLiteral("Set the Watch to the next full quarter hour (from now on)");
+}
+
+QString TimerWatch::label6() const
+{
+    return mode_ == Mode::Timer ? QStringLiteral("s") : QString();
+}
+
+} // namespace lumarick

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTime>
+
+namespace lumarick {
+
+class Clipboard;
+class Clock;
+class Settings;
+
+// The logic of the Timer tab: a countdown (Timer mode) or an alarm at a time of day (Watch mode)
+// that fires the user's message once per arming, driven by the change of the clock's text.
+//
+// The three time values are kept as the texts of their boxes: the user may drop any text on a box,
+// and what a box shows ("07" in Watch mode, "7" in Timer mode) is part of the behaviour. They are
+// read as their leading number wherever a number is needed.
+class TimerWatch : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Timer, Watch };
+    enum class Box { Hours, Minutes, Seconds };
+
+    // How long after a second boundary the clock looks again: late enough that the new second has
+    // surely begun, early enough that the label follows the second by far less than 125 ms.
+    static constexpr int kLookAfterSecondMs = 20;
+    // Messages taken from the clipboard are cut to this many characters (code points).
+    static constexpr qsizetype kMaxMessageFromClipboard = 16362;
+
+    TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent = nullptr);
+
+    // ---- the clock ----
+    // Timer2's step: reads the time of day into the clock text and runs ClockTick when the text
+    // changed. Returns the milliseconds until the next look, just after the next second begins.
+    int Timer2Timer();
+    const QString& clockText() const { return clockText_; }
+    // The system's time format with seconds and without the time zone.
+    static QString clockFormat(const QLocale& locale);
+
+    // The once-per-second step: blinks an armed Watch, counts an armed Timer down, fires.
+    void ClockTick();
+    // Disarms a running Timer or Watch; the time values stay.
+    void StopTimerWatch();
+    // Sets the Watch time to the next full quarter hour after the current minute.
+    void SetNextFullQuarter();
+
+    // ---- the buttons ----
+    void Command45Click(); // arm or disarm
+    void Command46Click(); // reset to the starting value, or the next full quarter
+    void Command47Click(); // Timer mode
+    void Command48Click(); // Watch mode
+
+    // ---- the time boxes ----
+    // The user changed a box's text (typing, a drop).
+    void timeBoxEdited(Box box, const QString& text);
+    // The box got the focus or was clicked: it is emptied and a running Timer or Watch stops.
+    void timeBoxTouched(Box box);
+    // The box lost the focus: its value is brought into range and written in the mode's way.
+    void timeBoxLeft(Box box);
+    // Whether a typed character may enter a box that holds `boxText` (Backspace always may).
+    static bool timeBoxAcceptsKey(const QString& boxText, QChar key);
+
+    // ---- the message ----
+    // The message box's text changed: stored at once.
+    void messageEdited(const QString& text);
+    // The message as it was stored by the last run.
+    void restoreMessage();
+    void messageClicked(); // a click into the message box stops a running Timer or Watch
+    void Command1Click();  // clear the message and stop
+    void Command44Click(); // clear the message only
+    void Command42Click(); // stop, then the message from the clipboard
+    void Command43Click(); // stop, then the message onto the clipboard
+
+    // ---- state ----
+    bool armed() const { return armed_; }
+    Mode mode() const { return mode_; }
+    QString modeText() const;
+    const QString& timeBox(Box box) const;
+    const QString& startingValue(Box box) const;
+    const QString& message() const { return message_; }
+
+    // ---- what the controls show ----
+    QString command45Caption() const;
+    QString command45ToolTip() const;
+    QString command46Caption() const;
+    QString command46ToolTip() const;
+    bool command46Enabled() const { return command46Enabled_; }
+    bool command47Enabled() const { return mode_ == Mode::Watch; }
+    bool command48Enabled() const { return mode_ == Mode::Timer; }
+    QString frame2Caption() const { return modeText(); }
+    const QString& label3() const { return label3_; }
+    const QString& label4() const { return label4_; }
+    QString label6() const;
+    // Timer mode: "h" and "m" left-aligned; Watch mode: the colons centred.
+    bool unitLabelsCentred() const { return mode_ == Mode::Watch; }
+
+    // The leading number of a text: blanks skipped, an optional sign, the digits; 0 when there is
+    // none. Values far beyond any time are held at ±10^15.
+    static qint64 numberOf(const QString& text);
+    // The first `max` characters of a text, never splitting a character of two UTF-16 units.
+    static QString leftCharacters(const QString& text, qsizetype max);
+
+Q_SIGNALS:
+    // Something the controls show has changed.
+    void changed();
+    // A Timer ran out or a Watch reached its time: the message window is to show `text`.
+    void fired(const QString& text);
+
+private:
+    void tick(const QTime& now);
+    void tickTimer();
+    void tickWatch(const QTime& now);
+    void disarm();
+    void setMessage(const QString& text);
+    QString& field(Box box);
+    void setBothColons();
+
+    Settings& settings_;
+    Clock& clock_;
+    Clipboard& clipboard_;
+    QLocale locale_;
+    QString clockFormat_;
+    QString clockText_;
+
+    bool armed_ = false;
+    Mode mode_ = Mode::Timer;
+    QString hours_ = QStringLiteral("0");
+    QString minutes_ = QStringLiteral("0");
+    QString seconds_ = QStringLiteral("0");
+    QString startHours_;
+    QString startMinutes_;
+    QString startSeconds_;
+    bool command46Enabled_ = false;
+    QString label3_ = QStringLiteral("h");
+    QString label4_ = QStringLiteral("m");
+    QString message_;
+};
+
+} // namespace lumarick
