@@ -170,9 +170,12 @@ TimerTab::TimerTab(Shell& shell, Clipboard& clipboard, Clock& clock, QWidget* pa
     watch_ = new TimerWatch(shell.settings(), clock, clipboard, this);
     buildPage();
     connect(watch_, &TimerWatch::changed, this, &TimerTab::render);
+    connect(watch_, &TimerWatch::changed, this, [this] {
+        if (watch_->armed())
+            wakeClock();
+    });
     connect(watch_, &TimerWatch::fired, this, &TimerTab::ShowTimerMessage);
     render();
-    // The clock runs from now on, whether the main window shows or not.
     Timer2Timer();
 }
 
@@ -350,7 +353,27 @@ void TimerTab::ShowTimerMessage(const QString& text)
 void TimerTab::Timer2Timer()
 {
     const int wait = watch_->Timer2Timer();
+    // With nothing armed a tick changes nothing but the clock's text; while nobody can see that
+    // either, the clock sleeps, so a program idle in the tray never wakes for it.
+    if (!watch_->armed() && !clockLabel_->isVisible()) {
+        clockAsleep_ = true;
+        return;
+    }
     timer2_->start(wait, [this] { Timer2Timer(); });
+}
+
+void TimerTab::wakeClock()
+{
+    if (!clockAsleep_)
+        return;
+    clockAsleep_ = false;
+    Timer2Timer();
+}
+
+void TimerTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    wakeClock();
 }
 
 void TimerTab::render()

@@ -38,6 +38,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildPage();
@@ -47,6 +48,7 @@ private:
     // Timer2: shows the time and wakes again just after the next second begins, so the label
     // follows the second within a few milliseconds at one wake-up a second.
     void Timer2Timer();
+    void wakeClock();
     void render();
     bool timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event);
 
@@ -54,6 +56,7 @@ private:
     Clock& clock_;
     TimerWatch* watch_ = nullptr;
     std::unique_ptr<ClockTimer> timer2_;
+    bool clockAsleep_ = false;
     QPointer<MessageWindow> messageWindow_;
 
     QGroupBox* frame1_ = nullptr;

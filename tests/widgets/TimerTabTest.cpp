@@ -290,6 +290,31 @@ TEST_F(TimerTabTest, TheClockFollowsEachSecondAndDrivesTheCountdown)
     EXPECT_EQ(clock_.wakeUps() - wakeUpsBefore, 60 + 1);
 }
 
+TEST_F(TimerTabTest, TheClockSleepsWhileNothingIsArmedAndNobodySeesIt)
+{
+    auto* clock = child<QLabel>("Label5");
+    tab_->hide();
+    clock_.advance(1000); // the tick that finds the clock unseen
+    int before = clock_.wakeUps();
+    clock_.advance(60'000);
+    EXPECT_EQ(clock_.wakeUps() - before, 0) << "idle in the tray, the clock wakes nobody";
+
+    // Shown again, it shows the time at once and follows each second.
+    ASSERT_TRUE(showActive(tab_.get()));
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(clock->text(), locale.toString(clock_.now().time(), TimerWatch::clockFormat(locale)));
+    before = clock_.wakeUps();
+    clock_.advance(10'000);
+    EXPECT_EQ(clock_.wakeUps() - before, 10);
+
+    // Armed, it counts while hidden too.
+    armTimer("0", "0", "5");
+    tab_->hide();
+    clock_.advance(10'000);
+    EXPECT_FALSE(armed());
+    EXPECT_NE(openWindow("frmMessage"), nullptr);
+}
+
 TEST_F(TimerTabTest, ASecondFiringReusesTheOpenMessageWindow)
 {
     armTimer("0", "0", "0");
