@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -430,14 +431,22 @@ bool CalcTab::displayKeyPress(QKeyEvent* event)
                event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // Editing shortcuts are control characters like any other: they type nothing.
         key = QChar(0x16);
-    } else if (code == Qt::Key_Delete || (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
-        return false; // keys that move or delete without typing, and other windows' shortcuts
-    } else if (!event->text().isEmpty()) {
-        key = event->text().front();
+    } else if (code == Qt::Key_Delete || event->text().isEmpty()) {
+        return false; // keys that move or delete without typing
+    } else if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        // Other windows' shortcuts type nothing here (the text box would take the character in as
+        // it is), but the window still gets to see them.
+        event->ignore();
+        return true;
     } else {
-        return false;
+        key = event->text().front();
     }
+    typeCharacter(key);
+    return true;
+}
 
+void CalcTab::typeCharacter(QChar key)
+{
     CalcEngine::KeyOutcome outcome;
     run([&] { outcome = engine_.keyPress(key); });
     if (outcome.typed == CalcEngine::kBackspace)
@@ -446,7 +455,6 @@ bool CalcTab::displayKeyPress(QKeyEvent* event)
         display_->insert(QString(outcome.typed));
     if (outcome.caretToEnd)
         display_->end(false);
-    return true;
 }
 
 bool CalcTab::eventFilter(QObject* watched, QEvent* event)
@@ -466,6 +474,14 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress:
         return displayKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod: {
+        // Composed text is typed as well: each of its characters passes the keyboard rules.
+        const QString committed = static_cast<QInputMethodEvent*>(event)->commitString();
+        for (QChar c : committed)
+            typeCharacter(c);
+        event->accept();
+        return true;
+    }
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (!(isPassingFocusChange(reason) && engine_.hasFocus()))

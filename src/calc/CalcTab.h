@@ -42,6 +42,8 @@ private:
     void showState();
     void onDisplayEdited(const QString& text);
     bool displayKeyPress(QKeyEvent* event);
+    // A character typed into the display: the keyboard rules first, then the text box.
+    void typeCharacter(QChar key);
     bool isConverterKey(const QKeyEvent* event, CalcEngine::Base* base = nullptr) const;
     void switchBase(CalcEngine::Base base);
 

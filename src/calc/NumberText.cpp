@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -72,21 +73,35 @@ Reading readWhole(Cursor& cursor, int radix)
     return {static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))), false};
 }
 
-// Whether a number too large or too small for a double is too large: its decimal order of
-// magnitude, from the mantissa digits ("123.45" or ".001") and the exponent.
-bool isOverflow(const std::string& mantissa, long long exponent)
+// The decimal order of magnitude of a number that is not 0, from its mantissa digits ("123.45" or
+// ".001") and its exponent.
+long long orderOfMagnitude(const std::string& mantissa, long long exponent)
 {
-    long long order = 0;
     const std::size_t point = mantissa.find('.');
     const std::size_t intDigits = point == std::string::npos ? mantissa.size() : point;
     const std::size_t first = mantissa.find_first_not_of("0.");
-    if (first == std::string::npos)
-        return false;
     if (first < intDigits)
-        order = static_cast<long long>(intDigits - first) - 1;
-    else
-        order = -static_cast<long long>(first - intDigits);
-    return order + exponent >= 0;
+        return static_cast<long long>(intDigits - first) - 1 + exponent;
+    return -static_cast<long long>(first - intDigits) + exponent;
+}
+
+// Whether a number just beyond the largest double is no more than that double written with 15
+// significant digits (1.79769313486232E+308), as results are written: it reads back as that double.
+bool isWrittenLargest(const std::string& mantissa, long long exponent)
+{
+    if (orderOfMagnitude(mantissa, exponent) != 308)
+        return false;
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.' && (c != '0' || !digits.empty()))
+            digits.push_back(c);
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    std::string largest = "179769313486232";
+    const std::size_t length = std::max(digits.size(), largest.size());
+    digits.resize(length, '0');
+    largest.resize(length, '0');
+    return digits <= largest;
 }
 
 } // namespace
@@ -148,9 +163,13 @@ Reading read(QStringView text)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range || !std::isfinite(value)) {
-        if (isOverflow(mantissa, exponent))
-            return {0, true};
-        return {};
+        if (mantissa.find_first_not_of("0.") == std::string::npos || orderOfMagnitude(mantissa, exponent) < 0)
+            return {}; // too small for a double
+        if (isWrittenLargest(mantissa, exponent)) {
+            const double largest = std::numeric_limits<double>::max();
+            return {negative ? -largest : largest, false};
+        }
+        return {0, true};
     }
     if (error != std::errc())
         return {};

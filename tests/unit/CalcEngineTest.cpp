@@ -197,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"8 +/- x^y 0 , 5 =", "Error!"}, KeysCase{"0 x^y 1 +/- =", "Error!"},
         KeysCase{"7 ÷ 0 + ", "Error!"}, KeysCase{"7 ÷ 0 + 2 =", "2"},
         KeysCase{"clip'1e300' x clip'1e300' =", "Error!"},
+        KeysCase{"clip'1.7976931348623157e308' +/-", "-1.79769313486232E+308"},
+        KeysCase{"clip'1.7976931348623157e308' ÷ 2 =", "8.98846567431158E+307"},
+        KeysCase{"2 x^y 1 0 2 3 =", "8.98846567431158E+307"}, KeysCase{"2 x^y 1 0 2 4 =", "Error!"},
+        KeysCase{"clip'1e-300' x clip'1e-300' =", "0"}, KeysCase{"clip'1e-300' x 1 0 =", "1E-299"},
         // Point, sign, backspace, clear.
         KeysCase{",", "0."}, KeysCase{"1 , , 5", "1.5"}, KeysCase{"0 , 0 0", "0.00"}, KeysCase{"1 +/-", "-1"},
         KeysCase{"1 2 +/- 3", "-123"}, KeysCase{"0 , +/-", "0"}, KeysCase{"1 2 <-", "1"},

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"1e400", 0, true}, ReadCase{"-1e400", 0, true}, ReadCase{"1e99999999999999999999", 0, true},
         ReadCase{"1e-400", 0}, ReadCase{"0.0001e-400", 0}, ReadCase{"0e999999", 0},
         ReadCase{"&H100000000", 0, true}, ReadCase{"&O40000000000", 0, true},
-        ReadCase{"1.7976931348623157e308", 1.7976931348623157e308}));
+        ReadCase{"1.7976931348623157e308", 1.7976931348623157e308},
+        // The largest doubles are written rounded up beyond the largest double; they read back.
+        ReadCase{"1.79769313486232E+308", 1.7976931348623157e308},
+        ReadCase{"-179769313486232e294", -1.7976931348623157e308},
+        ReadCase{"1.797693134862321E+308", 0, true}, ReadCase{"1.7976931348623201E+308", 0, true},
+        ReadCase{"1.8E+308", 0, true}));
 
 TEST(NumberText, ReadsVeryLongTexts)
 {

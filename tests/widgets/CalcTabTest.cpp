@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -273,6 +274,11 @@ TEST_F(CalcTabTest, TypedKeysPassTheRulesBeforeTheTextBox)
     EXPECT_EQ(text(), QStringLiteral("12."));
     QTest::keyClick(display(), Qt::Key_Delete);
     EXPECT_EQ(text(), QStringLiteral("12")) << "Delete edits like the arrows move";
+    // Held Alt or Meta, a key types nothing either (the text box itself would take it in as is).
+    QTest::keyClick(display(), Qt::Key_A, Qt::AltModifier);
+    QTest::keyClick(display(), Qt::Key_5, Qt::AltModifier);
+    QTest::keyClick(display(), Qt::Key_Minus, Qt::MetaModifier);
+    EXPECT_EQ(text(), QStringLiteral("12"));
 
     clipboard_.setText(QStringLiteral("99abc"));
     QTest::keyClick(display(), Qt::Key_V, Qt::ControlModifier);
@@ -281,6 +287,23 @@ TEST_F(CalcTabTest, TypedKeysPassTheRulesBeforeTheTextBox)
     QTest::keyClick(display(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12")) << "copying changes nothing";
     EXPECT_EQ(text(), QStringLiteral("12"));
+}
+
+// Text an input method composes reaches the text box without key presses: it passes the same
+// rules character by character (it went in as it was, letters and all).
+TEST_F(CalcTabTest, InputMethodTextPassesTheKeyRules)
+{
+    focusDisplay();
+    QTest::keyClicks(display(), QStringLiteral("12"));
+    auto commit = [&](const QString& text) {
+        QInputMethodEvent event(QStringLiteral("preedit"), {});
+        event.setCommitString(text);
+        QApplication::sendEvent(display(), &event);
+    };
+    commit(QStringLiteral("3a\u00E9,5"));
+    EXPECT_EQ(text(), QStringLiteral("123.5"));
+    commit(QStringLiteral("+1="));
+    EXPECT_EQ(text(), QStringLiteral("124.5"));
 }
 
 TEST_F(CalcTabTest, EscapePressesMinimize)
@@ -314,6 +337,13 @@ TEST_F(CalcTabTest, ClipboardOutAndIn)
     click("Command29");
     clickCaptions(QStringLiteral("3"));
     EXPECT_EQ(text(), QStringLiteral("3"));
+
+    // The text box's own Paste (from its menu) takes the text in as it is, commas made points.
+    clipboard_.setText(QStringLiteral("1,5,3"));
+    display()->paste();
+    EXPECT_EQ(text(), QStringLiteral("31.5.3"));
+    clickCaptions(QStringLiteral("+/-"));
+    EXPECT_EQ(text(), QStringLiteral("-31.5"));
 }
 
 TEST_F(CalcTabTest, DroppedTextBecomesItsNumber)
