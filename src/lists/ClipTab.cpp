@@ -6,6 +6,7 @@
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/TabControls.h"
 #include "platform/Clipboard.h"
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
@@ -22,33 +23,6 @@
 
 namespace lumarick {
 
-namespace {
-
-// Rearranging rows must not run the list's selection handling halfway through.
-class Rearranging {
-public:
-    explicit Rearranging(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~Rearranging() { flag_ = before_; }
-    Rearranging(const Rearranging&) = delete;
-    Rearranging& operator=(const Rearranging&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
-QPushButton* button(const char* name, const QString& caption, const QString& tooltip,
-                    QStyle::StandardPixmap icon, QWidget* parent)
-{
-    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tooltip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 ClipTab::ClipTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
 {
     buildControls();
@@ -61,19 +35,17 @@ void ClipTab::buildControls()
     text0_->setObjectName(QStringLiteral("Text0"));
     text0_->setAccessibleName(QStringLiteral("Current clipboard entry"));
 
-    clearButton_ =
-        button("Command000", QStringLiteral("Clear Board"),
-               QStringLiteral("Clear the current ClipBoard Entry"), QStyle::SP_DialogResetButton, this);
-    addToPadButton_ = button("Command001", QStringLiteral("Add to Pad"),
-                             QStringLiteral("Add the current Clip-List Entry to the Pad-List"),
-                             QStyle::SP_ArrowRight, this);
-    deleteButton_ = button("Command003", QStringLiteral("Delete Entry"),
-                           QStringLiteral("Delete the current Clip-List Entry"), QStyle::SP_TrashIcon, this);
+    clearButton_ = MakeToolButton("Command000", QStringLiteral("Clear Board"),
+                                  QStringLiteral("Clear the current ClipBoard Entry"),
+                                  QStyle::SP_DialogResetButton, this);
+    addToPadButton_ = MakeToolButton("Command001", QStringLiteral("Add to Pad"),
+                                     QStringLiteral("Add the current Clip-List Entry to the Pad-List"),
+                                     QStyle::SP_ArrowRight, this);
+    deleteButton_ =
+        MakeToolButton("Command003", QStringLiteral("Delete Entry"),
+                       QStringLiteral("Delete the current Clip-List Entry"), QStyle::SP_TrashIcon, this);
 
-    line2_ = new QFrame(this);
-    line2_->setObjectName(QStringLiteral("Line2"));
-    line2_->setFrameShape(QFrame::HLine);
-    line2_->setFrameShadow(QFrame::Sunken);
+    line2_ = MakeSeparatorLine("Line2", this);
     length_ = new LengthLine(
         "Label7", "Line4", "Line5",
         [this](const QString& caption) { return tooltipFor(caption, "Clip-List"); },

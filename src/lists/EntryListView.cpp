@@ -11,6 +11,14 @@ bool IsControlFocusChange(Qt::FocusReason reason)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+void AcceptTextDrag(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
 EntryListView::EntryListView(QWidget* parent) : QListView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -108,18 +116,12 @@ void EntryListView::focusOutEvent(QFocusEvent* event)
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AcceptTextDrag(event);
 }
 
 void EntryListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasText())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    AcceptTextDrag(event);
 }
 
 void EntryListView::dropEvent(QDropEvent* event)

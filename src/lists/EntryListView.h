@@ -2,11 +2,15 @@
 
 #include <QListView>
 
+class QDragMoveEvent;
+
 namespace lumarick {
 
 // Whether a focus change moves the focus between controls, as opposed to the whole window being
 // activated or deactivated, or a pop-up menu opening or closing over the control.
 bool IsControlFocusChange(Qt::FocusReason reason);
+// Lets a drag over the control go on when it carries text: the tabs handle dropped text in code.
+void AcceptTextDrag(QDragMoveEvent* event);
 
 // The Clip-List and Pad-List control: extended multiple selection, first-character search, rows
 // dragged out as their texts, and drops reported to the tab instead of changing the rows.

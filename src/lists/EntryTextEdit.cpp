@@ -82,26 +82,18 @@ void EntryTextEdit::focusOutEvent(QFocusEvent* event)
 
 void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (drops_ == Drops::HandledByCode) {
-        if (event->mimeData()->hasText())
-            event->acceptProposedAction();
-        else
-            event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragEnterEvent(event);
+    if (drops_ == Drops::HandledByCode)
+        AcceptTextDrag(event);
+    else
+        QPlainTextEdit::dragEnterEvent(event);
 }
 
 void EntryTextEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (drops_ == Drops::HandledByCode) {
-        if (event->mimeData()->hasText())
-            event->acceptProposedAction();
-        else
-            event->ignore();
-        return;
-    }
-    QPlainTextEdit::dragMoveEvent(event);
+    if (drops_ == Drops::HandledByCode)
+        AcceptTextDrag(event);
+    else
+        QPlainTextEdit::dragMoveEvent(event);
 }
 
 void EntryTextEdit::dropEvent(QDropEvent* event)

@@ -5,6 +5,7 @@
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
+#include "lists/TabControls.h"
 #include "platform/Clipboard.h"
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
@@ -23,28 +24,6 @@ namespace lumarick {
 
 namespace {
 
-class Rearranging {
-public:
-    explicit Rearranging(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~Rearranging() { flag_ = before_; }
-    Rearranging(const Rearranging&) = delete;
-    Rearranging& operator=(const Rearranging&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
-QPushButton* button(const char* name, const QString& caption, const QString& tooltip,
-                    QStyle::StandardPixmap icon, QWidget* parent)
-{
-    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(tooltip);
-    b->setAutoDefault(false);
-    return b;
-}
-
 const QString kAdd = QStringLiteral("Add");
 const QString kUpdate = QStringLiteral("Update");
 
@@ -59,18 +38,19 @@ PadTab::PadTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
 void PadTab::buildControls()
 {
     insertButton_ =
-        button("Command102", QStringLiteral("Insert"),
-               QStringLiteral("Use the current text as ClipBoard Entry"), QStyle::SP_ArrowLeft, this);
-    clearButton_ =
-        button("Command104", QStringLiteral("Clear"), QStringLiteral("Clear the Pad Text field (New Entry)"),
-               QStyle::SP_DialogResetButton, this);
+        MakeToolButton("Command102", QStringLiteral("Insert"),
+                       QStringLiteral("Use the current text as ClipBoard Entry"), QStyle::SP_ArrowLeft, this);
+    clearButton_ = MakeToolButton("Command104", QStringLiteral("Clear"),
+                                  QStringLiteral("Clear the Pad Text field (New Entry)"),
+                                  QStyle::SP_DialogResetButton, this);
     getButton_ =
-        button("Command103", QStringLiteral("Get"), QStringLiteral("Get text from the ClipBoard (New Entry)"),
-               QStyle::SP_ArrowDown, this);
-    addButton_ = button("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
-                        QStyle::SP_FileDialogNewFolder, this);
-    deleteButton_ = button("Command105", QStringLiteral("Delete"),
-                           QStringLiteral("Delete the current Pad-List Entry"), QStyle::SP_TrashIcon, this);
+        MakeToolButton("Command103", QStringLiteral("Get"),
+                       QStringLiteral("Get text from the ClipBoard (New Entry)"), QStyle::SP_ArrowDown, this);
+    addButton_ = MakeToolButton("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
+                                QStyle::SP_FileDialogNewFolder, this);
+    deleteButton_ =
+        MakeToolButton("Command105", QStringLiteral("Delete"),
+                       QStringLiteral("Delete the current Pad-List Entry"), QStyle::SP_TrashIcon, this);
     insertButton_->setEnabled(false);
     addButton_->setEnabled(false);
     // As wide as "Update" needs, so the column keeps its width when the caption switches.
@@ -84,10 +64,7 @@ void PadTab::buildControls()
     text101_->setObjectName(QStringLiteral("Text101"));
     text101_->setAccessibleName(QStringLiteral("Pad text"));
 
-    line3_ = new QFrame(this);
-    line3_->setObjectName(QStringLiteral("Line3"));
-    line3_->setFrameShape(QFrame::HLine);
-    line3_->setFrameShadow(QFrame::Sunken);
+    line3_ = MakeSeparatorLine("Line3", this);
     length_ = new LengthLine(
         "Label8", "Line6", "Line7",
         [this](const QString& caption) {

@@ -13,4 +13,5 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/LengthLine.cpp
   ${LUMARICK_DIR}/Lists.cpp
   ${LUMARICK_DIR}/PadTab.cpp
+  ${LUMARICK_DIR}/TabControls.cpp
 )

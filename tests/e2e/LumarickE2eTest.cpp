@@ -208,6 +208,47 @@ protected:
         return p;
     }
 
+    // A session, the program on a fresh store, and a first text copied and stored.
+    ChildProcess* launchWithFirstCopy(const std::string& first)
+    {
+        startSession(true);
+        ChildProcess* p = launchWatching("lumarick");
+        if (!p)
+            return nullptr;
+        copy(first);
+        EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", first)) << "never stored: " << first;
+        return p;
+    }
+
+    // The test helper clipowner with these arguments, once it owns the clipboard.
+    std::unique_ptr<ChildProcess> startClipOwner(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv = {LUMARICK_E2E_CLIPOWNER};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::string error;
+        auto owner = session_.spawn(argv, session_.toolEnvironment(), "clipowner", &error);
+        EXPECT_TRUE(owner) << error;
+        EXPECT_TRUE(waitUntil([&] { return session_.logs().find("owned") != std::string::npos; }, kAppear))
+            << "clipowner did not take the clipboard";
+        return owner;
+    }
+
+    // Everything the store keeps on disk, the write-ahead log included.
+    std::string storeBytes() const
+    {
+        std::string bytes;
+        for (const std::string& path : {store().path(), store().path() + "-wal"}) {
+            std::FILE* in = std::fopen(path.c_str(), "rb");
+            if (!in)
+                continue;
+            char buffer[65536];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+                bytes.append(buffer, n);
+            std::fclose(in);
+        }
+        return bytes;
+    }
+
     X11Session session_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
 };
@@ -406,17 +447,9 @@ TEST_F(LumarickE2E, CopiedTextsLandInTheStoreNewestFirstWithoutDuplicates)
 
 TEST_F(LumarickE2E, AClipboardOwnerThatNeverAnswersFreezesNothing)
 {
-    startSession(true);
-    ChildProcess* p = launchWatching("lumarick");
+    ChildProcess* p = launchWithFirstCopy("before");
     ASSERT_TRUE(p);
-    copy("before");
-    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "before"));
-
-    std::string error;
-    auto silent =
-        session_.spawn({LUMARICK_E2E_CLIPOWNER, "silent"}, session_.toolEnvironment(), "clipowner", &error);
-    ASSERT_TRUE(silent) << error;
-    ASSERT_TRUE(waitUntil([&] { return session_.logs().find("owned") != std::string::npos; }, kAppear));
+    auto silent = startClipOwner({"silent"});
 
     // A program blocked in a clipboard read would not react to the tray icon for many seconds.
     const auto icon = waitForIcon(*p);
@@ -432,34 +465,17 @@ TEST_F(LumarickE2E, AClipboardOwnerThatNeverAnswersFreezesNothing)
 
 TEST_F(LumarickE2E, AnOwnerThatAnswersOnlyLaterIsAskedAgain)
 {
-    startSession(true);
-    ChildProcess* p = launchWatching("lumarick");
-    ASSERT_TRUE(p);
-    copy("before");
-    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "before"));
-
+    ASSERT_TRUE(launchWithFirstCopy("before"));
     // Its first requests go unanswered past the reader's deadline.
-    std::string error;
-    auto late = session_.spawn({LUMARICK_E2E_CLIPOWNER, "late", "1500", "answered late"},
-                               session_.toolEnvironment(), "clipowner", &error);
-    ASSERT_TRUE(late) << error;
+    auto late = startClipOwner({"late", "1500", "answered late"});
     EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "answered late"));
     EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
 }
 
 TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
 {
-    startSession(true);
-    ChildProcess* p = launchWatching("lumarick");
-    ASSERT_TRUE(p);
-    copy("public");
-    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "public"));
-
-    std::string error;
-    auto secret = session_.spawn({LUMARICK_E2E_CLIPOWNER, "secret", "hunter2-secret"},
-                                 session_.toolEnvironment(), "clipowner", &error);
-    ASSERT_TRUE(secret) << error;
-    ASSERT_TRUE(waitUntil([&] { return session_.logs().find("owned") != std::string::npos; }, kAppear));
+    ASSERT_TRUE(launchWithFirstCopy("public"));
+    auto secret = startClipOwner({"secret", "hunter2-secret"});
     // Several watcher intervals with the secret on the clipboard.
     std::this_thread::sleep_for(1500ms);
 
@@ -468,15 +484,9 @@ TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
     const std::vector<std::string> entries = clipEntries();
     EXPECT_EQ(entries[1], "public");
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "hunter2-secret"), 0);
-    const std::string file = store().path();
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    ASSERT_TRUE(in);
-    std::string bytes;
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        bytes.append(buffer, n);
-    std::fclose(in);
-    EXPECT_EQ(bytes.find("hunter2-secret"), std::string::npos) << "the secret is in the store file";
+    const std::string bytes = storeBytes();
+    EXPECT_NE(bytes.find("public"), std::string::npos) << "the store's files were not read";
+    EXPECT_EQ(bytes.find("hunter2-secret"), std::string::npos) << "the secret is in the store's files";
 }
 
 // A copied text of the fast-copy tests: its number, a body whose length depends on it, and an end

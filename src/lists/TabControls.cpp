@@ -1,0 +1,27 @@
+#include "lists/TabControls.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+namespace lumarick {
+
+QPushButton* MakeToolButton(const char* name, const QString& caption, const QString& tooltip,
+                            QStyle::StandardPixmap icon, QWidget* parent)
+{
+    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tooltip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFrame* MakeSeparatorLine(const char* name, QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace lumarick
