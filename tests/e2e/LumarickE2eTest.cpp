@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <iterator>
 #include <signal.h>
 #include <thread>
 
@@ -497,8 +498,12 @@ std::string numbered(int n)
            ":end " + std::to_string(n);
 }
 
-bool isWholeCopy(const std::string& entry)
+// A stored Clip-List slot is free ("") or one of the copied texts, whole. Copies come faster than
+// the watcher's ticks, so it may have taken fewer texts in than the list has slots.
+bool isFreeOrWholeCopy(const std::string& entry)
 {
+    if (entry.empty())
+        return true;
     const auto colon = entry.find(':');
     if (entry.rfind("copy ", 0) != 0 || colon == std::string::npos)
         return false;
@@ -518,8 +523,10 @@ TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
     ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", numbered(299)));
     std::vector<std::string> entries = clipEntries();
     for (const std::string& entry : entries)
-        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
-    std::vector<std::string> sorted = entries;
+        EXPECT_TRUE(isFreeOrWholeCopy(entry)) << entry.substr(0, 40);
+    std::vector<std::string> sorted;
+    std::copy_if(entries.begin(), entries.end(), std::back_inserter(sorted),
+                 [](const std::string& entry) { return !entry.empty(); });
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry stands twice";
 
@@ -536,7 +543,7 @@ TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
     EXPECT_EQ(integrity.output, "ok\n");
     const std::vector<std::string> afterKill = clipEntries();
     for (const std::string& entry : afterKill)
-        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
+        EXPECT_TRUE(isFreeOrWholeCopy(entry)) << entry.substr(0, 40);
 
     // The next start loads them and, at its own exit, stores them again unchanged but for the
     // clipboard's current text coming on top.
@@ -549,7 +556,7 @@ TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
     ASSERT_TRUE(again->waitForExit(kEnd));
     const std::vector<std::string> reloaded = clipEntries();
     for (const std::string& entry : reloaded)
-        EXPECT_TRUE(isWholeCopy(entry)) << entry.substr(0, 40);
+        EXPECT_TRUE(isFreeOrWholeCopy(entry)) << entry.substr(0, 40);
     for (size_t i = 1; i < reloaded.size(); ++i)
         EXPECT_EQ(reloaded[i], afterKill[i - 1]) << "slot " << i;
 }
