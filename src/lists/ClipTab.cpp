@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumarick {
@@ -35,15 +34,15 @@ void ClipTab::buildControls()
     text0_->setObjectName(QStringLiteral("Text0"));
     text0_->setAccessibleName(QStringLiteral("Current clipboard entry"));
 
-    clearButton_ = MakeToolButton("Command000", QStringLiteral("Clear Board"),
-                                  QStringLiteral("Clear the current ClipBoard Entry"),
-                                  QStyle::SP_DialogResetButton, this);
+    clearButton_ =
+        MakeToolButton("Command000", QStringLiteral("Clear Board"),
+                       QStringLiteral("Clear the current ClipBoard Entry"), Artwork::Tool::Clear, this);
     addToPadButton_ = MakeToolButton("Command001", QStringLiteral("Add to Pad"),
                                      QStringLiteral("Add the current Clip-List Entry to the Pad-List"),
-                                     QStyle::SP_ArrowRight, this);
+                                     Artwork::Tool::MoveRight, this);
     deleteButton_ =
         MakeToolButton("Command003", QStringLiteral("Delete Entry"),
-                       QStringLiteral("Delete the current Clip-List Entry"), QStyle::SP_TrashIcon, this);
+                       QStringLiteral("Delete the current Clip-List Entry"), Artwork::Tool::Delete, this);
 
     line2_ = MakeSeparatorLine("Line2", this);
     length_ = new LengthLine(

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumarick {
@@ -37,20 +36,20 @@ PadTab::PadTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
 
 void PadTab::buildControls()
 {
-    insertButton_ =
-        MakeToolButton("Command102", QStringLiteral("Insert"),
-                       QStringLiteral("Use the current text as ClipBoard Entry"), QStyle::SP_ArrowLeft, this);
-    clearButton_ = MakeToolButton("Command104", QStringLiteral("Clear"),
-                                  QStringLiteral("Clear the Pad Text field (New Entry)"),
-                                  QStyle::SP_DialogResetButton, this);
-    getButton_ =
-        MakeToolButton("Command103", QStringLiteral("Get"),
-                       QStringLiteral("Get text from the ClipBoard (New Entry)"), QStyle::SP_ArrowDown, this);
+    insertButton_ = MakeToolButton("Command102", QStringLiteral("Insert"),
+                                   QStringLiteral("Use the current text as ClipBoard Entry"),
+                                   Artwork::Tool::MoveLeft, this);
+    clearButton_ =
+        MakeToolButton("Command104", QStringLiteral("Clear"),
+                       QStringLiteral("Clear the Pad Text field (New Entry)"), Artwork::Tool::Clear, this);
+    getButton_ = MakeToolButton("Command103", QStringLiteral("Get"),
+                                QStringLiteral("Get text from the ClipBoard (New Entry)"),
+                                Artwork::Tool::MoveDown, this);
     addButton_ = MakeToolButton("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
-                                QStyle::SP_FileDialogNewFolder, this);
+                                Artwork::Tool::Add, this);
     deleteButton_ =
         MakeToolButton("Command105", QStringLiteral("Delete"),
-                       QStringLiteral("Delete the current Pad-List Entry"), QStyle::SP_TrashIcon, this);
+                       QStringLiteral("Delete the current Pad-List Entry"), Artwork::Tool::Delete, this);
     insertButton_->setEnabled(false);
     addButton_->setEnabled(false);
     // As wide as "Update" needs, so the column keeps its width when the caption switches.

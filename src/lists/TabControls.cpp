@@ -6,9 +6,9 @@
 namespace lumarick {
 
 QPushButton* MakeToolButton(const char* name, const QString& caption, const QString& tooltip,
-                            QStyle::StandardPixmap icon, QWidget* parent)
+                            Artwork::Tool picture, QWidget* parent)
 {
-    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    auto* b = new QPushButton(Artwork::toolIcon(picture), caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tooltip);
     b->setAutoDefault(false);

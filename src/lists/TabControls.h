@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyle>
+#include "shell/Artwork.h"
 
 class QFrame;
 class QPushButton;
@@ -25,7 +25,7 @@ private:
 
 // A list tab's button with a picture; it never takes Return for itself.
 QPushButton* MakeToolButton(const char* name, const QString& caption, const QString& tooltip,
-                            QStyle::StandardPixmap icon, QWidget* parent);
+                            Artwork::Tool picture, QWidget* parent);
 // The horizontal line between a tab's text box and its list.
 QFrame* MakeSeparatorLine(const char* name, QWidget* parent);
 

@@ -125,4 +125,45 @@ QIcon tabIcon(int tab)
     return QIcon(pm);
 }
 
+QIcon toolIcon(Tool tool)
+{
+    const int s = 16;
+    QPixmap pm = blank(QSize(s, s));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(tool == Tool::Delete ? QColor(180, 30, 30) : kInk, 2, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    auto arrow = [&p](QPointF from, QPointF to, QPointF wing1, QPointF wing2) {
+        p.drawLine(from, to);
+        p.drawLine(to, wing1);
+        p.drawLine(to, wing2);
+    };
+    switch (tool) {
+    case Tool::Clear: // an empty sheet
+        p.setPen(QPen(kInk, 1.5));
+        p.setBrush(kPaper);
+        p.drawRect(QRectF(3.5, 1.5, 9, 13));
+        break;
+    case Tool::Delete: // a cross
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        break;
+    case Tool::Add: // a plus
+        p.drawLine(QPointF(8, 3), QPointF(8, 13));
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        break;
+    case Tool::MoveRight:
+        arrow(QPointF(3, 8), QPointF(13, 8), QPointF(9, 4), QPointF(9, 12));
+        break;
+    case Tool::MoveLeft:
+        arrow(QPointF(13, 8), QPointF(3, 8), QPointF(7, 4), QPointF(7, 12));
+        break;
+    case Tool::MoveDown:
+        arrow(QPointF(8, 3), QPointF(8, 13), QPointF(4, 9), QPointF(12, 9));
+        break;
+    }
+    p.end();
+    return QIcon(pm);
+}
+
 } // namespace lumarick::Artwork

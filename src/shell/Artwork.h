@@ -12,6 +12,10 @@ QPixmap programPixmap(int size);
 QPixmap makerLogo(QSize size);
 // The small picture on each main-window tab: 0 Clip, 1 Pad, 2 Calc, 3 Timer, 4 ToDo.
 QIcon tabIcon(int tab);
+// The small pictures on the list tabs' buttons. Drawn here rather than taken from the desktop's icon
+// theme: looking a theme up costs the start-up more than everything else on those tabs.
+enum class Tool { Clear, Delete, Add, MoveRight, MoveLeft, MoveDown };
+QIcon toolIcon(Tool tool);
 } // namespace Artwork
 
 } // namespace lumarick
