@@ -1,11 +1,17 @@
 #include "lists/EntryTextEdit.h"
 
 #include "lists/EntryListView.h"
+#include "lists/EntryText.h"
 
 #include <QChildEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 namespace lumarick {
 
@@ -17,11 +23,60 @@ EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(pare
     // The text control starts a drag with a new child object (the QDrag) while it handles a mouse
     // move; seeing one appear tells that the move became a drag out of the box.
     viewport()->installEventFilter(this);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!settingText_)
-            exactValid_ = false;
-        Q_EMIT changed();
-    });
+    connect(this, &QPlainTextEdit::textChanged, this, &EntryTextEdit::textWasChanged);
+}
+
+void EntryTextEdit::textWasChanged()
+{
+    if (limiting_)
+        return;
+    if (!settingText_)
+        exactValid_ = false;
+    if (maxCharacters_ > 0)
+        keepToMaximum();
+    Q_EMIT changed();
+}
+
+void EntryTextEdit::keepToMaximum()
+{
+    const QString now = document()->toRawText();
+    const QString before = std::exchange(lastRaw_, now);
+    int excess = CharacterCount(text()) - maxCharacters_;
+    if (excess <= 0 || settingText_)
+        return;
+    // What the user just typed, pasted or dropped is what differs from the text before; it loses
+    // its end as far as it is too long, and the text that was there stays whole, even when it was
+    // already longer. (The document's own change report may cover the whole paragraph.)
+    const qsizetype shorter = std::min(now.size(), before.size());
+    qsizetype start = 0;
+    while (start < shorter && now.at(start) == before.at(start))
+        ++start;
+    qsizetype same = 0;
+    while (same < shorter - start && now.at(now.size() - 1 - same) == before.at(before.size() - 1 - same))
+        ++same;
+    qsizetype end = now.size() - same;
+    if (start > 0 && now.at(start - 1).isHighSurrogate())
+        --start;
+    if (end < now.size() && now.at(end).isLowSurrogate())
+        ++end;
+    qsizetype from = end;
+    while (excess > 0 && from > start) {
+        const bool pair =
+            from - 2 >= start && now.at(from - 1).isLowSurrogate() && now.at(from - 2).isHighSurrogate();
+        from -= pair ? 2 : 1;
+        --excess;
+    }
+    if (from == end)
+        return;
+    limiting_ = true;
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    limiting_ = false;
+    lastRaw_ = document()->toRawText();
 }
 
 QString EntryTextEdit::text() const

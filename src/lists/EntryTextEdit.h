@@ -17,6 +17,10 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    // At most this many characters typed (0: no limit): typing beyond it is refused and a paste
+    // or drop keeps what fits. A text set by code is kept whole, as an edit control keeps it.
+    void setMaxCharacters(int maximum) { maxCharacters_ = maximum; }
+
 Q_SIGNALS:
     // Every change of the text, by the user or by code.
     void changed();
@@ -44,7 +48,13 @@ protected:
     void childEvent(QChildEvent* event) override;
 
 private:
+    void textWasChanged();
+    void keepToMaximum();
+
     Drops drops_;
+    int maxCharacters_ = 0;
+    QString lastRaw_; // the document's text as of the last change, while there is a maximum
+    bool limiting_ = false;
     QString exact_;
     bool exactValid_ = true;
     bool settingText_ = false;

@@ -2,7 +2,10 @@
 
 #include "lists/ClipTab.h"
 #include "lists/PadTab.h"
+#include "lists/TodoTab.h"
+#include "shell/Settings.h"
 #include "shell/Shell.h"
+#include "store/SettingKeys.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,6 +42,7 @@ void Lists::createPages(QWidget* parent)
 {
     clipTab_ = new ClipTab(*this, parent);
     padTab_ = new PadTab(*this, parent);
+    todoTab_ = new TodoTab(*this, parent);
     watcher_.setView(clipTab_);
 }
 
@@ -49,6 +53,8 @@ void Lists::GetClesAndLists()
         clipTab_->ClearList2();
     if (padTab_)
         padTab_->ClearList1();
+    if (todoTab_)
+        todoTab_->ClearList3();
 }
 
 void Lists::storeLists()
@@ -58,8 +64,22 @@ void Lists::storeLists()
     storage_.AktualisiereCle1();
 }
 
+void Lists::storeListsAtEnd()
+{
+    if (shell_.settings().isOn(store::keys::AutoRefresh)) {
+        if (todoTab_)
+            todoTab_->RefreshToDoList();
+        else
+            todo_.removeCompleted();
+    }
+    storeLists();
+}
+
 void Lists::storeListsQuietly()
 {
+    // The tab's widgets are not touched: the display has gone.
+    if (shell_.settings().isOn(store::keys::AutoRefresh))
+        todo_.removeCompleted();
     storage_.AktualisiereCle3();
     storage_.AktualisiereCle2(false);
     storage_.AktualisiereCle1(false);

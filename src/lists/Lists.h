@@ -12,6 +12,7 @@ namespace lumarick {
 class ClipTab;
 class Clipboard;
 class PadTab;
+class TodoTab;
 class Shell;
 
 // The three lists of the main window with their storage, the clipboard watcher and the state the
@@ -22,15 +23,19 @@ public:
     Lists(Shell& shell, Clipboard& clipboard, QObject* parent = nullptr);
     ~Lists() override;
 
-    // Builds the Clip and Pad tab pages (owned by their parent widget).
+    // Builds the Clip, Pad and ToDo tab pages (owned by their parent widget).
     void createPages(QWidget* parent);
     ClipTab* clipTab() const { return clipTab_; }
     PadTab* padTab() const { return padTab_; }
+    TodoTab* todoTab() const { return todoTab_; }
 
     // Loads the three lists and leaves them with no current row.
     void GetClesAndLists();
     // Stores the ToDo-, the Clip- and the Pad-List, in this order.
     void storeLists();
+    // The end of the program: completed tasks are swept out first when the user chose so, then
+    // the lists are stored.
+    void storeListsAtEnd();
     // The same while the process ends without its windows: no message can be shown any more.
     void storeListsQuietly();
     // Start-up: the current entry into its box, an empty Pad text, then the watcher runs.
@@ -61,6 +66,7 @@ private:
     ClipboardWatcher watcher_;
     ClipTab* clipTab_ = nullptr;
     PadTab* padTab_ = nullptr;
+    TodoTab* todoTab_ = nullptr;
 };
 
 } // namespace lumarick

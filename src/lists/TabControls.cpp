@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace lumarick {
 
@@ -12,6 +13,20 @@ QPushButton* MakeToolButton(const char* name, const QString& caption, const QStr
     b->setObjectName(QLatin1String(name));
     b->setToolTip(tooltip);
     b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* MakePictureButton(const char* name, const QString& caption, const QString& tooltip,
+                               Artwork::Tool picture, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(Artwork::toolIcon(picture));
+    b->setText(caption);
+    b->setToolTip(tooltip);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }
 

@@ -2,6 +2,8 @@
 
 #include "lists/EntryList.h"
 
+#include <QMimeData>
+
 namespace lumarick {
 
 TodoList::TodoList(QObject* parent) : QAbstractListModel(parent) {}
@@ -61,6 +63,28 @@ void TodoList::removeAll()
     endResetModel();
 }
 
+int TodoList::findLast(const QString& text) const
+{
+    for (int row = rows() - 1; row >= 0; --row) {
+        if (tasks_.at(row).text == text)
+            return row;
+    }
+    return -1;
+}
+
+int TodoList::removeCompleted()
+{
+    // Row by row from the bottom, so the view keeps its place and the selection of the others.
+    int removed = 0;
+    for (int row = rows() - 1; row >= 0; --row) {
+        if (tasks_.at(row).checked) {
+            removeTask(row);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 int TodoList::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows();
@@ -90,7 +114,23 @@ Qt::ItemFlags TodoList::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+QStringList TodoList::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* TodoList::mimeData(const QModelIndexList& indexes) const
+{
+    // A dragged row offers its whole task, not the one line that the row shows.
+    if (indexes.isEmpty() || !indexes.first().isValid())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setText(text(indexes.first().row()));
+    return data;
 }
 
 } // namespace lumarick

@@ -23,12 +23,19 @@ public:
     void appendTask(const QString& text, bool checked = false) { insertTask(rows(), text, checked); }
     void removeTask(int row);
     void removeAll();
+    // The last row whose text equals `text` exactly, or -1.
+    int findLast(const QString& text) const;
+    // Removes every task marked completed, keeping the order of the others; the number removed.
+    int removeCompleted();
 
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
     struct Task {

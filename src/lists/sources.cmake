@@ -14,4 +14,5 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/Lists.cpp
   ${LUMARICK_DIR}/PadTab.cpp
   ${LUMARICK_DIR}/TabControls.cpp
+  ${LUMARICK_DIR}/TodoTab.cpp
 )

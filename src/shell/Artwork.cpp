@@ -161,6 +161,11 @@ QIcon toolIcon(Tool tool)
     case Tool::MoveDown:
         arrow(QPointF(8, 3), QPointF(8, 13), QPointF(4, 9), QPointF(12, 9));
         break;
+    case Tool::Sweep: // a tick going round: completed tasks swept away
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 270 * 16);
+        p.drawLine(QPointF(5.5, 8), QPointF(7.5, 10));
+        p.drawLine(QPointF(7.5, 10), QPointF(10.5, 6));
+        break;
     }
     p.end();
     return QIcon(pm);

@@ -14,7 +14,7 @@ QPixmap makerLogo(QSize size);
 QIcon tabIcon(int tab);
 // The small pictures on the list tabs' buttons. Drawn here rather than taken from the desktop's icon
 // theme: looking a theme up costs the start-up more than everything else on those tabs.
-enum class Tool { Clear, Delete, Add, MoveRight, MoveLeft, MoveDown };
+enum class Tool { Clear, Delete, Add, MoveRight, MoveLeft, MoveDown, Sweep };
 QIcon toolIcon(Tool tool);
 } // namespace Artwork
 

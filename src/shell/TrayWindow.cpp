@@ -7,6 +7,7 @@
 #include "lists/ClipTab.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/TodoTab.h"
 #include "platform/QtClipboard.h"
 #include "platform/SystemClock.h"
 #include "shell/Artwork.h"
@@ -139,6 +140,7 @@ void TrayWindow::buildWindow()
     lists_->createPages(tabs_);
     replacePage(0, lists_->clipTab());
     replacePage(1, lists_->padTab());
+    replacePage(4, lists_->todoTab());
     calcTab_ = new CalcTab(*this, clipboard_, tabs_);
     replacePage(2, calcTab_);
     timerTab_ = new TimerTab(*this, clipboard_, clock_, tabs_);
@@ -557,12 +559,12 @@ bool TrayWindow::unload(UnloadReason reason)
     unloading_ = true;
     if (reason == UnloadReason::TaskManager) {
         // The lists reach the store before the message: whoever ended us may not wait for it.
-        storeLists();
+        lists_->storeListsAtEnd();
         MessageBox(killedText(), mb::Critical | mb::OK, QString::fromLatin1(kKilledTitle));
         finishShutdown();
         return true;
     }
-    storeLists();
+    lists_->storeListsAtEnd();
     finishShutdown();
     return true;
 }

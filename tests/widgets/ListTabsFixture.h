@@ -7,6 +7,7 @@
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/TodoTab.h"
 #include "platform/QtClipboard.h"
 #include "store/SettingKeys.h"
 
@@ -20,7 +21,7 @@
 
 namespace lumarick::test {
 
-// The Clip and Pad tabs in a main window over a real store, with the in-process clipboard of the
+// The Clip, Pad and ToDo tabs in a main window over a real store, with the in-process clipboard of the
 // offscreen platform and scripted message boxes.
 class ListTabsFixture : public ::testing::Test {
 protected:
@@ -35,6 +36,7 @@ protected:
         lists->createPages(tabs);
         tabs->addTab(lists->clipTab(), QStringLiteral("Clip"));
         tabs->addTab(lists->padTab(), QStringLiteral("Pad"));
+        tabs->addTab(lists->todoTab(), QStringLiteral("ToDo"));
         auto* layout = new QVBoxLayout(&shell.main());
         layout->addWidget(tabs);
     }
@@ -139,6 +141,7 @@ protected:
 
     ClipTab& clipTab() { return *lists->clipTab(); }
     PadTab& padTab() { return *lists->padTab(); }
+    TodoTab& todoTab() { return *lists->todoTab(); }
     QPushButton* button(const char* name)
     {
         return shell.main().findChild<QPushButton*>(QLatin1String(name));

@@ -6,6 +6,7 @@
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/TodoTab.h"
 #include "shell/Placement.h"
 #include "shell/Settings.h"
 #include "shell/Twips.h"
@@ -478,6 +479,33 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_TRUE(w.hasEnded());
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("at exit"));
     EXPECT_FALSE(lists.watcher().isActive());
+}
+
+TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
+{
+    const struct {
+        const char* autoRefresh;
+        bool abrupt; // the display went away: no window can be touched any more
+        const char* firstTask;
+    } cases[] = {{"1", false, "open"}, {"2", false, "done"}, {"1", true, "open"}, {"", true, "done"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.autoRefresh) + (c.abrupt ? " abrupt" : " exit"));
+        seedLaterStart();
+        seed("Intern", "AutoRefresh", c.autoRefresh);
+        seed("ToDoEntry0", "ToDoEntry0", "done");
+        seed("ToDoEntry0", "Check", "True");
+        seed("ToDoEntry1", "ToDoEntry1", "open");
+        seed("ToDoEntry1", "Check", "False");
+        TrayWindow& w = start();
+        ASSERT_NE(w.lists().todoTab(), nullptr);
+        EXPECT_EQ(w.tabs()->widget(4), static_cast<QWidget*>(w.lists().todoTab()));
+        if (c.abrupt)
+            w.storeOnAbruptEnd();
+        else
+            w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+        EXPECT_EQ(read("ToDoEntry0", "ToDoEntry0"), QLatin1String(c.firstTask));
+        window_.reset();
+    }
 }
 
 TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
