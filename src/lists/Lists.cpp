@@ -85,12 +85,17 @@ void Lists::storeListsQuietly()
     storage_.AktualisiereCle1(false);
 }
 
-void Lists::showLoadedEntries()
+void Lists::showEntries()
 {
     if (clipTab_)
         clipTab_->showCurrentEntry(clip_.slot(0));
     if (padTab_)
         padTab_->setPadText(QString());
+}
+
+void Lists::showLoadedEntries()
+{
+    showEntries();
 #ifdef __GLIBC__
     // Loading passed every entry through several temporary copies; give that memory back rather
     // than keep it all day in the tray.

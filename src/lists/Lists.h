@@ -40,6 +40,8 @@ public:
     void storeListsQuietly();
     // Start-up: the current entry into its box, an empty Pad text, then the watcher runs.
     void showLoadedEntries();
+    // The current entry into its box and an empty Pad text, for pages built after the start-up.
+    void showEntries();
     void startWatcher() { watcher_.start(); }
     // The tray menu's "Clear ClipBoard".
     void ClearBoard();

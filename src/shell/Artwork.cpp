@@ -30,12 +30,13 @@ void paintProgram(QPainter& p, qreal s)
     p.drawRect(QRectF(s * 0.20, s * 0.22, s * 0.60, s * 0.66));
     p.setBrush(kAccent);
     p.drawRoundedRect(QRectF(s * 0.34, s * 0.04, s * 0.32, s * 0.14), s * 0.05, s * 0.05);
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setBold(true);
-    font.setPixelSize(qMax(6, static_cast<int>(s * 0.50)));
-    p.setFont(font);
-    p.setPen(kInk);
-    p.drawText(QRectF(s * 0.20, s * 0.24, s * 0.60, s * 0.62), Qt::AlignCenter, QStringLiteral("L"));
+    // The "L" is drawn as two bars: a letter would load the font database at start-up, before
+    // anything shows text.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    const qreal bar = qMax<qreal>(1.5, s * 0.09);
+    p.drawRect(QRectF(s * 0.37, s * 0.33, bar, s * 0.44));
+    p.drawRect(QRectF(s * 0.37, s * 0.77 - bar, s * 0.28, bar));
 }
 
 } // namespace

@@ -95,8 +95,11 @@ TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environme
     setObjectName(QStringLiteral("frmTray"));
     setWindowTitle(QStringLiteral("Lumarick"));
     setWindowIcon(Artwork::programIcon());
+    setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
+    // The lists live from the start: the watcher and the store need them, the pages only once the
+    // window shows.
+    lists_ = new Lists(*this, clipboard_, this);
     buildTrayMenu();
-    buildWindow();
 }
 
 TrayWindow::~TrayWindow()
@@ -112,10 +115,43 @@ TrayWindow::~TrayWindow()
     lists_ = nullptr;
 }
 
+QTabWidget* TrayWindow::tabs()
+{
+    ensureWindowBuilt();
+    return tabs_;
+}
+
+void TrayWindow::setVisible(bool visible)
+{
+    if (visible)
+        ensureWindowBuilt();
+    QWidget::setVisible(visible);
+}
+
+void TrayWindow::ensureWindowBuilt()
+{
+    if (tabs_)
+        return;
+    buildWindow();
+    // The start-up steps that fill the pages ran before the pages existed: they take effect now.
+    if (pagesLoaded_) {
+        loadPages();
+        lists_->showEntries();
+    }
+}
+
+void TrayWindow::loadPages()
+{
+    // The Timer's message of the last run.
+    timerTab_->restoreMessage();
+    // The calculator's memory buttons show whether a memory survived the last run.
+    calcTab_->restoreMemoryButtons();
+}
+
 void TrayWindow::buildWindow()
 {
-    setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
-
+    // The window is built when it first shows: a program that sits in the tray all day never pays
+    // for its pages' widgets, fonts and pictures at start-up.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
@@ -136,7 +172,6 @@ void TrayWindow::buildWindow()
     }
     layout->addWidget(tabs_, 1);
     // The tools' pages take the places of the placeholders above.
-    lists_ = new Lists(*this, clipboard_, this);
     lists_->createPages(tabs_);
     replacePage(0, lists_->clipTab());
     replacePage(1, lists_->padTab());
@@ -245,11 +280,11 @@ bool TrayWindow::startUp()
 
     checkVersion();
 
-    // The Timer's message of the last run.
-    timerTab_->restoreMessage();
-
-    // The calculator's memory buttons show whether a memory survived the last run.
-    calcTab_->restoreMemoryButtons();
+    // The Timer's message and the calculator's memory buttons, in a window already built (the
+    // pages of a window built later take them as they are built).
+    pagesLoaded_ = true;
+    if (tabs_)
+        loadPages();
 
     // The current clipboard entry as last stored; the watcher starts only now that the lists are
     // loaded and the icon is in place.
@@ -585,6 +620,7 @@ void TrayWindow::storeLists()
 
 void TrayWindow::mnuClearClick()
 {
+    ensureWindowBuilt();
     lists_->ClearBoard();
 }
 

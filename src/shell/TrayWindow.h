@@ -71,7 +71,11 @@ public:
 
     QMenu* trayMenu() const { return menu_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
-    QTabWidget* tabs() const { return tabs_; }
+    // The main window's tabs, built if the window has not been shown yet.
+    QTabWidget* tabs();
+    bool isWindowBuilt() const { return tabs_ != nullptr; }
+    // Showing the window builds it first.
+    void setVisible(bool visible) override;
     Lists& lists() const { return *lists_; }
     QAction* menuEntry(const QString& name) const;
     // Shows the tray menu with its right edge at the pointer.
@@ -103,7 +107,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ensureWindowBuilt();
     void buildWindow();
+    void loadPages();
     // Puts a tool's page in place of the placeholder page of tab `index`.
     void replacePage(int index, QWidget* page);
     void buildTrayMenu();
@@ -147,6 +153,7 @@ private:
     QPointer<SecondaryWindow> logo_;
     QList<QPointer<QWidget>> secondary_;
 
+    bool pagesLoaded_ = false; // start-up has reached the steps that fill the pages
     bool unloading_ = false;
     bool ended_ = false;
 };

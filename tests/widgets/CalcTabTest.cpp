@@ -523,7 +523,7 @@ TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         if (c.stored)
             settings_->WriteSetting(store::keys::CalcMemory, QLatin1String(c.stored));
-        start();
+        start().tabs(); // the pages are built when first needed
         EXPECT_EQ(child<QPushButton>("Command38")->isEnabled(), c.enabled);
         EXPECT_EQ(child<QPushButton>("Command39")->isEnabled(), c.enabled);
     }

@@ -460,6 +460,10 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_EQ(lists.pad().slot(0), QStringLiteral("saved text"));
     ASSERT_EQ(lists.todo().rows(), 1);
     EXPECT_TRUE(lists.todo().isChecked(0));
+    // The pages are built when the window first shows; they show what start-up loaded.
+    EXPECT_FALSE(w.isWindowBuilt());
+    EXPECT_EQ(lists.clipTab(), nullptr);
+    w.showMainWindow();
     EXPECT_EQ(lists.clipTab()->currentEntryBox()->text(), QStringLiteral("current"));
     EXPECT_EQ(lists.padTab()->padText(), QString());
     EXPECT_TRUE(lists.watcher().isActive());
@@ -483,13 +487,15 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
 
 TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
 {
+    enum End { ExitShown, ExitNeverShown, Abrupt };
     const struct {
         const char* autoRefresh;
-        bool abrupt; // the display went away: no window can be touched any more
+        End end;
         const char* firstTask;
-    } cases[] = {{"1", false, "open"}, {"2", false, "done"}, {"1", true, "open"}, {"", true, "done"}};
+    } cases[] = {{"1", ExitShown, "open"},     {"2", ExitShown, "done"}, {"1", ExitNeverShown, "open"},
+                 {"2", ExitNeverShown, "done"}, {"1", Abrupt, "open"},    {"", Abrupt, "done"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.autoRefresh) + (c.abrupt ? " abrupt" : " exit"));
+        SCOPED_TRACE(std::string(c.autoRefresh) + " " + std::to_string(c.end));
         seedLaterStart();
         seed("Intern", "AutoRefresh", c.autoRefresh);
         seed("ToDoEntry0", "ToDoEntry0", "done");
@@ -497,13 +503,20 @@ TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
         seed("ToDoEntry1", "ToDoEntry1", "open");
         seed("ToDoEntry1", "Check", "False");
         TrayWindow& w = start();
-        ASSERT_NE(w.lists().todoTab(), nullptr);
-        EXPECT_EQ(w.tabs()->widget(4), static_cast<QWidget*>(w.lists().todoTab()));
-        if (c.abrupt)
+        if (c.end == ExitShown) {
+            w.showMainWindow();
+            EXPECT_EQ(w.tabs()->widget(4), static_cast<QWidget*>(w.lists().todoTab()));
+            EXPECT_EQ(w.tabs()->tabText(4), QStringLiteral("ToDo"));
+        }
+        if (c.end == Abrupt)
             w.storeOnAbruptEnd();
         else
             w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
         EXPECT_EQ(read("ToDoEntry0", "ToDoEntry0"), QLatin1String(c.firstTask));
+        if (c.end == ExitShown) {
+            EXPECT_EQ(w.lists().todoTab()->lengthLine()->caption(),
+                      QLatin1String(c.autoRefresh[0] == '1' ? "Refreshed" : ""));
+        }
         window_.reset();
     }
 }
