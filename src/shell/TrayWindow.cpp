@@ -196,6 +196,8 @@ void TrayWindow::buildWindow()
 
 void TrayWindow::replacePage(int index, QWidget* page)
 {
+    // Taking a page out and putting one in moves the current tab; the window opens on "Clip".
+    const int current = tabs_->currentIndex();
     QWidget* placeholder = tabs_->widget(index);
     page->setObjectName(placeholder->objectName());
     const QIcon icon = tabs_->tabIcon(index);
@@ -203,6 +205,7 @@ void TrayWindow::replacePage(int index, QWidget* page)
     tabs_->removeTab(index);
     delete placeholder;
     tabs_->insertTab(index, page, icon, caption);
+    tabs_->setCurrentIndex(current);
 }
 
 QAction* TrayWindow::addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)())

@@ -211,6 +211,7 @@ TEST_F(TrayWindowTest, TheTabsAndTheTrayMenuInTheirOrder)
     const char* captions[] = {"Clip", "Pad", "Calc", "Timer", "ToDo"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->tabText(i), QLatin1String(captions[i]));
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the window opens on the Clip tab";
 
     QStringList entries;
     const QList<QAction*> actions = w.trayMenu()->actions();
