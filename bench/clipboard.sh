@@ -53,3 +53,9 @@ stop_program
 /usr/bin/python3 bench/clipboard_measure.py fill "$store"
 start_program
 /usr/bin/python3 bench/clipboard_measure.py full "$pid"
+# The same after the window has been shown once from the tray: its widgets are built then.
+icon=$("$probe" tray-icon "$pid" 10)
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+xdotool mousemove $((X + 5)) $((Y + 5)) click 1
+sleep 3
+awk '/^VmRSS/ { printf "both lists full, window shown: RSS %.1f MB\n", $2 / 1024 }' "/proc/$pid/status"

@@ -36,6 +36,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace lumarick {
 
 namespace keys = store::keys;
@@ -354,6 +358,14 @@ void TrayWindow::showEvent(QShowEvent* event)
         saveEntry_->setEnabled(true);
     placeFromSettings();
     QWidget::showEvent(event);
+#ifdef __GLIBC__
+    // Building and first painting the pages passed through a lot of short-lived memory; once the
+    // window has settled, give it back rather than keep it all day.
+    if (!trimmedAfterBuild_) {
+        trimmedAfterBuild_ = true;
+        QTimer::singleShot(500, this, [] { malloc_trim(0); });
+    }
+#endif
 }
 
 bool TrayWindow::isMinimizedState() const

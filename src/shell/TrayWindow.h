@@ -153,6 +153,7 @@ private:
     QPointer<SecondaryWindow> logo_;
     QList<QPointer<QWidget>> secondary_;
 
+    bool trimmedAfterBuild_ = false;
     bool pagesLoaded_ = false; // start-up has reached the steps that fill the pages
     bool unloading_ = false;
     bool ended_ = false;
