@@ -430,6 +430,38 @@ TEST_F(LumarickE2E, SigtermWhileAnotherMessageIsOpenStillEnds)
     EXPECT_TRUE(status->cleanExit()) << status->describe();
 }
 
+TEST_F(LumarickE2E, TasksTypedOnTheToDoTabAreStoredAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    const auto icon = waitForIcon(*lumarick);
+    ASSERT_TRUE(icon);
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
+
+    // The window is built at its first show with the focus on the tabs; it opens on "Clip",
+    // Ctrl+Tab walks to "ToDo", and Tab goes on into its task box.
+    pressIcon(*icon, 1);
+    const auto window = waitForWindow(*lumarick, kMainTitle);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return session_.x().activeWindow() == window->id; }, kEnd));
+    ASSERT_TRUE(
+        session_.xdotool({"key", "--delay", "100", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab"}).ok());
+    for (const char* task : {"Buy bread", "Call Bob"}) {
+        ASSERT_TRUE(session_.xdotool({"type", "--delay", "20", task}).ok());
+        ASSERT_TRUE(session_.xdotool({"key", "Return"}).ok());
+    }
+    EXPECT_TRUE(waitForStoreValue("ToDoEntry0", "ToDoEntry0", "Buy bread"));
+    EXPECT_TRUE(waitForStoreValue("ToDoEntry1", "ToDoEntry1", "Call Bob")) << "Return added no line break";
+    EXPECT_EQ(stored(store(), "ToDoEntry1", "Check"), "False");
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "x"));
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
+    EXPECT_EQ(stored(store(), "ToDoEntry0", "ToDoEntry0"), "Buy bread");
+}
+
 TEST_F(LumarickE2E, CopiedTextsLandInTheStoreNewestFirstWithoutDuplicates)
 {
     startSession(true);
