@@ -157,13 +157,6 @@ void ClipTab::putOnClipboard(const QString& text)
     lists_.clipboard().setText(text);
 }
 
-void ClipTab::focusCurrentEntryLater()
-{
-    // Focus requested by a handler moves once the handler is over.
-    QMetaObject::invokeMethod(
-        text0_, [box = text0_] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-}
-
 void ClipTab::clearTop()
 {
     Rearranging rearranging(rearranging_);
@@ -191,7 +184,7 @@ void ClipTab::Command000Click()
     setCaption(QStringLiteral("Cleared"));
     length_->showLine();
     lists_.storage().AktualisiereCle2();
-    focusCurrentEntryLater();
+    FocusLater(text0_);
 }
 
 void ClipTab::Command001Click()

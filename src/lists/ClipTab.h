@@ -62,7 +62,6 @@ private:
 
     void setCaption(const QString& caption);
     QString tooltipFor(const QString& caption, const char* listName) const;
-    void focusCurrentEntryLater();
 
     Lists& lists_;
     EntryTextEdit* text0_ = nullptr;

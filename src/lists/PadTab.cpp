@@ -171,12 +171,6 @@ void PadTab::setCaption(const QString& caption)
     length_->setCaption(caption);
 }
 
-void PadTab::focusPadTextLater()
-{
-    QMetaObject::invokeMethod(
-        text101_, [box = text101_] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-}
-
 bool PadTab::addToTop(const QString& text)
 {
     Rearranging rearranging(rearranging_);
@@ -212,7 +206,7 @@ void PadTab::Command101Click()
         setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
         length_->showLine();
         ClearList1();
-        focusPadTextLater();
+        FocusLater(text101_);
         lists_.statusHold = true;
     }
     lists_.storage().AktualisiereCle1();
@@ -253,7 +247,7 @@ void PadTab::Command103Click()
 void PadTab::Command104Click()
 {
     setPadText(QString());
-    focusPadTextLater();
+    FocusLater(text101_);
     lists_.statusHold = true;
     ClearList1();
     setAddCaption(false);

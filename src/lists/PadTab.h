@@ -52,7 +52,6 @@ private:
     void captionByRule();
     void setAddCaption(bool update);
     void setCaption(const QString& caption);
-    void focusPadTextLater();
 
     void Text101Change();
     void Text101GotFocus();

@@ -1,6 +1,7 @@
 #include "lists/TabControls.h"
 
 #include <QFrame>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -28,6 +29,12 @@ QToolButton* MakePictureButton(const char* name, const QString& caption, const Q
     b->setFocusPolicy(Qt::StrongFocus);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
+}
+
+void FocusLater(QWidget* control)
+{
+    QMetaObject::invokeMethod(
+        control, [control] { control->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 QFrame* MakeSeparatorLine(const char* name, QWidget* parent)

@@ -207,12 +207,6 @@ void TodoTab::setCaption(const QString& caption)
     length_->setCaption(caption);
 }
 
-void TodoTab::focusTaskTextLater()
-{
-    QMetaObject::invokeMethod(
-        text1_, [box = text1_] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-}
-
 void TodoTab::Command2Click()
 {
     const QString text = taskText();
@@ -267,7 +261,7 @@ void TodoTab::Command2Click()
         setTaskText(QString());
         setAddCaption(false);
         lists_.statusHold = true;
-        focusTaskTextLater();
+        FocusLater(text1_);
         setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
         length_->showLine();
     }
@@ -307,7 +301,7 @@ void TodoTab::Command4Click()
 {
     setTaskText(QString());
     lists_.statusHold = true;
-    focusTaskTextLater();
+    FocusLater(text1_);
     ClearList3();
     setCaption(QStringLiteral("Cleared"));
     length_->showLine();

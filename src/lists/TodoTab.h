@@ -57,7 +57,6 @@ private:
     void setAddCaption(bool update);
     void captionBySelection();
     void setCaption(const QString& caption);
-    void focusTaskTextLater();
 
     void Text1Change();
     void Text1GotFocus();
