@@ -7,83 +7,161 @@
 namespace lumarick {
 
 namespace {
+
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextShowMnemonic;
 constexpr int kPreferredTextWidth = 300; // pixels; wider captions wrap
 constexpr int kVerticalPadding = 2;
+
+// What differs between a check box and an option button: the indicator's metrics and drawing.
+struct Indicator {
+    QStyle::PixelMetric width;
+    QStyle::PixelMetric height;
+    QStyle::PixelMetric spacing;
+    QStyle::SubElement rect;
+    QStyle::PrimitiveElement primitive;
+};
+
+constexpr Indicator kCheckIndicator{QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight,
+                                    QStyle::PM_CheckBoxLabelSpacing, QStyle::SE_CheckBoxIndicator,
+                                    QStyle::PE_IndicatorCheckBox};
+constexpr Indicator kRadioIndicator{QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_ExclusiveIndicatorHeight,
+                                    QStyle::PM_RadioButtonLabelSpacing, QStyle::SE_RadioButtonIndicator,
+                                    QStyle::PE_IndicatorRadioButton};
+
+void makeWrapping(QAbstractButton* button)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    button->setSizePolicy(policy);
+}
+
+int indicatorSpan(const QAbstractButton* button, const Indicator& kind)
+{
+    return button->style()->pixelMetric(kind.width, nullptr, button) +
+           button->style()->pixelMetric(kind.spacing, nullptr, button);
+}
+
+int wrappedHeight(const QAbstractButton* button, const Indicator& kind, int width)
+{
+    const int textWidth = std::max(1, width - indicatorSpan(button, kind));
+    const QRect text =
+        button->fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), kTextFlags, button->text());
+    const int indicator = button->style()->pixelMetric(kind.height, nullptr, button);
+    return std::max(text.height(), indicator) + 2 * kVerticalPadding;
+}
+
+QSize preferredSize(const QAbstractButton* button, const Indicator& kind)
+{
+    const int oneLine = button->fontMetrics().horizontalAdvance(button->text());
+    const int width = indicatorSpan(button, kind) + std::min(oneLine, kPreferredTextWidth) + 1;
+    return {width, wrappedHeight(button, kind, width)};
+}
+
+QSize smallestSize(const QAbstractButton* button, const Indicator& kind)
+{
+    int longestWord = 0;
+    for (const QString& word : button->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, button->fontMetrics().horizontalAdvance(word));
+    const int width = indicatorSpan(button, kind) + longestWord + 1;
+    return {width, wrappedHeight(button, kind, width)};
+}
+
+void claimHeight(QAbstractButton* button, const Indicator& kind)
+{
+    // Box layouts beside a fixed-size button do not ask for the height at the width they grant,
+    // so claim it once the width is known; otherwise the wrapped lines spill over the widgets above.
+    const int needed = wrappedHeight(button, kind, button->width());
+    if (button->minimumHeight() != needed)
+        button->setMinimumHeight(needed);
+}
+
+void paintWrapped(QAbstractButton* button, const Indicator& kind, const QStyleOptionButton& option)
+{
+    QStylePainter painter(button);
+    QStyleOptionButton indicator = option;
+    indicator.rect = button->style()->subElementRect(kind.rect, &option, button);
+    painter.drawPrimitive(kind.primitive, indicator);
+
+    const QRect text =
+        button->rect().adjusted(indicatorSpan(button, kind), kVerticalPadding, 0, -kVerticalPadding);
+    painter.drawItemText(text, Qt::AlignLeft | Qt::AlignVCenter | kTextFlags, option.palette,
+                         button->isEnabled(), button->text(), QPalette::WindowText);
+    if (button->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(button);
+        focus.rect = button->style()->itemTextRect(button->fontMetrics(), text,
+                                                   Qt::AlignLeft | Qt::AlignVCenter | kTextFlags,
+                                                   button->isEnabled(), button->text());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 } // namespace
 
 WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-int WrappingCheckBox::indicatorSpan() const
-{
-    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
-           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    makeWrapping(this);
 }
 
 int WrappingCheckBox::heightForWidth(int width) const
 {
-    const int textWidth = std::max(1, width - indicatorSpan());
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), kTextFlags, this->text());
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
-    return std::max(text.height(), indicator) + 2 * kVerticalPadding;
+    return wrappedHeight(this, kCheckIndicator, width);
 }
 
 QSize WrappingCheckBox::sizeHint() const
 {
-    const int oneLine = fontMetrics().horizontalAdvance(text());
-    const int width = indicatorSpan() + std::min(oneLine, kPreferredTextWidth) + 1;
-    return {width, heightForWidth(width)};
+    return preferredSize(this, kCheckIndicator);
 }
 
 QSize WrappingCheckBox::minimumSizeHint() const
 {
-    int longestWord = 0;
-    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        longestWord = std::max(longestWord, fontMetrics().horizontalAdvance(word));
-    const int width = indicatorSpan() + longestWord + 1;
-    return {width, heightForWidth(width)};
+    return smallestSize(this, kCheckIndicator);
 }
 
 void WrappingCheckBox::resizeEvent(QResizeEvent* event)
 {
     QCheckBox::resizeEvent(event);
-    // Box layouts beside a fixed-size button do not ask for the height at the width they grant,
-    // so claim it once the width is known; otherwise the wrapped lines spill over the widgets above.
-    const int needed = heightForWidth(width());
-    if (minimumHeight() != needed)
-        setMinimumHeight(needed);
-}
-
-QRect WrappingCheckBox::textRect() const
-{
-    return rect().adjusted(indicatorSpan(), kVerticalPadding, 0, -kVerticalPadding);
+    claimHeight(this, kCheckIndicator);
 }
 
 void WrappingCheckBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    paintWrapped(this, kCheckIndicator, option);
+}
 
-    QStyleOptionButton indicator = option;
-    indicator.rect = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, indicator);
+WrappingRadioButton::WrappingRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
+{
+    makeWrapping(this);
+}
 
-    const QRect text = textRect();
-    painter.drawItemText(text, Qt::AlignLeft | Qt::AlignVCenter | kTextFlags, option.palette, isEnabled(),
-                         this->text(), QPalette::WindowText);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = style()->itemTextRect(fontMetrics(), text, Qt::AlignLeft | Qt::AlignVCenter | kTextFlags,
-                                           isEnabled(), this->text());
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+int WrappingRadioButton::heightForWidth(int width) const
+{
+    return wrappedHeight(this, kRadioIndicator, width);
+}
+
+QSize WrappingRadioButton::sizeHint() const
+{
+    return preferredSize(this, kRadioIndicator);
+}
+
+QSize WrappingRadioButton::minimumSizeHint() const
+{
+    return smallestSize(this, kRadioIndicator);
+}
+
+void WrappingRadioButton::resizeEvent(QResizeEvent* event)
+{
+    QRadioButton::resizeEvent(event);
+    claimHeight(this, kRadioIndicator);
+}
+
+void WrappingRadioButton::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWrapped(this, kRadioIndicator, option);
 }
 
 } // namespace lumarick

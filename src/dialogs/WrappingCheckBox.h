@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QRadioButton>
 
 namespace lumarick {
 
@@ -20,10 +21,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
-private:
-    int indicatorSpan() const;
-    QRect textRect() const;
+// The same for an option button.
+class WrappingRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit WrappingRadioButton(const QString& text, QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 } // namespace lumarick

@@ -152,7 +152,7 @@ void ListStorage::AktualisiereCle3()
     transaction.commit();
 }
 
-void ListStorage::applyNewMaxima()
+void ListStorage::dropAboveMaxima()
 {
     const struct {
         const char* prefix;
@@ -173,7 +173,6 @@ void ListStorage::applyNewMaxima()
         }
         transaction.commit();
     }
-    GetClesAndLists();
 }
 
 } // namespace lumarick

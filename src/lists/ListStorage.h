@@ -33,8 +33,8 @@ public:
     // Saves the ToDo-List, going on past failed writes.
     void AktualisiereCle3();
     // After new maxima were stored and the lists emptied: drops the sections above each maximum
-    // and loads the lists again.
-    void applyNewMaxima();
+    // (and empties the same slots of the Pad and Clip tables).
+    void dropAboveMaxima();
 
     // A list maximum as the lists use it: the highest slot number, 0 … 100.
     int maximum(const store::SettingKey& key) const;

@@ -51,10 +51,24 @@ void Lists::GetClesAndLists()
     storage_.GetClesAndLists();
     if (clipTab_)
         clipTab_->ClearList2();
-    if (padTab_)
+    // Nothing is selected any more, so nothing is being updated either.
+    if (padTab_) {
         padTab_->ClearList1();
-    if (todoTab_)
+        padTab_->captionByRule();
+    }
+    if (todoTab_) {
         todoTab_->ClearList3();
+        todoTab_->captionBySelection();
+    }
+}
+
+void Lists::applyNewMaxima()
+{
+    pad_.removeAll();
+    clip_.removeAll();
+    todo_.removeAll();
+    storage_.dropAboveMaxima();
+    GetClesAndLists();
 }
 
 void Lists::storeLists()

@@ -31,6 +31,9 @@ public:
 
     // Loads the three lists and leaves them with no current row.
     void GetClesAndLists();
+    // New maxima were stored: the lists are emptied, the stored entries above each maximum are
+    // dropped, and the lists are loaded again. What was not stored yet is not carried over.
+    void applyNewMaxima();
     // Stores the ToDo-, the Clip- and the Pad-List, in this order.
     void storeLists();
     // The end of the program: completed tasks are swept out first when the user chose so, then

@@ -21,6 +21,8 @@ public:
 
     // Deselects every row and leaves the list with no current row.
     void ClearList1();
+    // The Add button's caption by the rule of the Pad text: "Update" for an edited entry.
+    void captionByRule();
     void setPadText(const QString& text);
     QString padText() const;
 
@@ -48,8 +50,6 @@ private:
     void buildControls();
     void connectHandlers();
 
-    // The Add button's caption by the rule of the Pad text: "Update" for an edited entry.
-    void captionByRule();
     void setAddCaption(bool update);
     void setCaption(const QString& caption);
 

@@ -27,6 +27,8 @@ public:
     void RefreshToDoList();
     // Leaves the list with no selected and no current row.
     void ClearList3();
+    // "Update Entry" while a task is selected, "Add Entry" otherwise.
+    void captionBySelection();
 
     void setTaskText(const QString& text);
     QString taskText() const;
@@ -55,7 +57,6 @@ private:
     // The selected row (the list takes one at a time), or -1.
     int selectedRow() const;
     void setAddCaption(bool update);
-    void captionBySelection();
     void setCaption(const QString& caption);
 
     void Text1Change();

@@ -3,6 +3,7 @@
 #include "calc/CalcTab.h"
 #include "calc/LogoWindow.h"
 #include "dialogs/AboutWindow.h"
+#include "dialogs/SettingsDialog.h"
 #include "dialogs/StartHelpWindow.h"
 #include "lists/ClipTab.h"
 #include "lists/Lists.h"
@@ -241,6 +242,7 @@ void TrayWindow::buildTrayMenu()
     onTopEntry_ = addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::mnuOnTopClick);
     onTopEntry_->setCheckable(true);
     onTopEntry_->setChecked(true);
+    addMenuEntry("mnuSettings", QStringLiteral("&Settings..."), &TrayWindow::openSettingsWindow);
     addSeparator("mnuTrennlinie");
     addMenuEntry("mnuInfo", QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
     addMenuEntry("mnuStartHelp", QStringLiteral("Start&Help..."), &TrayWindow::openStartHelpWindow);
@@ -520,10 +522,11 @@ void TrayWindow::removeTrayIcon()
 
 // ---- secondary windows ----
 
-template <class Window> void TrayWindow::openSecondary(QPointer<SecondaryWindow>& slot)
+template <class Window, class... Args>
+void TrayWindow::openSecondary(QPointer<SecondaryWindow>& slot, Args&... args)
 {
     if (!slot || slot->isUnloaded()) {
-        slot = new Window(*this);
+        slot = new Window(*this, args...);
         trackSecondaryWindow(slot);
     }
     slot->open();
@@ -549,6 +552,11 @@ void TrayWindow::openStartHelpWindow()
 void TrayWindow::openWinPosWindow()
 {
     openSecondary<WinPosDialog>(winPos_);
+}
+
+void TrayWindow::openSettingsWindow()
+{
+    openSecondary<SettingsDialog>(settingsWindow_, *lists_);
 }
 
 void TrayWindow::openLogoWindow(QWidget* over)

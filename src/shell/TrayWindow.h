@@ -96,6 +96,8 @@ public:
     void openStartHelpWindow() override;
     void openWinPosWindow() override;
     void openLogoWindow(QWidget* over) override;
+    // The tray menu's "&Settings...".
+    void openSettingsWindow();
 
 Q_SIGNALS:
     // The shutdown has finished: the program ends.
@@ -127,7 +129,7 @@ private:
     void storeLists();
     void finishShutdown();
 
-    template <class Window> void openSecondary(QPointer<SecondaryWindow>& slot);
+    template <class Window, class... Args> void openSecondary(QPointer<SecondaryWindow>& slot, Args&... args);
 
     Settings& settings_;
     Prompt& prompt_;
@@ -150,6 +152,7 @@ private:
     QPointer<SecondaryWindow> about_;
     QPointer<SecondaryWindow> startHelp_;
     QPointer<SecondaryWindow> winPos_;
+    QPointer<SecondaryWindow> settingsWindow_;
     QPointer<SecondaryWindow> logo_;
     QList<QPointer<QWidget>> secondary_;
 

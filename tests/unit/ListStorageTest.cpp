@@ -154,7 +154,8 @@ TEST_F(ListStorageTest, NewMaximaDropTheSectionsAboveThemAndReload)
     }
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("9"));
     write(QStringLiteral("Intern"), QStringLiteral("ToDoEntriesMax"), QStringLiteral("2"));
-    storage.applyNewMaxima();
+    storage.dropAboveMaxima();
+    storage.GetClesAndLists();
 
     EXPECT_EQ(stored("ClipEntry", 9), QStringLiteral("clip 9"));
     EXPECT_EQ(stored("ClipEntry", 10), std::nullopt);

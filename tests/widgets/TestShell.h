@@ -4,11 +4,15 @@
 #include "shell/Placement.h"
 #include "shell/Settings.h"
 #include "shell/Shell.h"
+#include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/RefusingHive.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -39,23 +43,52 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace lumarick::test {
 
-// The shell as the secondary windows see it, over a real store file in a temporary folder. The main
-// window is a plain window of the main window's size (5412 × 6372 twips); "minimised" is hidden.
-// Requests to open other windows are only recorded.
+// The shell as the secondary windows see it, over a real store file and a system autostart folder
+// in a temporary folder. The main window is a plain window of the main window's size (5412 × 6372
+// twips); "minimised" is hidden. Requests to open other windows are only recorded.
 class TestShell : public Shell {
 public:
+    static constexpr const char* kProgramFile = "/opt/lumarick/bin/lumarick";
+
     TestShell()
     {
-        hive_ = std::make_unique<store::SqliteHive>(
+        sqlite_ = std::make_unique<store::SqliteHive>(
             dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
-        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
+        hive_ = std::make_unique<RefusingHive>(*sqlite_);
+        QDir(dir_.path()).mkdir(QStringLiteral("autostart"));
+        autostart_ =
+            std::make_unique<store::AutostartHive>(dir_.filePath(QStringLiteral("autostart")).toStdString());
+        store_ = std::make_unique<store::SettingsStore>(*hive_, autostart_.get(), kProgramFile);
         settings_ = std::make_unique<Settings>(*store_);
         main_ = std::make_unique<QWidget>();
         main_->setObjectName(QStringLiteral("frmTray"));
         setFixedSizeTwips(main_.get(), 5412, 6372);
     }
 
-    bool usable() const { return dir_.isValid() && hive_->usable(); }
+    bool usable() const { return dir_.isValid() && sqlite_->usable(); }
+
+    // From now on the store refuses to write the values of this section, as a full disk would.
+    void refuse(const QString& section)
+    {
+        hive_->refusedKey = std::string(store::kProductKey) + "\\" + section.toStdString();
+    }
+    bool hasSection(const QString& section) const
+    {
+        return sqlite_->keyExists(std::string(store::kProductKey) + "\\" + section.toStdString());
+    }
+    // The system autostart folder's entry as a text ("<missing>" when there is none).
+    QString autostartEntry() const
+    {
+        QFile file(QString::fromStdString(autostart_->entryFile()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                              : QStringLiteral("<missing>");
+    }
+    // What the next start of the program does to the auto-start entry.
+    void startAgain()
+    {
+        store::SettingsStore next(*hive_, autostart_.get(), kProgramFile);
+        next.PrepareRegistry();
+    }
 
     // A value of "Intern" exactly as stored ("<missing>" when absent): unlike ReadSetting, this
     // tells a stored "" from a missing value.
@@ -108,7 +141,9 @@ public:
 
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<store::SqliteHive> hive_;
+    std::unique_ptr<store::SqliteHive> sqlite_;
+    std::unique_ptr<RefusingHive> hive_;
+    std::unique_ptr<store::AutostartHive> autostart_;
     std::unique_ptr<store::SettingsStore> store_;
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<QWidget> main_;

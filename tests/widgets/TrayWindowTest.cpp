@@ -1,7 +1,9 @@
 #include "shell/TrayWindow.h"
 
 #include "FakePrompt.h"
+#include "TestShell.h"
 #include "lists/ClipTab.h"
+#include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -217,9 +220,10 @@ TEST_F(TrayWindowTest, TheTabsAndTheTrayMenuInTheirOrder)
     const QList<QAction*> actions = w.trayMenu()->actions();
     for (QAction* a : actions)
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(entries, (QStringList{"Show &Lumarick", "Clear &ClipBoard", "-", "Save Window&Position",
-                                    "Ce&nter and Save", "Reposition &Manually", "-", "&Always on Top", "-",
-                                    "&Info...", "Start&Help...", "-", "E&xit Lumarick"}));
+    EXPECT_EQ(entries,
+              (QStringList{"Show &Lumarick", "Clear &ClipBoard", "-", "Save Window&Position",
+                           "Ce&nter and Save", "Reposition &Manually", "-", "&Always on Top", "&Settings...",
+                           "-", "&Info...", "Start&Help...", "-", "E&xit Lumarick"}));
 }
 
 TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)
@@ -244,6 +248,38 @@ TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)
     onTop->trigger();
     EXPECT_TRUE(onTop->isChecked());
     EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("1"));
+}
+
+TEST_F(TrayWindowTest, TheSettingsEntryOpensOneSettingsDialogWhoseOkReloadsTheLists)
+{
+    seedLaterStart();
+    for (int n = 0; n < 8; ++n) {
+        const std::string section = "ClipEntry" + std::to_string(n);
+        seed(section.c_str(), section.c_str(), ("entry " + std::to_string(n)).c_str());
+    }
+    TrayWindow& w = start();
+    ASSERT_FALSE(w.isWindowBuilt());
+
+    w.menuEntry(QStringLiteral("mnuSettings"))->trigger();
+    QWidget* settings = openWindow("frmSettings");
+    ASSERT_NE(settings, nullptr);
+    auto* clipSize = settings->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(clipSize, nullptr);
+    clipSize->setText(QStringLiteral("4"));
+    // Chosen again while open: the same dialog comes up, with what was typed in it.
+    w.menuEntry(QStringLiteral("mnuSettings"))->trigger();
+    EXPECT_EQ(openWindow("frmSettings"), settings);
+    EXPECT_EQ(clipSize->text(), QStringLiteral("4"));
+
+    QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    WAIT_TRUE(openWindow("frmSettings") == nullptr);
+    EXPECT_EQ(read("Intern", "ClipEntriesMax"), QStringLiteral("3"));
+    EXPECT_EQ(w.lists().clip().rows(), 4);
+    EXPECT_EQ(read("ClipEntry4", "ClipEntry4"), QStringLiteral("<missing>"));
+
+    w.showMainWindow();
+    ASSERT_NE(w.lists().clipTab(), nullptr);
+    EXPECT_EQ(w.lists().clipTab()->list()->model()->rowCount(), 4);
 }
 
 TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow)
@@ -493,7 +529,7 @@ TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
         const char* autoRefresh;
         End end;
         const char* firstTask;
-    } cases[] = {{"1", ExitShown, "open"},     {"2", ExitShown, "done"}, {"1", ExitNeverShown, "open"},
+    } cases[] = {{"1", ExitShown, "open"},      {"2", ExitShown, "done"}, {"1", ExitNeverShown, "open"},
                  {"2", ExitNeverShown, "done"}, {"1", Abrupt, "open"},    {"", Abrupt, "done"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.autoRefresh) + " " + std::to_string(c.end));

@@ -1,0 +1,322 @@
+#include "dialogs/SettingsDialog.h"
+
+#include "dialogs/WrappingCheckBox.h"
+#include "lists/Lists.h"
+#include "shell/Placement.h"
+#include "shell/Settings.h"
+#include "shell/Shell.h"
+#include "shell/TitleArea.h"
+#include "store/Hive.h"
+#include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace lumarick {
+
+namespace keys = store::keys;
+
+namespace {
+
+constexpr double kWidthTwips = 5172;
+constexpr double kHeightTwips = 6372;
+constexpr double kButtonWidthTwips = 1212;
+constexpr double kButtonHeightTwips = 372;
+constexpr double kSizeBoxWidthTwips = 612;
+
+constexpr int kSmallestList = 3;
+constexpr int kLargestList = 100;
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+template <class Button>
+Button* toggle(const char* name, const char* caption, const char* tip, QWidget* parent)
+{
+    auto* button = new Button(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(QString::fromUtf8(tip));
+    return button;
+}
+
+QPushButton* pushButton(const char* name, const char* caption, const char* tip, QWidget* parent)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(QString::fromUtf8(tip));
+    button->setMinimumSize(pixelSizeFromTwips(parent, kButtonWidthTwips, kButtonHeightTwips));
+    return button;
+}
+
+// What the store's maximum stands for: the number of entries, one more than the highest slot.
+QString shownListSize(const Settings& settings, const store::SettingKey& key)
+{
+    const double size = store::NumericValue(settings.ReadSetting(key).toStdString()) + 1;
+    return QString::number(size, 'g', 15);
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(Shell& shell, Lists& lists, QWidget* parent)
+    : SecondaryWindow(shell, parent), lists_(lists)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setWindowTitle(QStringLiteral("Lumarick Settings"));
+
+    const TitleArea title = makeTitleArea(shell, this);
+
+    auto* frame1 =
+        new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    option1_ = toggle<WrappingRadioButton>("Option1", "Simply exchange text with ClipBoard",
+                                           "The Entry you double-click on will be exchanged with the current "
+                                           "ClipBoard Entry, without moving other "
+                                           "Entries in the List (Default)",
+                                           frame1);
+    option2_ = toggle<WrappingRadioButton>(
+        "Option2", "Move text to ClipBoard and let the Entries above slide down",
+        "The Entry you double-click on will replace the current ClipBoard Entry, the Entries above in the "
+        "Clip-List will slide down",
+        frame1);
+    auto* frame1Layout = new QVBoxLayout(frame1);
+    frame1Layout->setSpacing(2);
+    frame1Layout->addWidget(option1_);
+    frame1Layout->addWidget(option2_);
+
+    auto* frame3 = new QGroupBox(QStringLiteral("Other settings of Lumarick"), this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    check5_ = toggle<WrappingCheckBox>(
+        "Check5", "Always run Lumarick on system startup (affects every user)",
+        "Lumarick will automatically be executed whenever the system is turned on (Default = YES)", frame3);
+    check3_ = toggle<WrappingCheckBox>(
+        "Check3", "Move Pad Entry to top when copying it to ClipBoard",
+        "The Pad Entry you copy to ClipBoard will be moved to the top of the Pad-List (Default = YES)",
+        frame3);
+    check2_ = toggle<WrappingCheckBox>("Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
+                                       "Lumarick will be minimized when you change the current ClipBoard "
+                                       "Entry, so you can instantly continue "
+                                       "with your work (Default = NO)",
+                                       frame3);
+    check4_ = toggle<WrappingCheckBox>("Check4", "Automatically refresh ToDo-List when exiting Lumarick",
+                                       "All Entries marked \"completed\" in the ToDo-List will be deleted "
+                                       "when you exit Lumarick (Default = NO)",
+                                       frame3);
+    check1_ = toggle<WrappingCheckBox>(
+        "Check1", "Always display the 16-KB-Warning",
+        "The 16-KB-Warning will be displayed whenever a ClipBoard Entry is larger than 16 KB (Default = NO)",
+        frame3);
+    auto* frame3Layout = new QVBoxLayout(frame3);
+    frame3Layout->setSpacing(2);
+    for (QWidget* check : {check5_, check3_, check2_, check4_, check1_})
+        frame3Layout->addWidget(check);
+
+    auto* frame2 = new QGroupBox(QStringLiteral("Set highest possible number of Entries in the Lists"), this);
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* frame2Layout = new QGridLayout(frame2);
+    frame2Layout->setVerticalSpacing(4);
+    frame2Layout->setColumnStretch(0, 1);
+    const int boxWidth = pixelSizeFromTwips(this, kSizeBoxWidthTwips, 0).width();
+    auto sizeRow = [&](int row, const char* labelName, const char* boxName, const char* listName) {
+        const QString tip = QStringLiteral("Type in the maximum number of Entries you want to have in the %1 "
+                                           "(from 3 to 100, Default = 25)")
+                                .arg(QLatin1String(listName));
+        auto* label = new QLabel(
+            QStringLiteral("Maximum Number of Entries in the %1:").arg(QLatin1String(listName)), frame2);
+        label->setObjectName(QLatin1String(labelName));
+        label->setTextFormat(Qt::PlainText);
+        label->setToolTip(tip);
+        auto* box = new QLineEdit(frame2);
+        box->setObjectName(QLatin1String(boxName));
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setToolTip(tip);
+        box->setFixedWidth(boxWidth);
+        box->installEventFilter(this);
+        label->setBuddy(box);
+        frame2Layout->addWidget(label, row, 0);
+        frame2Layout->addWidget(box, row, 1);
+        return box;
+    };
+    text1_ = sizeRow(0, "Label7", "Text1", "Clip-List");
+    text2_ = sizeRow(1, "Label4", "Text2", "Pad-List");
+    text3_ = sizeRow(2, "Label3", "Text3", "ToDo-List");
+
+    QPushButton* ok = pushButton("Command1", "OK", "Accept and save settings", this);
+    ok->setDefault(true);
+    QPushButton* defaults = pushButton("Command4", "Default", "Reset all settings to Default", this);
+    QPushButton* cancel = pushButton("Command2", "Cancel", "Cancel without saving settings", this);
+    connect(ok, &QPushButton::clicked, this, &SettingsDialog::Command1Click);
+    connect(defaults, &QPushButton::clicked, this, &SettingsDialog::Command4Click);
+    connect(cancel, &QPushButton::clicked, this, &SettingsDialog::Command2Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    buttons->addWidget(defaults);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(title.widget);
+    layout->addWidget(frame1);
+    layout->addWidget(frame3);
+    layout->addWidget(frame2);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    QWidget* order[] = {option1_, option2_, check5_, check3_, check2_,  check4_, check1_,
+                        text1_,   text2_,   text3_,  ok,      defaults, cancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    fitSize(false);
+}
+
+void SettingsDialog::fitSize(bool laidOut)
+{
+    // The window's size as designed, larger only where the system's fonts need more room: a cut
+    // caption or a hidden option would be worse than a larger window.
+    const QSize designed = pixelSizeFromTwips(this, kWidthTwips, kHeightTwips);
+    QLayout* box = layout();
+    if (laidOut) {
+        // The frames learn of their captions' claims through posted layout requests: take them now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QGroupBox* frame : findChildren<QGroupBox*>())
+            frame->updateGeometry();
+    }
+    box->activate();
+    const int width = std::max(designed.width(), box->minimumSize().width());
+    // Once the controls have been laid out, the wrapping captions have claimed the height they
+    // need at their width; before that only the layout's estimate is known.
+    const int needed = laidOut ? box->totalMinimumSize().height() : box->totalHeightForWidth(width);
+    setFixedSize(width, std::max(designed.height(), needed));
+}
+
+int SettingsDialog::ListSize(const QString& text)
+{
+    const double number = std::trunc(store::NumericValue(text.toStdString()));
+    if (!(number >= kSmallestList)) // also what is no number at all
+        return kSmallestList;
+    if (number > kLargestList)
+        return kLargestList;
+    return static_cast<int>(number);
+}
+
+void SettingsDialog::bringIntoRange(QLineEdit* box)
+{
+    const QString text = QString::number(ListSize(box->text()));
+    if (box->text() != text)
+        box->setText(text);
+}
+
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // A context menu takes the focus only for a moment; the box is not left then.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        for (QLineEdit* box : {text1_, text2_, text3_})
+            if (watched == box)
+                bringIntoRange(box);
+    }
+    return SecondaryWindow::eventFilter(watched, event);
+}
+
+void SettingsDialog::onLoad()
+{
+    fitSize(true);
+    SecondaryWindow::onLoad();
+    fillFromStore();
+}
+
+void SettingsDialog::fillFromStore()
+{
+    const Settings& settings = shell().settings();
+    if (settings.ReadSetting(keys::Insert) == QLatin1String("1"))
+        option1_->setChecked(true);
+    else
+        option2_->setChecked(true);
+    check3_->setChecked(settings.isOn(keys::LastSort));
+    check2_->setChecked(settings.isOn(keys::Minimize));
+    check1_->setChecked(settings.isOn(keys::Warning));
+    check4_->setChecked(settings.isOn(keys::AutoRefresh));
+    check5_->setChecked(shell().settings().store().ReadRunFlag() != "No");
+    text2_->setText(shownListSize(settings, keys::PermEntriesMax));
+    text1_->setText(shownListSize(settings, keys::ClipEntriesMax));
+    text3_->setText(shownListSize(settings, keys::ToDoEntriesMax));
+}
+
+void SettingsDialog::Command4Click()
+{
+    option1_->setChecked(true);
+    check3_->setChecked(true);
+    check2_->setChecked(false);
+    check1_->setChecked(false);
+    check4_->setChecked(false);
+    check5_->setChecked(true);
+    for (QLineEdit* box : {text1_, text2_, text3_})
+        box->setText(QStringLiteral("25"));
+}
+
+void SettingsDialog::Command2Click()
+{
+    reject();
+}
+
+bool SettingsDialog::writeMaxima()
+{
+    Settings& settings = shell().settings();
+    store::HiveTransaction transaction(settings.store().userHive());
+    const bool written =
+        settings.WriteSetting(keys::ClipEntriesMax, QString::number(ListSize(text1_->text()) - 1)) &&
+        settings.WriteSetting(keys::PermEntriesMax, QString::number(ListSize(text2_->text()) - 1)) &&
+        settings.WriteSetting(keys::ToDoEntriesMax, QString::number(ListSize(text3_->text()) - 1));
+    // Without a transaction (a store that has none) every write has already been kept.
+    const bool inTransaction = transaction.active();
+    return written && (transaction.commit() || !inTransaction);
+}
+
+void SettingsDialog::Command1Click()
+{
+    // Return presses OK while a size box may still hold what was typed; the stored maxima must
+    // stay within the lists' slots all the same.
+    for (QLineEdit* box : {text1_, text2_, text3_})
+        bringIntoRange(box);
+
+    // Options and auto-start: a write that fails is passed over, as everywhere in the program.
+    Settings& settings = shell().settings();
+    settings.WriteSetting(keys::Insert, flag(option1_->isChecked()));
+    settings.WriteSetting(keys::LastSort, flag(check3_->isChecked()));
+    settings.WriteSetting(keys::Minimize, flag(check2_->isChecked()));
+    settings.WriteSetting(keys::Warning, flag(check1_->isChecked()));
+    settings.WriteSetting(keys::AutoRefresh, flag(check4_->isChecked()));
+
+    store::SettingsStore& store = settings.store();
+    if (check5_->isChecked()) {
+        store.WriteRunCommand(store.RunCommand());
+        store.WriteRunFlag("Yes");
+    } else {
+        store.WriteRunCommand(std::string());
+        store.WriteRunFlag("No");
+    }
+
+    // The lists are emptied and loaded again from the store next: a store that did not keep the
+    // new sizes would give back less than the lists hold, so the dialog stays open instead.
+    if (!writeMaxima())
+        return;
+    lists_.applyNewMaxima();
+    accept();
+}
+
+} // namespace lumarick

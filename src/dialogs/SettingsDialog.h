@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/SecondaryWindow.h"
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace lumarick {
+
+class Lists;
+class WrappingCheckBox;
+class WrappingRadioButton;
+
+// The settings dialog frmSettings: the tools' options, auto-start and the three list sizes. It
+// reads everything when it loads and writes everything at once on OK, which also cuts the lists
+// to their new sizes and loads them again; Cancel and Escape write nothing.
+class SettingsDialog : public SecondaryWindow {
+    Q_OBJECT
+public:
+    SettingsDialog(Shell& shell, Lists& lists, QWidget* parent = nullptr);
+
+    // A list size as typed, brought into 3 … 100: the whole part of the number the text begins
+    // with (none: 0), raised to 3 or lowered to 100.
+    static int ListSize(const QString& text);
+
+    // OK, Default and Cancel.
+    void Command1Click();
+    void Command4Click();
+    void Command2Click();
+
+protected:
+    void onLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillFromStore();
+    // The range rule of one size box.
+    static void bringIntoRange(QLineEdit* box);
+    // Writes the three maxima at once; false when the store did not keep them.
+    bool writeMaxima();
+    void fitSize(bool laidOut);
+
+    Lists& lists_;
+    WrappingRadioButton* option1_;
+    WrappingRadioButton* option2_;
+    WrappingCheckBox* check5_;
+    WrappingCheckBox* check3_;
+    WrappingCheckBox* check2_;
+    WrappingCheckBox* check4_;
+    WrappingCheckBox* check1_;
+    QLineEdit* text1_;
+    QLineEdit* text2_;
+    QLineEdit* text3_;
+};
+
+} // namespace lumarick
