@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
@@ -446,7 +447,8 @@ TEST_F(LumarickE2E, TasksTypedOnTheToDoTabAreStoredAtOnce)
     ASSERT_TRUE(window);
     ASSERT_TRUE(waitUntil([&] { return session_.x().activeWindow() == window->id; }, kEnd));
     ASSERT_TRUE(
-        session_.xdotool({"key", "--delay", "100", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab"}).ok());
+        session_.xdotool({"key", "--delay", "100", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "Tab"})
+            .ok());
     for (const char* task : {"Buy bread", "Call Bob"}) {
         ASSERT_TRUE(session_.xdotool({"type", "--delay", "20", task}).ok());
         ASSERT_TRUE(session_.xdotool({"key", "Return"}).ok());
@@ -460,6 +462,51 @@ TEST_F(LumarickE2E, TasksTypedOnTheToDoTabAreStoredAtOnce)
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->cleanExit()) << status->describe();
     EXPECT_EQ(stored(store(), "ToDoEntry0", "ToDoEntry0"), "Buy bread");
+}
+
+TEST_F(LumarickE2E, SettingsChosenFromTheTrayMenuAreStoredByTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    const fs::path autostart = session_.configDirs() / "autostart";
+    fs::create_directories(autostart);
+    ChildProcess* lumarick = launch("lumarick");
+    ASSERT_TRUE(lumarick);
+    const auto icon = waitForIcon(*lumarick);
+    ASSERT_TRUE(icon);
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
+    const fs::path entry = autostart / "lumarick.desktop";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(entry); }, kAppear))
+        << "the start writes the auto-start entry";
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "s"));
+    const auto settings = waitForWindow(*lumarick, "Lumarick Settings");
+    ASSERT_TRUE(settings) << "no settings dialog";
+    ASSERT_TRUE(waitUntil([&] { return session_.x().activeWindow() == settings->id; }, kEnd));
+    // The focus starts on the chosen option; Tab reaches the auto-start box, then the Clip-List size.
+    ASSERT_TRUE(
+        session_
+            .xdotool({"key", "--delay", "100", "Tab", "space", "Tab", "Tab", "Tab", "Tab", "Tab", "ctrl+a"})
+            .ok());
+    ASSERT_TRUE(session_.xdotool({"type", "--delay", "20", "150"}).ok());
+    ASSERT_TRUE(session_.xdotool({"key", "Return"}).ok());
+    ASSERT_TRUE(waitUntil([&] { return !isVisible(*lumarick, "Lumarick Settings"); }, kEnd))
+        << "Return left it open";
+
+    EXPECT_TRUE(waitForStoreValue("Intern", "ClipEntriesMax", "99"));
+    EXPECT_EQ(stored(store(), "Intern", "Insert"), "1");
+    EXPECT_EQ(stored(store(), "Intern", "PermEntriesMax"), "24");
+    std::string text;
+    {
+        std::ifstream in(entry);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(text.find("\nHidden=true\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nX-Lumarick-Run=No\n"), std::string::npos) << text;
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*lumarick, *icon, "x"));
+    const auto status = lumarick->waitForExit(kEnd);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
 }
 
 TEST_F(LumarickE2E, CopiedTextsLandInTheStoreNewestFirstWithoutDuplicates)
