@@ -1,5 +1,6 @@
 // The list storage as the program runs it: a full Clip-List of 100 entries of 16362 characters saved
-// (one transaction, every slot through WriteSetting) and loaded, over a real store file.
+// (one transaction, every slot through WriteSetting) and loaded, and both full lists reloaded as new
+// maxima are applied, over a real store file.
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
@@ -69,6 +70,27 @@ void ClipListLoad(benchmark::State& state)
     }
 }
 BENCHMARK(ClipListLoad)->Unit(benchmark::kMillisecond);
+
+// The settings dialog's OK with the largest maxima kept: all three lists emptied, the sections above
+// each maximum dropped, and the lists loaded again, with the Clip- and the Pad-List full.
+void NewMaximaReload(benchmark::State& state)
+{
+    Store s;
+    s.settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"), QStringLiteral("99"));
+    for (int i = 0; i < 100; ++i)
+        s.pad.AddEntry(s.clip.slot(i), i);
+    s.storage->AktualisiereCle2();
+    s.storage->AktualisiereCle1();
+    for (auto _ : state) {
+        s.pad.removeAll();
+        s.clip.removeAll();
+        s.todo.removeAll();
+        s.storage->dropAboveMaxima();
+        s.storage->GetClesAndLists();
+        benchmark::DoNotOptimize(s.pad.rows() + s.clip.rows());
+    }
+}
+BENCHMARK(NewMaximaReload)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
