@@ -10,6 +10,8 @@ inline constexpr const char* kLegacyAreaKey = "Software\\VB and VBA Program Sett
 
 // One root of the Windows registry. Every call opens the key it needs and closes it before it
 // returns; no handle stays open. The registry has no transactions here: each write lands alone.
+// Texts are UTF-8 on this side and UTF-16 in the registry (the wide functions), so every character
+// survives; other value types are passed as their bytes.
 class RegistryHive final : public Hive {
 public:
     enum class Root { CurrentUser, LocalMachine };
