@@ -127,36 +127,24 @@ TEST_F(SqliteHiveTest, UsesTheDocumentedSchemaAndIsReadableWithOneQuery)
               "Software|Software\\Quorvel|Software\\Quorvel\\Lumarick|Software\\Quorvel\\Lumarick\\Intern");
 }
 
-TEST_F(SqliteHiveTest, CreatingAKeyCreatesEveryLevel)
+// Every level and the value rules are in the hive contract; these are the file's own path rules.
+TEST_F(SqliteHiveTest, EmptyLevelsNameNoKey)
 {
     SqliteHive hive(storeFile());
-    EXPECT_FALSE(hive.keyExists("a"));
-    EXPECT_TRUE(hive.createKey("a\\b\\c"));
-    EXPECT_TRUE(hive.keyExists("a"));
-    EXPECT_TRUE(hive.keyExists("a\\b"));
-    EXPECT_TRUE(hive.keyExists("a\\b\\c"));
-    EXPECT_FALSE(hive.keyExists("a\\b\\c\\d"));
-    EXPECT_FALSE(hive.keyExists("a\\c"));
-    // Creating it again is no error.
-    EXPECT_TRUE(hive.createKey("a\\b\\c"));
-    // Trailing backslashes name the same key; empty levels name none.
+    ASSERT_TRUE(hive.createKey("a\\b\\c"));
     EXPECT_TRUE(hive.keyExists("a\\b\\"));
     EXPECT_FALSE(hive.keyExists("a\\\\b"));
     EXPECT_FALSE(hive.createKey("x\\\\y"));
     EXPECT_FALSE(hive.keyExists("x"));
 }
 
-TEST_F(SqliteHiveTest, AValueNeedsAnExistingKey)
+TEST_F(SqliteHiveTest, ValueNamesCompareExactly)
 {
     SqliteHive hive(storeFile());
-    EXPECT_FALSE(hive.setValue(kIntern, "Left", kTypeString, "100"));
-    EXPECT_FALSE(hive.queryValue(kIntern, "Left"));
-    EXPECT_FALSE(hive.keyExists(kIntern));
     ASSERT_TRUE(hive.createKey(kIntern));
-    EXPECT_TRUE(hive.setValue(kIntern, "Left", kTypeString, "100"));
-    EXPECT_TRUE(hive.setValue(kIntern, "Left", kTypeString, "200"));
+    ASSERT_TRUE(hive.setValue(kIntern, "Left", kTypeString, "200"));
     EXPECT_EQ(hive.queryValue(kIntern, "Left")->data, "200");
-    EXPECT_FALSE(hive.queryValue(kIntern, "left")) << "names compare exactly";
+    EXPECT_FALSE(hive.queryValue(kIntern, "left"));
 }
 
 struct RoundTripCase {
@@ -180,60 +168,32 @@ TEST_P(SqliteHiveRoundTrip, ReadsBackTheExactBytes)
     EXPECT_TRUE(value->data == c.data);
 }
 
-std::string Repeat(const std::string& unit, std::size_t count)
-{
-    std::string out;
-    out.reserve(unit.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        out += unit;
-    return out;
-}
-
+// Texts in every script, numbers and NULs are in the hive contract; the file also keeps bytes that
+// are no text at all, of any size.
 INSTANTIATE_TEST_SUITE_P(
     Values, SqliteHiveRoundTrip,
-    ::testing::Values(RoundTripCase{"Empty", kTypeString, ""}, RoundTripCase{"Plain", kTypeString, "Hello"},
-                      RoundTripCase{"EmbeddedNul", kTypeString, std::string("a\0b\0", 4)},
-                      RoundTripCase{"OnlyNul", kTypeString, std::string(1, '\0')},
-                      RoundTripCase{"InvalidUtf8", kTypeString, "\xff\xfe\x80 \xc3\x28 end"},
-                      RoundTripCase{"Dword", kTypeDWord, std::string("\x78\x56\x34\x12", 4)},
-                      RoundTripCase{"Chars16362", kTypeString, Repeat("x", 16362)},
-                      RoundTripCase{"Umlauts16362", kTypeString, Repeat("\xc3\xa4", 16362)},
+    ::testing::Values(RoundTripCase{"InvalidUtf8", kTypeString, "\xff\xfe\x80 \xc3\x28 end"},
                       RoundTripCase{"OneMegabyte", kTypeString, RandomBytes(1 << 20, 1)},
                       RoundTripCase{"FiveMegabytes", kTypeString, RandomBytes(5 << 20, 2)}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.label); });
 
-TEST_F(SqliteHiveTest, DeletingAKeyRemovesEverythingBelowItButNoSibling)
+// What stays visible is in the hive contract; here, that no row of a deleted key stays in the file,
+// and that LIKE's wildcards in a key's name match nothing else.
+TEST_F(SqliteHiveTest, DeletingAKeyLeavesNoRowBehind)
 {
     SqliteHive hive(storeFile());
     const std::string base = "Software\\Quorvel\\Lumarick\\";
-    for (const char* section : {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest",
-                                "ClipEntry10", "ClipEntry1_", "ClipEntry1%", "ClipEntry1]", "ClipEntry"}) {
+    for (const char* section :
+         {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest", "ClipEntry1_", "ClipEntry1%"}) {
         ASSERT_TRUE(hive.createKey(base + section)) << section;
         ASSERT_TRUE(hive.setValue(base + section, "v", kTypeString, section)) << section;
     }
     EXPECT_TRUE(hive.deleteKey(base + "ClipEntry1"));
 
-    for (const char* gone : {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest"}) {
-        EXPECT_FALSE(hive.keyExists(base + gone)) << gone;
-        EXPECT_FALSE(hive.queryValue(base + gone, "v")) << gone;
-    }
-    for (const char* kept : {"ClipEntry10", "ClipEntry1_", "ClipEntry1%", "ClipEntry1]", "ClipEntry"}) {
-        EXPECT_TRUE(hive.keyExists(base + kept)) << kept;
-        ASSERT_TRUE(hive.queryValue(base + kept, "v")) << kept;
-        EXPECT_EQ(hive.queryValue(base + kept, "v")->data, kept);
-    }
-    EXPECT_TRUE(hive.keyExists("Software\\Quorvel\\Lumarick"));
-
     RawDb raw(storeFile());
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM vals WHERE path LIKE '%Deep%'"), "0");
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM keys WHERE path LIKE '%Deep%'"), "0");
-}
-
-TEST_F(SqliteHiveTest, DeletingAMissingKeyReportsFalse)
-{
-    SqliteHive hive(storeFile());
-    EXPECT_FALSE(hive.deleteKey("Software\\Nothing"));
-    EXPECT_FALSE(hive.deleteKey(""));
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM vals"), "2") << "only ClipEntry1_ and ClipEntry1% are left";
 }
 
 TEST_F(SqliteHiveTest, RollbackKeepsEarlierCommitsAndDropsTheGroup)
