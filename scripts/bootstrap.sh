@@ -3,6 +3,7 @@
 # Works as root or through sudo, and without a terminal (CI).
 #   scripts/bootstrap.sh            everything (build, run and test)
 #   scripts/bootstrap.sh --build    only what building needs
+#   scripts/bootstrap.sh --windows  only what the Windows tier needs (scripts/test-windows.sh)
 set -euo pipefail
 
 # To compile and link: the toolchain, Qt 6 Widgets, SQLite, xcb with XFixes, GoogleTest, Google Benchmark.
@@ -13,10 +14,15 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # for the clipboard benchmark.
 TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3)
 
-packages=("${BUILD_PACKAGES[@]}")
-if [[ "${1:-}" != "--build" ]]; then
-    packages+=("${TEST_PACKAGES[@]}")
-fi
+# The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
+# target, and Wine to run the result against a real registry.
+WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine64)
+
+case "${1:-}" in
+    --build) packages=("${BUILD_PACKAGES[@]}") ;;
+    --windows) packages=("${WINDOWS_PACKAGES[@]}") ;;
+    *) packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

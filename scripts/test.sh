@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test tier:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
+#   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -57,6 +58,8 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "unit tier (build-asan/)" "the sanitizer build failed"
         skip "widgets tier (build-asan/)" "the sanitizer build failed"
     fi
+    # The store built for Windows and run under Wine; builds, prefix and tests in one bound.
+    step "windows tier (build-windows/)" timeout 1200 scripts/test-windows.sh
 fi
 
 echo
