@@ -186,6 +186,15 @@ TEST_F(RegistrySettingsTest, RunFlagAndRunValueRoundTripThroughTheStore)
     EXPECT_EQ(runValue()->text, kRunCommand + L'\0');
 }
 
+// The program's path comes as UTF-8; the system must find the same file from the Run value.
+TEST_F(RegistrySettingsTest, AProgramPathOutsideAsciiIsWrittenAsItsCharacters)
+{
+    SettingsStore store(user_, &machine_, "C:\\Users\\J\xc3\xbcrgen \xe6\x9d\x8e\\Lumarick.exe");
+    store.PrepareRegistry();
+    ASSERT_TRUE(runValue());
+    EXPECT_EQ(runValue()->text, std::wstring(L"c:\\users\\j\u00fcrgen \u674e\\lumarick.exe") + L'\0');
+}
+
 TEST_F(RegistrySettingsTest, AMissingRunKeyIsNotCreated)
 {
     ASSERT_TRUE(DeleteTree(HKEY_LOCAL_MACHINE, kRun)); // put back by clean()
