@@ -1,4 +1,5 @@
-# Files of src/store, by library.
+# Files of src/store, by library. tests/windows also builds this list for Windows (mingw-w64):
+# a file that needs POSIX or SQLite belongs in the UNIX branch.
 list(APPEND LUMARICK_STORE_SOURCES
   ${LUMARICK_DIR}/NumericValue.cpp
   ${LUMARICK_DIR}/RegistryLayer.cpp
