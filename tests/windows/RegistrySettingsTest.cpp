@@ -142,6 +142,22 @@ TEST_F(RegistrySettingsTest, SettingsAreStoredAsWideStringsWithoutNul)
     EXPECT_EQ(store.ReadSetting(store::keys::MessageEntry), "\xc3\x84\xe4\xbd\xa0\xf0\x9f\x98\x80");
 }
 
+// A tool that counted bytes wrongly left half a character at the end: the whole characters before
+// it still read back.
+TEST_F(RegistrySettingsTest, AStrayOddByteOfAStringIsDropped)
+{
+    ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left", L""));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (kProduct + L"\\Intern").c_str(), 0, KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    const BYTE bytes[] = {'1', 0, '2', 0, '3', 'x', 'y', 'z'};
+    const LONG status = RegSetValueExW(key, L"Left", 0, REG_SZ, bytes, 5);
+    RegCloseKey(key);
+    ASSERT_EQ(status, ERROR_SUCCESS);
+    SettingsStore store(user_, &machine_, kProgram);
+    EXPECT_EQ(store.ReadSetting(store::keys::Left), "12");
+}
+
 TEST_F(RegistrySettingsTest, AutoStartIsWrittenUnlessTheRunFlagIsNo)
 {
     const struct {
