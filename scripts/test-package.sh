@@ -47,6 +47,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Ended from outside (the time bound of scripts/test.sh): still purge the package and the test user.
+trap 'exit 1' INT TERM
 
 echo "--- building the package"
 package=$(scripts/package.sh | tail -n 1)
