@@ -13,6 +13,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
 # for the clipboard benchmark.
 TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3)
+# To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
+# AppStream validators, lintian.
+TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
 
 # The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
 # target, and Wine to run the result against a real registry.

@@ -3,6 +3,7 @@
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
 #   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
+#   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -48,8 +49,11 @@ tier() {
 if step "bootstrap" scripts/bootstrap.sh; then
     if step "build (build/)" scripts/build.sh; then
         step "e2e tier (build/)" tier build e2e --timeout 300
+        # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
+        step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
         skip "e2e tier (build/)" "the build failed"
+        skip "package tier (build/)" "the build failed"
     fi
     if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
         step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300

@@ -63,9 +63,10 @@ struct Application::Parts {
     store::RegistryHive user{store::RegistryHive::Root::CurrentUser};
     store::RegistryHive machine{store::RegistryHive::Root::LocalMachine};
 #else
-    // The registry's stand-ins: one SQLite file per user, the system's autostart folder.
+    // The registry's stand-ins: one SQLite file per user, the user's own autostart folder (only root
+    // may write the system's).
     store::SqliteHive user{store::DefaultStoreFile()};
-    store::AutostartHive machine{store::SystemAutostartFolder()};
+    store::AutostartHive machine{store::UserAutostartFolder(), store::AutostartHive::Folder::MadeOnWrite};
 #endif
     store::SettingsStore store{
         user, &machine, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString()};
@@ -121,6 +122,10 @@ int Application::run()
     QObject::connect(&app_, &QGuiApplication::commitDataRequest, window,
                      [window](QSessionManager&) { window->unload(TrayWindow::UnloadReason::SessionEnd); });
 
+#ifndef Q_OS_WIN
+    // Before the start-up writes the entry, so that an earlier version's choice is what it finds.
+    p.machine.takeOverEarlierEntry(store::SystemAutostartFolder());
+#endif
     if (!window->startUp())
         return 0;
     g_running = window;

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <vector>
 
 namespace lumarick::Artwork {
 
@@ -19,24 +20,40 @@ QPixmap blank(QSize size)
     return pm;
 }
 
-// A clipboard: board, paper and clip, with an "L" on the paper.
+struct Shape {
+    QRectF rect;
+    qreal radius;
+    QColor colour;
+};
+
+// A clipboard: board, paper and clip, with an "L" on the paper, for a square of side s. The icon
+// files the package installs are made from this same list (see programIconSvg), so the tray, the
+// menu and the window lists all show one picture.
+std::vector<Shape> programShapes(qreal s)
+{
+    // The "L" is two bars: a letter would load the font database at start-up, before anything
+    // shows text. Below about 16 pixels its bars keep a width that still shows.
+    const qreal bar = qMax<qreal>(1.5, s * 0.09);
+    return {
+        {QRectF(s * 0.12, s * 0.10, s * 0.76, s * 0.86), s * 0.10, kInk},
+        {QRectF(s * 0.20, s * 0.22, s * 0.60, s * 0.66), 0, kPaper},
+        {QRectF(s * 0.34, s * 0.04, s * 0.32, s * 0.14), s * 0.05, kAccent},
+        {QRectF(s * 0.37, s * 0.33, bar, s * 0.44), 0, kInk},
+        {QRectF(s * 0.37, s * 0.77 - bar, s * 0.28, bar), 0, kInk},
+    };
+}
+
 void paintProgram(QPainter& p, qreal s)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
-    p.drawRoundedRect(QRectF(s * 0.12, s * 0.10, s * 0.76, s * 0.86), s * 0.10, s * 0.10);
-    p.setBrush(kPaper);
-    p.drawRect(QRectF(s * 0.20, s * 0.22, s * 0.60, s * 0.66));
-    p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(s * 0.34, s * 0.04, s * 0.32, s * 0.14), s * 0.05, s * 0.05);
-    // The "L" is drawn as two bars: a letter would load the font database at start-up, before
-    // anything shows text.
-    p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
-    const qreal bar = qMax<qreal>(1.5, s * 0.09);
-    p.drawRect(QRectF(s * 0.37, s * 0.33, bar, s * 0.44));
-    p.drawRect(QRectF(s * 0.37, s * 0.77 - bar, s * 0.28, bar));
+    for (const Shape& shape : programShapes(s)) {
+        p.setBrush(shape.colour);
+        if (shape.radius > 0)
+            p.drawRoundedRect(shape.rect, shape.radius, shape.radius);
+        else
+            p.drawRect(shape.rect);
+    }
 }
 
 } // namespace
@@ -47,6 +64,33 @@ QPixmap programPixmap(int size)
     QPainter p(&pm);
     paintProgram(p, size);
     return pm;
+}
+
+QImage programImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintProgram(p, size);
+    return image;
+}
+
+QByteArray programIconSvg()
+{
+    const qreal side = 256;
+    auto number = [](qreal v) { return QByteArray::number(v, 'g', 6); };
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                     "viewBox=\"0 0 256 256\">\n";
+    for (const Shape& shape : programShapes(side)) {
+        svg += "  <rect x=\"" + number(shape.rect.x()) + "\" y=\"" + number(shape.rect.y()) + "\" width=\"" +
+               number(shape.rect.width()) + "\" height=\"" + number(shape.rect.height()) + "\"";
+        if (shape.radius > 0)
+            svg += " rx=\"" + number(shape.radius) + "\" ry=\"" + number(shape.radius) + "\"";
+        svg += " fill=\"" + shape.colour.name().toLatin1() + "\"/>\n";
+    }
+    svg += "</svg>\n";
+    return svg;
 }
 
 QIcon programIcon()

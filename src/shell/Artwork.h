@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace lumarick {
@@ -9,6 +11,10 @@ namespace lumarick {
 namespace Artwork {
 QIcon programIcon();
 QPixmap programPixmap(int size);
+// The program icon as an image (needs no display) and as SVG text, for the icon files the package
+// installs.
+QImage programImage(int size);
+QByteArray programIconSvg();
 QPixmap makerLogo(QSize size);
 // The small picture on each main-window tab: 0 Clip, 1 Pad, 2 Calc, 3 Timer, 4 ToDo.
 QIcon tabIcon(int tab);

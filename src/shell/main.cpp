@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "store/SettingKeys.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumarick"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
-    QApplication::setDesktopFileName(QStringLiteral("lumarick"));
+    // Window lists and Wayland compositors find our name and icon through the desktop file's name.
+    QApplication::setDesktopFileName(QString::fromLatin1(lumarick::store::kApplicationId));
     return lumarick::Application(app).run();
 }

@@ -14,7 +14,9 @@ namespace lumarick::store {
 
 namespace {
 
-constexpr const char* kEntryName = "lumarick.desktop";
+// The name earlier versions gave their entry in the system folder.
+constexpr const char* kEarlierEntryName = "lumarick.desktop";
+constexpr const char* kEarlierIconName = "lumarick";
 constexpr const char* kEntryGroup = "[Desktop Entry]";
 constexpr const char* kFlagKey = "X-Lumarick-Run";
 
@@ -23,7 +25,7 @@ constexpr std::pair<const char*, const char*> kStandardKeys[] = {
     {"Type", "Application"},
     {"Name", "Lumarick"},
     {"Comment", "Clipboard history and desktop tools in the tray"},
-    {"Icon", "lumarick"},
+    {"Icon", kApplicationId},
 };
 
 bool isFolder(const std::string& path)
@@ -90,7 +92,7 @@ bool writeAll(int fd, const std::string& content)
 // one, never half of it.
 bool replaceFile(const std::string& folder, const std::string& path, const std::string& content)
 {
-    std::string temp = folder + "/.lumarick.desktop.XXXXXX";
+    std::string temp = folder + "/.lumarick-entry.XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -296,6 +298,30 @@ private:
     std::vector<std::string> lines_;
 };
 
+std::string parentFolder(const std::string& folder)
+{
+    std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// Whether this user may delete file from folder: write and search rights on the folder, and in a
+// folder with the sticky bit, ownership of the file or the folder.
+bool mayRemove(const std::string& folder, const std::string& file)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return false;
+    struct stat dir {};
+    struct stat entry {};
+    if (::stat(folder.c_str(), &dir) != 0 || ::lstat(file.c_str(), &entry) != 0)
+        return false;
+    if (!(dir.st_mode & S_ISVTX))
+        return true;
+    const uid_t me = ::geteuid();
+    return me == 0 || entry.st_uid == me || dir.st_uid == me;
+}
+
 bool isRunFlag(const std::string& path, const std::string& name)
 {
     return path == kCurrentVersionKey && name == kRunFlagValue;
@@ -308,7 +334,12 @@ bool isRunCommand(const std::string& path, const std::string& name)
 
 } // namespace
 
-AutostartHive::AutostartHive(std::string folder) : folder_(std::move(folder))
+std::string AutostartEntryName()
+{
+    return std::string(kApplicationId) + ".desktop";
+}
+
+AutostartHive::AutostartHive(std::string folder, Folder kind) : folder_(std::move(folder)), kind_(kind)
 {
     while (folder_.size() > 1 && folder_.back() == '/')
         folder_.pop_back();
@@ -316,19 +347,29 @@ AutostartHive::AutostartHive(std::string folder) : folder_(std::move(folder))
 
 std::string AutostartHive::entryFile() const
 {
-    return folder_ + '/' + kEntryName;
+    return folder_ + '/' + AutostartEntryName();
 }
 
 bool AutostartHive::keyExists(const std::string& path) const
 {
-    return (path == kCurrentVersionKey || path == kRunKey) && isFolder(folder_);
+    if (path != kCurrentVersionKey && path != kRunKey)
+        return false;
+    if (isFolder(folder_))
+        return true;
+    return kind_ == Folder::MadeOnWrite && isFolder(parentFolder(folder_));
 }
 
 bool AutostartHive::createKey(const std::string& path)
 {
     if (path != kCurrentVersionKey && path != kRunKey)
         return false;
-    return makeFolders(folder_, 0755);
+    return makeFolder();
+}
+
+bool AutostartHive::makeFolder() const
+{
+    // The base-directory rules ask for 0700 on what a program creates in the user's folders.
+    return makeFolders(folder_, kind_ == Folder::MadeOnWrite ? 0700 : 0755);
 }
 
 std::optional<RawValue> AutostartHive::queryValue(const std::string& path, const std::string& name) const
@@ -385,14 +426,64 @@ bool AutostartHive::setValue(const std::string& path, const std::string& name, i
         entry.set("Hidden", "true");
     } else {
         entry.set("Exec", QuoteExecArgument(text));
+        // Sessions pass over an entry whose TryExec is gone: a program removed by its package
+        // leaves the user's entry behind, and it must not fail at every login.
+        entry.set("TryExec", escapeString(text));
         entry.remove("Hidden");
     }
-    return replaceFile(folder_, entryFile(), entry.text());
+    return makeFolder() && replaceFile(folder_, entryFile(), entry.text());
+}
+
+AutostartHive::EarlierEntry AutostartHive::takeOverEarlierEntry(const std::string& systemFolder)
+{
+    const std::string earlier = systemFolder + '/' + kEarlierEntryName;
+    if (earlier == folder_ + '/' + kEarlierEntryName)
+        return EarlierEntry::None;
+    std::string content;
+    if (readFile(earlier, content) != ReadResult::Read)
+        return EarlierEntry::None;
+
+    std::string ours;
+    ReadResult ourRead = readFile(entryFile(), ours);
+    if (ourRead == ReadResult::Failed || !keyExists(kRunKey))
+        return EarlierEntry::None;
+
+    if (mayRemove(systemFolder, earlier)) {
+        // Copy first: a failed write must not lose the user's choice.
+        if (ourRead == ReadResult::Missing) {
+            DesktopEntry moved(content);
+            if (moved.get("Icon") == std::string(kEarlierIconName))
+                moved.set("Icon", kApplicationId);
+            if (!makeFolder() || !replaceFile(folder_, entryFile(), moved.text()))
+                return EarlierEntry::None;
+            ::unlink(earlier.c_str());
+            return EarlierEntry::Moved;
+        }
+        ::unlink(earlier.c_str());
+        return EarlierEntry::Removed;
+    }
+
+    // A user entry of the same name overrides a system one; Hidden=true keeps it from starting.
+    const std::string shadow = folder_ + '/' + kEarlierEntryName;
+    std::string existing;
+    if (readFile(shadow, existing) == ReadResult::Missing && makeFolder()) {
+        DesktopEntry hidden("");
+        hidden.ensureGroup();
+        for (const auto& [key, value] : kStandardKeys)
+            hidden.set(key, value);
+        hidden.set("Hidden", "true");
+        replaceFile(folder_, shadow, hidden.text());
+    }
+    // Keep the user's "No" from that entry for our own.
+    std::optional<std::string> flag = DesktopEntry(content).get(kFlagKey);
+    if (ourRead == ReadResult::Missing && flag)
+        setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, unescapeString(*flag));
+    return EarlierEntry::Shadowed;
 }
 
 bool AutostartHive::deleteKey(const std::string&)
 {
-    // The keys stand for the system's autostart folder, which is never ours to delete.
+    // The keys stand for an autostart folder, which is never ours to delete.
     return false;
 }
 

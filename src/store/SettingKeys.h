@@ -44,6 +44,8 @@ inline constexpr const char* kMakerKey = "Software\\Quorvel";
 inline constexpr const char* kProductKey = "Software\\Quorvel\\Lumarick";
 inline constexpr const char* kMakerDescription = "Quorvel (https://www.quorvel.example)";
 inline constexpr const char* kProductDescription = "Lumarick by Quorvel";
+// The reverse-DNS name desktops know the program by: its desktop entry, icon and catalogue entry.
+inline constexpr const char* kApplicationId = LUMARICK_APP_ID;
 
 // The machine-wide auto-start values.
 inline constexpr const char* kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";

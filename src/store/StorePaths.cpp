@@ -36,13 +36,25 @@ std::string homeFolder()
 
 } // namespace
 
-std::string DefaultStoreFile()
+std::string ConfigHome()
 {
     // Relative values are to be ignored, as the base-directory rules say.
     std::string config = environment("XDG_CONFIG_HOME");
     if (!isAbsolute(config))
-        config = homeFolder() + "/.config";
-    return config + "/Quorvel/Lumarick.sqlite3";
+        return homeFolder() + "/.config";
+    while (config.size() > 1 && config.back() == '/')
+        config.pop_back();
+    return config;
+}
+
+std::string DefaultStoreFile()
+{
+    return ConfigHome() + "/Quorvel/Lumarick.sqlite3";
+}
+
+std::string UserAutostartFolder()
+{
+    return ConfigHome() + "/autostart";
 }
 
 std::string SystemAutostartFolder()

@@ -4,8 +4,12 @@
 
 namespace lumarick::store {
 
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path.
+std::string ConfigHome();
 // $XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3 (default ~/.config).
 std::string DefaultStoreFile();
+// The user's own autostart folder, $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).
+std::string UserAutostartFolder();
 // autostart/ under the first folder of $XDG_CONFIG_DIRS (default /etc/xdg).
 std::string SystemAutostartFolder();
 

@@ -467,14 +467,14 @@ TEST_F(LumarickE2E, TasksTypedOnTheToDoTabAreStoredAtOnce)
 TEST_F(LumarickE2E, SettingsChosenFromTheTrayMenuAreStoredByTheKeyboard)
 {
     ASSERT_NO_FATAL_FAILURE(startSession(true));
-    const fs::path autostart = session_.configDirs() / "autostart";
-    fs::create_directories(autostart);
+    // A fresh account has no autostart folder of its own: the start makes it.
+    const fs::path autostart = session_.configHome() / "autostart";
     ChildProcess* lumarick = launch("lumarick");
     ASSERT_TRUE(lumarick);
     const auto icon = waitForIcon(*lumarick);
     ASSERT_TRUE(icon);
     ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*lumarick));
-    const fs::path entry = autostart / "lumarick.desktop";
+    const fs::path entry = autostart / "example.quorvel.Lumarick.desktop";
     ASSERT_TRUE(waitUntil([&] { return fs::exists(entry); }, kAppear))
         << "the start writes the auto-start entry";
 

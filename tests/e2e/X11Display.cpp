@@ -247,7 +247,7 @@ std::vector<WindowInfo> X11Display::visibleMenus(pid_t pid)
     return found;
 }
 
-bool X11Display::saveScreenshot(const std::string& path, std::string* error)
+bool X11Display::saveScreenshot(const std::string& path, std::string* error, QRect area)
 {
     auto image = adopt(xcb_get_image_reply(
         connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, width_, height_, ~0u),
@@ -263,7 +263,13 @@ bool X11Display::saveScreenshot(const std::string& path, std::string* error)
     }
     // 24-bit depth comes as 32 bits per pixel, blue first: the layout of QImage::Format_RGB32.
     const QImage view(xcb_get_image_data(image.get()), width_, height_, width_ * 4, QImage::Format_RGB32);
-    if (!view.copy().save(QString::fromStdString(path), "PNG")) {
+    const QRect screen(0, 0, width_, height_);
+    if (!area.isEmpty() && area.intersected(screen).isEmpty()) {
+        *error = "the area lies outside the screen";
+        return false;
+    }
+    if (!view.copy(area.isEmpty() ? screen : area.intersected(screen))
+             .save(QString::fromStdString(path), "PNG")) {
         *error = "cannot write " + path;
         return false;
     }

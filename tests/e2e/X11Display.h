@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,7 +56,8 @@ public:
     // Viewable pop-up menus of `pid`: its top-level override-redirect windows other than tooltips.
     std::vector<WindowInfo> visibleMenus(pid_t pid);
 
-    bool saveScreenshot(const std::string& path, std::string* error);
+    // The whole screen, or only the part of it in area (clipped to the screen) when it is not empty.
+    bool saveScreenshot(const std::string& path, std::string* error, QRect area = {});
 
 private:
     X11Display(xcb_connection_t* connection, xcb_window_t root, uint16_t width, uint16_t height);

@@ -28,7 +28,7 @@ int usage()
         << "usage: x11probe wait-wm [SECONDS]\n"
            "       x11probe wait-tray [SECONDS]\n"
            "       x11probe tray-icon PID [SECONDS]     print the window id of PID's embedded tray icon\n"
-           "       x11probe screenshot FILE.png\n"
+           "       x11probe screenshot FILE.png [X Y WIDTH HEIGHT]\n"
            "       x11probe ping-stall PID MILLISECONDS\n"
            "            ping the user-interface thread of PID (through its tray icon window) every 5 ms\n"
            "            for MILLISECONDS; print the count, median and longest round trip\n"
@@ -348,10 +348,13 @@ int main(int argc, char** argv)
         std::cout << icon->id << "\n";
         return 0;
     }
-    if (command == "screenshot" && argc == 3) {
+    if (command == "screenshot" && (argc == 3 || argc == 7)) {
+        QRect area;
+        if (argc == 7)
+            area = QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
         auto x = connectOrComplain();
         std::string error;
-        if (!x || !x->saveScreenshot(argv[2], &error)) {
+        if (!x || !x->saveScreenshot(argv[2], &error, area)) {
             std::cerr << "x11probe: " << error << "\n";
             return 1;
         }

@@ -1,10 +1,16 @@
 #include "store/AutostartHive.h"
 
 #include "TempDir.h"
+#include "store/RegistryLayer.h"
 #include "store/SettingKeys.h"
+#include "store/SettingsStore.h"
+#include "store/SqliteHive.h"
+#include "store/StorePaths.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +67,7 @@ protected:
     }
 
     std::string folder() const { return dir.file("xdg/autostart"); }
-    std::string entry() const { return folder() + "/lumarick.desktop"; }
+    std::string entry() const { return folder() + "/example.quorvel.Lumarick.desktop"; }
 
     bool setRun(AutostartHive& hive, const std::string& command)
     {
@@ -151,7 +157,8 @@ TEST_F(AutostartHiveTest, WritingTheCommandWritesACompleteEntry)
     EXPECT_EQ(Lines(text).front(), "[Desktop Entry]");
     for (const char* line :
          {"Type=Application", "Name=Lumarick", "Comment=Clipboard history and desktop tools in the tray",
-          "Icon=lumarick", R"(Exec="/opt/My \\$Tools/lumarick")"})
+          "Icon=example.quorvel.Lumarick", R"(Exec="/opt/My \\$Tools/lumarick")",
+          "TryExec=/opt/My $Tools/lumarick"})
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
     EXPECT_EQ(CountLinesStartingWith(text, "Hidden"), 0);
     EXPECT_EQ(readRun(hive), "/opt/My $Tools/lumarick");
@@ -220,13 +227,14 @@ TEST_F(AutostartHiveTest, RewritingKeepsWhatOthersWrote)
     EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
     ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
     const std::string text = ReadWholeFile(entry());
-    for (const char* line : {"# installed by the package", "Name=Lumarick (system)", "Name[de]=Lumarick",
-                             "X-GNOME-Autostart-Delay=5", "[Desktop Action Quit]", "Name=Quit",
-                             "Exec=/usr/bin/lumarick --quit", R"(Exec="/opt/lumarick")", "Icon=lumarick"})
+    for (const char* line :
+         {"# installed by the package", "Name=Lumarick (system)", "Name[de]=Lumarick",
+          "X-GNOME-Autostart-Delay=5", "[Desktop Action Quit]", "Name=Quit", "Exec=/usr/bin/lumarick --quit",
+          R"(Exec="/opt/lumarick")", "Icon=example.quorvel.Lumarick"})
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
     EXPECT_EQ(CountLinesStartingWith(text, "Exec"), 2) << text;
     // Our keys stay in our group, before the other group.
-    EXPECT_LT(text.find("Icon=lumarick"), text.find("[Desktop Action Quit]"));
+    EXPECT_LT(text.find("Icon=example.quorvel.Lumarick"), text.find("[Desktop Action Quit]"));
     EXPECT_LT(text.find(R"(Exec="/opt/lumarick")"), text.find("[Desktop Action Quit]"));
 }
 
@@ -266,6 +274,142 @@ TEST_F(AutostartHiveTest, AnEntryThatCannotBeReadIsNotReplaced)
     EXPECT_FALSE(setRun(hive, "/opt/other"));
     ASSERT_EQ(::chmod(entry().c_str(), 0644), 0);
     EXPECT_EQ(ReadWholeFile(entry()), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+}
+
+// ---- The user's own folder ------------------------------------------------------------------
+
+class UserAutostartFolder : public AutostartHiveTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.valid());
+        std::filesystem::create_directories(configHome());
+        std::filesystem::create_directories(systemFolder());
+    }
+
+    std::string configHome() const { return dir.file("home/.config"); }
+    std::string userFolder() const { return configHome() + "/autostart"; }
+    std::string systemFolder() const { return dir.file("etc/xdg/autostart"); }
+    std::string earlierEntry() const { return systemFolder() + "/lumarick.desktop"; }
+};
+
+TEST_F(UserAutostartFolder, AFreshAccountGetsTheFolderAtTheFirstWrite)
+{
+    AutostartHive hive(userFolder(), AutostartHive::Folder::MadeOnWrite);
+    EXPECT_TRUE(hive.keyExists(kRunKey));
+    EXPECT_EQ(readRun(hive), "<missing>");
+    EXPECT_FALSE(std::filesystem::exists(userFolder())) << "reading made the folder";
+    ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
+    struct stat st {};
+    ASSERT_EQ(::stat(userFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(hive.entryFile(), userFolder() + "/example.quorvel.Lumarick.desktop");
+    EXPECT_TRUE(HasLine(ReadWholeFile(hive.entryFile()), R"(Exec="/usr/bin/lumarick")"));
+
+    // Without even a configuration folder there is nothing to start from.
+    AutostartHive homeless(dir.file("nobody/.config/autostart"), AutostartHive::Folder::MadeOnWrite);
+    EXPECT_FALSE(homeless.keyExists(kRunKey));
+    EXPECT_FALSE(setRun(homeless, "/usr/bin/lumarick"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nobody")));
+}
+
+TEST_F(UserAutostartFolder, FollowsXdgConfigHomeSetOrUnset)
+{
+    struct Case {
+        const char* configHome; // nullptr: unset
+        const char* folder;
+        const char* store;
+    };
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> savedConfig = config ? std::optional<std::string>(config) : std::nullopt;
+    ::setenv("HOME", "/home/tester", 1);
+    for (const Case& c : std::vector<Case>{
+             {nullptr, "/home/tester/.config/autostart", "/home/tester/.config/Quorvel/Lumarick.sqlite3"},
+             {"", "/home/tester/.config/autostart", "/home/tester/.config/Quorvel/Lumarick.sqlite3"},
+             {"relative/cfg", "/home/tester/.config/autostart",
+              "/home/tester/.config/Quorvel/Lumarick.sqlite3"},
+             {"/tmp/cfg", "/tmp/cfg/autostart", "/tmp/cfg/Quorvel/Lumarick.sqlite3"},
+             {"/tmp/cfg/", "/tmp/cfg/autostart", "/tmp/cfg/Quorvel/Lumarick.sqlite3"}}) {
+        if (c.configHome)
+            ::setenv("XDG_CONFIG_HOME", c.configHome, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        const std::string label = c.configHome ? c.configHome : "(unset)";
+        EXPECT_EQ(lumarick::store::UserAutostartFolder(), c.folder) << label;
+        EXPECT_EQ(lumarick::store::DefaultStoreFile(), c.store) << label;
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (savedConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(UserAutostartFolder, TheUserEntryOverridesTheSystemEntryOfTheSameName)
+{
+    // What a package could ship for everyone: the program's own entry in the system folder.
+    const std::string packaged = systemFolder() + "/example.quorvel.Lumarick.desktop";
+    const std::string packagedText =
+        "[Desktop Entry]\nType=Application\nName=Lumarick\nExec=/usr/bin/lumarick\n";
+    WriteWholeFile(packaged, packagedText);
+    AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
+    lumarick::store::SqliteHive store(dir.file("store.sqlite3"));
+    lumarick::store::SettingsStore settings(store, &user, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+    EXPECT_EQ(lumarick::store::ReadRegistryText(user, kRunKey, kRunValue), "/usr/bin/lumarick");
+
+    // Switched off in the settings: the user's entry of the same name hides the system one.
+    ASSERT_TRUE(settings.WriteRunCommand(""));
+    ASSERT_TRUE(settings.WriteRunFlag("No"));
+    EXPECT_EQ(std::filesystem::path(user.entryFile()).filename(), std::filesystem::path(packaged).filename());
+    EXPECT_TRUE(HasLine(ReadWholeFile(user.entryFile()), "Hidden=true"));
+    lumarick::store::SettingsStore nextStart(store, &user, "/usr/bin/lumarick");
+    nextStart.PrepareRegistry();
+    EXPECT_EQ(nextStart.ReadRunFlag(), "No");
+    EXPECT_EQ(lumarick::store::ReadRegistryText(user, kRunKey, kRunValue), "");
+    EXPECT_EQ(ReadWholeFile(packaged), packagedText) << "the system's entry is not ours to change";
+}
+
+TEST_F(UserAutostartFolder, TakesOverTheEarlierSystemEntryWhenTheUserMayRemoveIt)
+{
+    const std::string earlier = "[Desktop Entry]\nType=Application\nName=Lumarick\nIcon=lumarick\n"
+                                "Exec=\"/opt/old/lumarick\"\nX-Lumarick-Run=No\nHidden=true\n"
+                                "X-GNOME-Autostart-Delay=5\n";
+    WriteWholeFile(earlierEntry(), earlier);
+    AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
+    EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Moved);
+    EXPECT_FALSE(std::filesystem::exists(earlierEntry()));
+    const std::string text = ReadWholeFile(user.entryFile());
+    for (const char* line :
+         {"X-Lumarick-Run=No", "Hidden=true", "X-GNOME-Autostart-Delay=5", "Icon=example.quorvel.Lumarick"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(user.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
+    EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::None);
+
+    // An entry of our own already: the user's choice stands, the earlier one goes.
+    WriteWholeFile(earlierEntry(), earlier);
+    EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Removed);
+    EXPECT_FALSE(std::filesystem::exists(earlierEntry()));
+    EXPECT_EQ(ReadWholeFile(user.entryFile()), text);
+}
+
+TEST_F(UserAutostartFolder, HidesTheEarlierSystemEntryTheUserMayNotRemove)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
+    const std::string earlier = "[Desktop Entry]\nType=Application\nName=Lumarick\n"
+                                "Exec=\"/opt/old/lumarick\"\nX-Lumarick-Run=No\n";
+    WriteWholeFile(earlierEntry(), earlier);
+    ASSERT_EQ(::chmod(systemFolder().c_str(), 0555), 0);
+    AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
+    EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Shadowed);
+    EXPECT_EQ(ReadWholeFile(earlierEntry()), earlier);
+    EXPECT_TRUE(HasLine(ReadWholeFile(userFolder() + "/lumarick.desktop"), "Hidden=true"));
+    // The earlier "No" holds for our own entry, which starts nothing.
+    EXPECT_EQ(user.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
+    EXPECT_EQ(readRun(user), "");
 }
 
 } // namespace

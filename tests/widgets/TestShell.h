@@ -43,7 +43,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace lumarick::test {
 
-// The shell as the secondary windows see it, over a real store file and a system autostart folder
+// The shell as the secondary windows see it, over a real store file and an autostart folder
 // in a temporary folder. The main window is a plain window of the main window's size (5412 × 6372
 // twips); "minimised" is hidden. Requests to open other windows are only recorded.
 class TestShell : public Shell {
@@ -76,7 +76,7 @@ public:
     {
         return sqlite_->keyExists(std::string(store::kProductKey) + "\\" + section.toStdString());
     }
-    // The system autostart folder's entry as a text ("<missing>" when there is none).
+    // The autostart entry as a text ("<missing>" when there is none).
     QString autostartEntry() const
     {
         QFile file(QString::fromStdString(autostart_->entryFile()));
