@@ -297,9 +297,9 @@ struct Place {
     int x;
     int y;
 };
-constexpr Place kCurrentEntryBox{180, 80}; // Text0, the upper part of the Clip page
-constexpr Place kWatchButton{30, 130};
-constexpr Place kActivateButton{180, 170};
+constexpr Place kCurrentEntryBox{170, 150}; // Text0, the upper part of the Clip page
+constexpr Place kWatchButton{45, 192};
+constexpr Place kActivateButton{180, 230};
 
 // A picture of 1 x 1 pixel in PNG form.
 const unsigned char kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
@@ -762,7 +762,9 @@ TEST_F(LumarickE2E, AnImageAndASecretOnTheClipboardSurviveTheClipTabAndAClickInt
     clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
     EXPECT_EQ(session_.x().selectionOwner("CLIPBOARD"), secretOwner) << "the secret was replaced";
     EXPECT_FALSE(secret->waitForExit(0ms)) << "the secret's owner lost the clipboard";
-    EXPECT_EQ(stored(store(), "ClipEntry0", "ClipEntry0"), "older top");
+    // The picture stands as the empty top entry; the secret was never taken in.
+    EXPECT_EQ(stored(store(), "ClipEntry0", "ClipEntry0"), "");
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "older top");
     EXPECT_EQ(storeBytes().find("hunter2-secret"), std::string::npos);
 }
 
