@@ -489,8 +489,13 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         // Tab onto the display selects its whole text, and a typed digit would replace the
         // number: typing goes in at the caret, so the focus move selects nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                reason == Qt::ShortcutFocusReason;
+        const bool hadSelection = display_->hasSelectedText();
         display_->event(event);
-        display_->deselect();
+        if (selectsAll && !hadSelection)
+            display_->deselect();
         if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             run([this] { engine_.gotFocus(); });
         return true;
