@@ -116,6 +116,21 @@ def running(pid, store, probe, clipowner, idle_seconds):
     print(f"silent owner:      recovery median {statistics.median(recoveries):.0f} ms,"
           f" max {max(recoveries):.0f} ms (10 times)")
 
+    # An owner that stays silent long enough for the watcher's checks to fail and be retried:
+    # the next good copy must still be checked at the next tick, not wait for the retry.
+    after_failures = []
+    for n in range(16):
+        silent = subprocess.Popen([clipowner, "silent"], stdout=subprocess.PIPE, text=True)
+        assert silent.stdout.readline().strip() == "owned"
+        time.sleep(random.uniform(1.0, 3.0))
+        text = f"after failed checks {n} {time.time()}".encode()
+        copy(text)
+        after_failures.append(wait_for_top(store, text))
+        silent.kill()
+        silent.wait()
+    print(f"after failed checks: p50 {percentile(after_failures, 0.5):.0f} ms,"
+          f" p95 {percentile(after_failures, 0.95):.0f} ms, max {max(after_failures):.0f} ms (16 times)")
+
     with open(f"/proc/{pid}/clear_refs", "w") as f:
         f.write("5")  # the peak (VmHWM) starts again from the current size
     before = status_kb(pid, "VmRSS")

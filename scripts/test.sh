@@ -4,6 +4,7 @@
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
 #   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
+#   the program alone  in build-release/ (a Release build, as packages are made)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -55,6 +56,9 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "e2e tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
+    # Packages are release builds: the program alone is built that way too, in a folder of its own.
+    step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
+        timeout 1800 scripts/build.sh --target lumarick
     if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
         step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300
         step "widgets tier (build-asan/)" sanitized tier build-asan widgets -j "$JOBS" --timeout 300

@@ -4,6 +4,7 @@
 #include "shell/Placement.h"
 #include "shell/Shell.h"
 #include "shell/TitleArea.h"
+#include "shell/UserFocus.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -110,13 +111,6 @@ void fitCaption(QPushButton* button)
         button->setFont(font);
 }
 
-// Moving the window to the front or opening the display's own menu takes the focus away and gives
-// it back without the user having left the display: the focus rules ignore these.
-bool isPassingFocusChange(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
 } // namespace
 
 CalcTab::CalcTab(Shell& shell, Clipboard& clipboard, QWidget* parent)
@@ -165,6 +159,7 @@ void CalcTab::buildControls()
     display_->setAcceptDrops(true);
     placeTwips(display_, 0, 0, kPadWidth, kDisplayHeight);
     display_->installEventFilter(this);
+    UserFocus::watchInput();
     connect(display_, &QLineEdit::textChanged, this, &CalcTab::onDisplayEdited);
     tabOrder_.append(display_);
 
@@ -266,8 +261,11 @@ void CalcTab::buildControls()
     placeTwips(equals, columnLeft(5), rowTop(6), kEqualsWidth, kEqualsHeight);
 
     // Row 7: the clipboard.
-    QPushButton* get = addButton("Command29", QStringLiteral("Get number from ClipBoard"), 1, 7,
-                                 [this] { engine_.getNumber(clipboard_.text()); });
+    QPushButton* get = addButton("Command29", QStringLiteral("Get number from ClipBoard"), 1, 7, [this] {
+        const ClipboardReading reading = clipboard_.read();
+        if (!reading.failed)
+            engine_.getNumber(reading.text);
+    });
     get->setToolTip(QStringLiteral("Use the current ClipBoard Entry as input for the Calculator"));
     get->setFont(QFont());
     placeTwips(get, columnLeft(1), rowTop(7), kClipboardWidth, kButtonHeight);
@@ -406,8 +404,8 @@ bool CalcTab::isConverterKey(const QKeyEvent* event, Base* base) const
 
 bool CalcTab::displayKeyPress(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // The main window's cancel button.
+    if (event->key() == Qt::Key_Escape) {
+        // The main window's cancel button, whatever modifier is held: Escape never types.
         shell_.minimizeClick();
         return true;
     }
@@ -462,11 +460,17 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
     if (watched != display_)
         return QWidget::eventFilter(watched, event);
 
+    // The display may hold the focus that Qt gave it (the window's first focus, a page switch)
+    // without the focus rule having run; the user's first press or key on it is their touch.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        display_->hasFocus() && !engine_.hasFocus())
+        run([this] { engine_.gotFocus(); });
+
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Keys the display handles itself must not trigger the window's shortcuts first.
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || isConverterKey(key)) {
+        if (key->key() == Qt::Key_Escape || isConverterKey(key)) {
             event->accept();
             return true;
         }
@@ -483,13 +487,21 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::FocusIn: {
+        // Tab onto the display selects its whole text, and a typed digit would replace the
+        // number: typing goes in at the caret, so the focus move selects nothing.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!(isPassingFocusChange(reason) && engine_.hasFocus()))
+        const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                reason == Qt::ShortcutFocusReason;
+        const bool hadSelection = display_->hasSelectedText();
+        display_->event(event);
+        if (selectsAll && !hadSelection)
+            display_->deselect();
+        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             run([this] { engine_.gotFocus(); });
-        break;
+        return true;
     }
     case QEvent::FocusOut:
-        if (!isPassingFocusChange(static_cast<QFocusEvent*>(event)->reason()))
+        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             run([this] { engine_.lostFocus(); });
         break;
     case QEvent::DragEnter:

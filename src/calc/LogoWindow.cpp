@@ -7,6 +7,7 @@
 #include "shell/TitleArea.h"
 #include "store/SettingKeys.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QTimer>
@@ -215,6 +216,17 @@ void LogoWindow::moveEvent(QMoveEvent* event)
         if (pos() != pinnedAt_)
             move(pinnedAt_);
     });
+}
+
+void LogoWindow::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box; a window manager that draws one anyway (or its shortcut) does
+    // not close it. A click on the picture or the program's end does.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    SecondaryWindow::closeEvent(event);
 }
 
 } // namespace lumarick

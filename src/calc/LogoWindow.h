@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 
+class QCloseEvent;
 class QKeyEvent;
 class QMoveEvent;
 
@@ -33,6 +34,7 @@ protected:
     void onLoad() override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Which of the announcement's three looks it shows; they follow each other in a cycle.

@@ -202,12 +202,16 @@ QString write(double value)
 
     std::string text = negative ? "-" : "";
     if (exponent >= 15 || exponent < -4) {
-        text += digits.substr(0, 1);
-        if (digits.size() > 1)
-            text += "." + digits.substr(1);
+        text += digits.front();
+        if (digits.size() > 1) {
+            text += '.';
+            text.append(digits, 1);
+        }
         const std::string magnitude = std::to_string(std::abs(exponent));
         text += exponent < 0 ? "E-" : "E+";
-        text += magnitude.size() < 2 ? "0" + magnitude : magnitude;
+        if (magnitude.size() < 2)
+            text += '0';
+        text += magnitude;
     } else if (exponent >= 0) {
         const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= intDigits) {

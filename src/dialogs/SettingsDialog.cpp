@@ -6,6 +6,7 @@
 #include "shell/Settings.h"
 #include "shell/Shell.h"
 #include "shell/TitleArea.h"
+#include "shell/UserFocus.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
@@ -74,6 +75,7 @@ SettingsDialog::SettingsDialog(Shell& shell, Lists& lists, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Lumarick Settings"));
+    UserFocus::watchInput();
 
     const TitleArea title = makeTitleArea(shell, this);
 
@@ -223,9 +225,9 @@ void SettingsDialog::bringIntoRange(QLineEdit* box)
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // A context menu takes the focus only for a moment; the box is not left then.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // The box is left when the user moves on to another control of the dialog; another window in
+    // front or a context menu leaves the user's typing as it is (OK brings it into range).
+    if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event))) {
         for (QLineEdit* box : {text1_, text2_, text3_})
             if (watched == box)
                 bringIntoRange(box);

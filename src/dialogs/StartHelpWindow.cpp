@@ -223,7 +223,10 @@ StartHelpWindow::StartHelpWindow(Shell& shell, QWidget* parent) : SecondaryWindo
     ok->setToolTip(QStringLiteral("Click here to close the General Starting Information Form"));
     ok->setMinimumSize(pixelSizeFromTwips(this, kOkWidthTwips, kOkHeightTwips));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        storeChoice();
+        close();
+    });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(showAtStart_, 1);
@@ -257,6 +260,7 @@ void StartHelpWindow::storeChoice()
 void StartHelpWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        storeChoice();
         close();
         return;
     }
@@ -265,10 +269,10 @@ void StartHelpWindow::keyPressEvent(QKeyEvent* event)
 
 void StartHelpWindow::closeEvent(QCloseEvent* event)
 {
-    // OK, Escape and a close from outside (the window manager, the program ending) all confirm the
-    // box as it stands, so no way of closing loses the user's choice. A window never shown has
-    // nothing to confirm.
-    if (isVisible())
+    // OK, Escape and the user's close through the window manager confirm the box as it stands.
+    // The program closing the window as it ends is no choice of the user's: the box is not stored
+    // then. A window never shown has nothing to confirm.
+    if (event->spontaneous() && isVisible())
         storeChoice();
     SecondaryWindow::closeEvent(event);
 }

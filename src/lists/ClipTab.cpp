@@ -11,6 +11,7 @@
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
 #include "shell/Shell.h"
+#include "shell/UserFocus.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace lumarick {
 
@@ -111,7 +113,7 @@ void ClipTab::connectHandlers()
 
 bool ClipTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason()))
+    if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
         length_->hideLine();
     return QWidget::eventFilter(watched, event);
 }
@@ -131,6 +133,15 @@ void ClipTab::setCaption(const QString& caption)
 void ClipTab::showTakenIn()
 {
     length_->setTooltip(tooltipFor(length_->caption(), "Lumarick List"));
+}
+
+void ClipTab::rowsChanging(bool changing)
+{
+    if (changing) {
+        rearrangingBeforeCheck_ = std::exchange(rearranging_, true);
+    } else {
+        rearranging_ = rearrangingBeforeCheck_;
+    }
 }
 
 void ClipTab::showCurrentEntry(const QString& text)
@@ -184,7 +195,7 @@ void ClipTab::Command000Click()
     setCaption(QStringLiteral("Cleared"));
     length_->showLine();
     lists_.storage().AktualisiereCle2();
-    FocusLater(text0_);
+    UserFocus::moveLater(text0_);
 }
 
 void ClipTab::Command001Click()
@@ -355,6 +366,10 @@ void ClipTab::takeBoxTextIn()
     const int older = clip.findLast(text, 1);
     if (older >= 1)
         clip.DeleteEntry(older);
+    // Looking at the box is no edit: what the clipboard holds now (an image, a password manager's
+    // secret, a text longer than an entry) stays there. Only text the user changed goes to it.
+    if (text == clip.slot(0))
+        return;
     lists_.watcher().stop();
     putOnClipboard(text);
     clip.replaceTop(text);
@@ -363,10 +378,13 @@ void ClipTab::takeBoxTextIn()
 
 void ClipTab::Text0KeyStroke()
 {
-    // The clipboard and the top entry follow the box key by key; duplicates and saving wait for
-    // the box to lose the focus.
+    // The clipboard and the top entry follow the box key by key as the user edits it; duplicates
+    // and saving wait for the box to lose the focus.
     Rearranging rearranging(rearranging_);
     const QString text = text0_->text();
+    // Keys that change nothing (arrows, shortcuts) leave the clipboard as it is.
+    if (text == lists_.clip().slot(0))
+        return;
     lists_.watcher().stop();
     putOnClipboard(text);
     lists_.clip().replaceTop(text);

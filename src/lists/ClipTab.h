@@ -35,6 +35,7 @@ public:
     // ClipboardWatcher::View
     void showCurrentEntry(const QString& text) override;
     void showTakenIn() override;
+    void rowsChanging(bool changing) override;
 
     EntryTextEdit* currentEntryBox() const { return text0_; }
     EntryListView* list() const { return list2_; }
@@ -73,6 +74,7 @@ private:
     EntryListView* list2_ = nullptr;
     // Rows are being rearranged by a handler: the list's own selection reactions wait.
     bool rearranging_ = false;
+    bool rearrangingBeforeCheck_ = false;
     bool cutting_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "shell/Settings.h"
 #include "store/SettingKeys.h"
 
+#include <optional>
+
 namespace lumarick {
 
 ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, EntryList& clip,
@@ -51,16 +53,21 @@ void ClipboardWatcher::stop()
 
 void ClipboardWatcher::scheduleNextTick()
 {
-    if (!active_ || tick_.isActive() || checking_)
+    if (!active_ || checking_)
         return;
-    if (clipboard_.changeCount() == checkedChange_ && !lastCheckFailed_)
+    const bool changed = clipboard_.changeCount() != checkedChange_;
+    if (!changed && !lastCheckFailed_)
         return;
-    // The ticks keep the rhythm of the start: a change is checked at the next one. A clipboard
-    // that could not be read is tried again less often, so a silent owner costs little.
+    // The ticks keep the rhythm of the start: a change is checked at the next one, also while a
+    // retry waits. Only asking the same unchanged owner again, after it could not be read, waits
+    // longer, so a silent owner costs little.
     const qint64 elapsed = origin_.elapsed();
-    const qint64 earliest = lastCheckFailed_ ? elapsed + kRetryMs - kIntervalMs : elapsed;
+    const qint64 earliest = changed ? elapsed : elapsed + kRetryMs - kIntervalMs;
     const qint64 next = (earliest / kIntervalMs + 1) * kIntervalMs;
-    tick_.start(static_cast<int>(next - elapsed));
+    const int delay = static_cast<int>(next - elapsed);
+    if (tick_.isActive() && tick_.remainingTime() <= delay)
+        return;
+    tick_.start(delay);
 }
 
 void ClipboardWatcher::TimerAktion()
@@ -81,6 +88,22 @@ void ClipboardWatcher::TimerAktion()
     if (text == clip_.slot(0))
         return;
 
+    struct RowChanges {
+        View* view;
+        explicit RowChanges(View* v) : view(v)
+        {
+            if (view)
+                view->rowsChanging(true);
+        }
+        ~RowChanges()
+        {
+            if (view)
+                view->rowsChanging(false);
+        }
+        RowChanges(const RowChanges&) = delete;
+        RowChanges& operator=(const RowChanges&) = delete;
+    };
+    std::optional<RowChanges> changing(std::in_place, view_);
     const int found = clip_.findLast(text, 1);
     if (found >= 1)
         clip_.DeleteEntry(found);
@@ -96,6 +119,7 @@ void ClipboardWatcher::TimerAktion()
     // The empty row that stood for an empty clipboard goes.
     if (clip_.rows() > 1 && clip_.slot(1).isEmpty())
         clip_.DeleteEntry(1);
+    changing.reset();
 
     if (cut && settings_.isOn(store::keys::Warning) && messageBox_)
         messageBox_(

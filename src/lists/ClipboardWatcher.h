@@ -30,6 +30,9 @@ public:
         virtual void showCurrentEntry(const QString& text) = 0;
         // The length line's tooltip in the form that counts the list's entries.
         virtual void showTakenIn() = 0;
+        // A check starts or ends changing the rows: the user chose no row then, so the tab's own
+        // selection handling stays out of it.
+        virtual void rowsChanging(bool changing) { Q_UNUSED(changing); }
     };
     using MessageBoxFn = std::function<int(const QString& text, int style, const QString& title)>;
 

@@ -1,15 +1,14 @@
 #include "lists/EntryListView.h"
 
+#include "shell/UserFocus.h"
+
+#include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 namespace lumarick {
-
-bool IsControlFocusChange(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 void AcceptTextDrag(QDragMoveEvent* event)
 {
@@ -33,6 +32,7 @@ EntryListView::EntryListView(QWidget* parent) : QListView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setDropIndicatorShown(false);
+    UserFocus::watchInput();
 }
 
 void EntryListView::setModel(QAbstractItemModel* model)
@@ -103,15 +103,40 @@ void EntryListView::selectOnly(int row)
 void EntryListView::focusInEvent(QFocusEvent* event)
 {
     QListView::focusInEvent(event);
-    if (IsControlFocusChange(event->reason()))
+    if (UserFocus::isUsersAct(event))
         Q_EMIT focusGained();
 }
 
 void EntryListView::focusOutEvent(QFocusEvent* event)
 {
     QListView::focusOutEvent(event);
-    if (IsControlFocusChange(event->reason()))
+    if (UserFocus::isUsersAct(event))
         Q_EMIT focusLost();
+}
+
+void EntryListView::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = indexAt(event->position().toPoint());
+    QListView::mousePressEvent(event);
+}
+
+QMimeData* EntryListView::dragData() const
+{
+    const QModelIndex row = pressed_.isValid() ? QModelIndex(pressed_) : currentIndex();
+    if (!row.isValid() || !model())
+        return nullptr;
+    return model()->mimeData({row});
+}
+
+void EntryListView::startDrag(Qt::DropActions supportedActions)
+{
+    QMimeData* data = dragData();
+    if (!data)
+        return;
+    // The rows stay as they are, whatever the target does with the text.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(supportedActions | Qt::CopyAction, Qt::CopyAction);
 }
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QListView>
+#include <QPersistentModelIndex>
 
 class QDragMoveEvent;
+class QMimeData;
 
 namespace lumarick {
 
-// Whether a focus change moves the focus between controls, as opposed to the whole window being
-// activated or deactivated, or a pop-up menu opening or closing over the control.
-bool IsControlFocusChange(Qt::FocusReason reason);
 // Lets a drag over the control go on when it carries text: the tabs handle dropped text in code.
 void AcceptTextDrag(QDragMoveEvent* event);
 
@@ -30,6 +29,9 @@ public:
     void clearSelectionAndCurrent();
     // Selects only this row and makes it current.
     void selectOnly(int row);
+    // What a drag out of the list offers: the text of the row the drag started on, whatever
+    // other rows are selected too. Null without such a row.
+    QMimeData* dragData() const;
 
 Q_SIGNALS:
     void focusGained();
@@ -45,9 +47,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     bool currentRemoved_ = false;
+    QPersistentModelIndex pressed_;
 };
 
 } // namespace lumarick

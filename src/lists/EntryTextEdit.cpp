@@ -2,6 +2,7 @@
 
 #include "lists/EntryListView.h"
 #include "lists/EntryText.h"
+#include "shell/UserFocus.h"
 
 #include <QChildEvent>
 #include <QDropEvent>
@@ -9,7 +10,6 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +24,7 @@ EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(pare
     // move; seeing one appear tells that the move became a drag out of the box.
     viewport()->installEventFilter(this);
     connect(this, &QPlainTextEdit::textChanged, this, &EntryTextEdit::textWasChanged);
+    UserFocus::watchInput();
 }
 
 void EntryTextEdit::textWasChanged()
@@ -124,14 +125,14 @@ void EntryTextEdit::inputMethodEvent(QInputMethodEvent* event)
 void EntryTextEdit::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    if (IsControlFocusChange(event->reason()))
+    if (UserFocus::isUsersAct(event))
         Q_EMIT focusGained();
 }
 
 void EntryTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (IsControlFocusChange(event->reason()))
+    if (UserFocus::isUsersAct(event))
         Q_EMIT focusLost();
 }
 

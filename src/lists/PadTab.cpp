@@ -10,6 +10,7 @@
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
 #include "shell/Shell.h"
+#include "shell/UserFocus.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>
@@ -133,7 +134,7 @@ void PadTab::connectHandlers()
 
 bool PadTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason()))
+    if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
         length_->hideLine();
     return QWidget::eventFilter(watched, event);
 }
@@ -206,7 +207,7 @@ void PadTab::Command101Click()
         setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
         length_->showLine();
         ClearList1();
-        FocusLater(text101_);
+        UserFocus::moveLater(text101_);
         lists_.statusHold = true;
     }
     lists_.storage().AktualisiereCle1();
@@ -237,8 +238,13 @@ void PadTab::Command102Click()
 
 void PadTab::Command103Click()
 {
+    // The user's own request takes a password manager's secret too; a reading that failed leaves
+    // the Pad text as it was.
+    const ClipboardReading reading = lists_.clipboard().read();
+    if (reading.failed)
+        return;
     ClearList1();
-    setPadText(lists_.clipboard().text());
+    setPadText(reading.text);
     setAddCaption(false);
     setCaption(QStringLiteral("Got Entry"));
     length_->showLine();
@@ -247,7 +253,7 @@ void PadTab::Command103Click()
 void PadTab::Command104Click()
 {
     setPadText(QString());
-    FocusLater(text101_);
+    UserFocus::moveLater(text101_);
     lists_.statusHold = true;
     ClearList1();
     setAddCaption(false);

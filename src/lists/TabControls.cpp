@@ -1,7 +1,8 @@
 #include "lists/TabControls.h"
 
+#include "lists/PictureButton.h"
+
 #include <QFrame>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -20,7 +21,7 @@ QPushButton* MakeToolButton(const char* name, const QString& caption, const QStr
 QToolButton* MakePictureButton(const char* name, const QString& caption, const QString& tooltip,
                                Artwork::Tool picture, QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new PictureButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIcon(Artwork::toolIcon(picture));
     b->setText(caption);
@@ -29,12 +30,6 @@ QToolButton* MakePictureButton(const char* name, const QString& caption, const Q
     b->setFocusPolicy(Qt::StrongFocus);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
-}
-
-void FocusLater(QWidget* control)
-{
-    QMetaObject::invokeMethod(
-        control, [control] { control->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
 QFrame* MakeSeparatorLine(const char* name, QWidget* parent)

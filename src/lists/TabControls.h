@@ -31,9 +31,6 @@ QPushButton* MakeToolButton(const char* name, const QString& caption, const QStr
 // clicked, as every command button does.
 QToolButton* MakePictureButton(const char* name, const QString& caption, const QString& tooltip,
                                Artwork::Tool picture, QWidget* parent);
-// Gives the control the focus once the running handler is over: focus moves that a handler asks
-// for come after the handler's own steps.
-void FocusLater(QWidget* control);
 // The horizontal line between a tab's text box and its list.
 QFrame* MakeSeparatorLine(const char* name, QWidget* parent);
 

@@ -8,6 +8,7 @@
 #include "lists/TabControls.h"
 #include "shell/Prompt.h"
 #include "shell/Shell.h"
+#include "shell/UserFocus.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>
@@ -15,10 +16,9 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QToolButton>
 #include <QTextCursor>
+#include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace lumarick {
@@ -43,16 +43,17 @@ void TodoTab::buildControls()
     text1_->setAccessibleName(QStringLiteral("ToDo text"));
     text1_->setMaxCharacters(kMaxTaskLength);
 
-    clearButton_ = MakePictureButton("Command4", QStringLiteral("Clear Text"),
-                                  QStringLiteral("Clear the text above (New Entry)"), Artwork::Tool::Clear, this);
+    clearButton_ =
+        MakePictureButton("Command4", QStringLiteral("Clear Text"),
+                          QStringLiteral("Clear the text above (New Entry)"), Artwork::Tool::Clear, this);
     addButton_ = MakePictureButton("Command2", kAdd, QStringLiteral("Add the text above to the ToDo-List"),
-                                Artwork::Tool::Add, this);
-    deleteButton_ = MakePictureButton("Command3", QStringLiteral("Delete Entry"),
-                                   QStringLiteral("Delete the current ToDo-List Entry"),
-                                   Artwork::Tool::Delete, this);
+                                   Artwork::Tool::Add, this);
+    deleteButton_ =
+        MakePictureButton("Command3", QStringLiteral("Delete Entry"),
+                          QStringLiteral("Delete the current ToDo-List Entry"), Artwork::Tool::Delete, this);
     refreshButton_ = MakePictureButton("Command5", QStringLiteral("Refresh"),
-                                    QStringLiteral("Delete all Entries marked \"completed\""),
-                                    Artwork::Tool::Sweep, this);
+                                       QStringLiteral("Delete all Entries marked \"completed\""),
+                                       Artwork::Tool::Sweep, this);
     addButton_->setEnabled(false);
     for (QToolButton* b : {clearButton_, addButton_, deleteButton_, refreshButton_})
         b->setIconSize(QSize(16, 16));
@@ -164,7 +165,7 @@ bool TodoTab::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched != text1_ && event->type() == QEvent::FocusOut &&
-               IsControlFocusChange(static_cast<QFocusEvent*>(event)->reason())) {
+               UserFocus::isUsersAct(static_cast<QFocusEvent*>(event))) {
         length_->hideLine();
     }
     return QWidget::eventFilter(watched, event);
@@ -239,9 +240,10 @@ void TodoTab::Command2Click()
             place();
         } else {
             const int answer = lists_.shell().MessageBox(
-                QStringLiteral("Sorry, but you have reached the maximum number of ToDo-List Entries. You have "
-                               "to delete some Entries or increase the maximum number of Entries before you "
-                               "proceed. Would you like to delete the oldest Entry now?"),
+                QStringLiteral(
+                    "Sorry, but you have reached the maximum number of ToDo-List Entries. You have "
+                    "to delete some Entries or increase the maximum number of Entries before you "
+                    "proceed. Would you like to delete the oldest Entry now?"),
                 mb::Information | mb::YesNo, QStringLiteral("Too many Todo-Entries"));
             if (answer == mb::IdYes) {
                 todo.removeTask(0);
@@ -261,7 +263,7 @@ void TodoTab::Command2Click()
         setTaskText(QString());
         setAddCaption(false);
         lists_.statusHold = true;
-        FocusLater(text1_);
+        UserFocus::moveLater(text1_);
         setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
         length_->showLine();
     }
@@ -301,7 +303,7 @@ void TodoTab::Command4Click()
 {
     setTaskText(QString());
     lists_.statusHold = true;
-    FocusLater(text1_);
+    UserFocus::moveLater(text1_);
     ClearList3();
     setCaption(QStringLiteral("Cleared"));
     length_->showLine();

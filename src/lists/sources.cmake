@@ -13,6 +13,7 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/LengthLine.cpp
   ${LUMARICK_DIR}/Lists.cpp
   ${LUMARICK_DIR}/PadTab.cpp
+  ${LUMARICK_DIR}/PictureButton.cpp
   ${LUMARICK_DIR}/TabControls.cpp
   ${LUMARICK_DIR}/TodoTab.cpp
 )

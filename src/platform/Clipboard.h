@@ -11,7 +11,9 @@ namespace lumarick {
 struct ClipboardReading {
     QString text;        // "" when the clipboard holds no text
     bool failed = false; // the owner refused, timed out or went away: nothing is known
-    bool secret = false; // offered by a password manager as a secret: never to be kept
+    // Offered by a password manager as a secret: never kept nor replaced unasked, but its text is
+    // there for the user's own explicit request (a button that takes the clipboard's text).
+    bool secret = false;
 };
 
 // The system clipboard, text only. Reading never blocks the caller for long: a slow or silent

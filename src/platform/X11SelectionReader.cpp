@@ -340,11 +340,10 @@ void X11SelectionReader::run()
                     std::string bytes;
                     xcb_atom_t type = XCB_ATOM_NONE;
                     bool more = false;
-                    if (!refused && fetch.readProperty(bytes, type, 64, more) && bytes == "secret") {
-                        fetch.deleteProperty();
+                    // The text is still fetched: the watcher never keeps it, but the user may
+                    // ask for it with a button.
+                    if (!refused && fetch.readProperty(bytes, type, 64, more) && bytes == "secret")
                         reading.secret = true;
-                        return Wait::Done;
-                    }
                     fetch.deleteProperty();
                 }
 

@@ -118,9 +118,10 @@ int Application::run()
     });
 #endif
 
-    // The end of the desktop session.
+    // A save request of the desktop session comes for checkpoints and for logouts that may still
+    // be cancelled: store, and end only when the session ends (it quits the event loop).
     QObject::connect(&app_, &QGuiApplication::commitDataRequest, window,
-                     [window](QSessionManager&) { window->unload(TrayWindow::UnloadReason::SessionEnd); });
+                     [window](QSessionManager&) { window->saveForSession(); });
 
 #ifndef Q_OS_WIN
     // Before the start-up writes the entry, so that an earlier version's choice is what it finds.

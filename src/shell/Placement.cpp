@@ -32,6 +32,25 @@ ScreenTwips screenTwips(const QWidget* w)
     return t;
 }
 
+QList<QRectF> desktopTwips(const QWidget* w)
+{
+    const ScreenTwips t = screenTwips(w);
+    QList<QRectF> areas;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* s : screens) {
+        const QRect g = s->geometry();
+        areas.append(QRectF(g.x() * t.twipsPerPixelX, g.y() * t.twipsPerPixelY, g.width() * t.twipsPerPixelX,
+                            g.height() * t.twipsPerPixelY));
+    }
+    return areas;
+}
+
+bool titleBarOnArea(const QRectF& area, double left, double top, double width, double grip, double titleBar)
+{
+    return left + width >= area.left() + grip && left <= area.left() + area.width() - grip &&
+           top >= area.top() && top <= area.top() + area.height() - titleBar;
+}
+
 QSize windowSizeTwips(const QWidget* w)
 {
     const ScreenTwips t = screenTwips(w);

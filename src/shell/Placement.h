@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 
 class QWidget;
@@ -16,6 +18,11 @@ struct ScreenTwips {
 };
 
 ScreenTwips screenTwips(const QWidget* w);
+// Every screen of the desktop with its offset, in twips of the widget's screen.
+QList<QRectF> desktopTwips(const QWidget* w);
+// Whether a window whose outer frame starts at (left, top) and is `width` wide keeps a part of its
+// title bar on the area that the user can grab: `grip` wide and `titleBar` high (all in twips).
+bool titleBarOnArea(const QRectF& area, double left, double top, double width, double grip, double titleBar);
 
 // A window's outer size and position in twips.
 QSize windowSizeTwips(const QWidget* w);

@@ -338,9 +338,16 @@ QPoint TrayWindow::storedOrCentredPosition() const
     const bool hasLeft = parsePosition(settings_.ReadSetting(keys::Left), left);
     const bool hasTop = parsePosition(settings_.ReadSetting(keys::Top), top);
     // A saved place off the screen (a smaller screen now, a hand-edited store) would leave the
-    // window out of reach: such an axis is centred instead. The title bar must stay grabbable.
+    // window out of reach: such an axis is centred instead. The title bar must stay grabbable, on
+    // any screen of the desktop (a place on a second monitor lies beyond the first one's width).
     const double grip = 48 * screen.twipsPerPixelX;
     const double titleBar = 24 * screen.twipsPerPixelY;
+    if (hasLeft && hasTop) {
+        const QList<QRectF> desktop = desktopTwips(this);
+        for (const QRectF& area : desktop)
+            if (titleBarOnArea(area, left, top, size.width(), grip, titleBar))
+                return {static_cast<int>(left), static_cast<int>(top)};
+    }
     const bool leftReachable = hasLeft && left + size.width() >= grip && left <= screen.width - grip;
     const bool topReachable = hasTop && top >= 0 && top <= screen.height - titleBar;
     return {leftReachable ? static_cast<int>(left) : centred.x(),
@@ -634,6 +641,13 @@ void TrayWindow::storeOnAbruptEnd()
     unloading_ = true;
     lists_->watcher().stop();
     lists_->storeListsQuietly();
+}
+
+void TrayWindow::saveForSession()
+{
+    if (ended_ || unloading_)
+        return;
+    storeLists();
 }
 
 void TrayWindow::storeLists()

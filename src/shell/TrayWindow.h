@@ -60,6 +60,10 @@ public:
     // shutdown would store, touching no window.
     void storeOnAbruptEnd();
     bool isUnloading() const { return unloading_; }
+    // The session manager asks to save (a checkpoint, or a logout that may still be cancelled):
+    // the lists reach the store and the program goes on. The session's real end quits the event
+    // loop, and the shutdown follows then.
+    void saveForSession();
 
     // Handlers of the window's own controls and of the tray menu.
     void Command6Click();

@@ -79,11 +79,11 @@ QPushButton* button(const char* name, const char* caption, const char* tip, QWid
 }
 
 // An engraved separator; the sunken line draws both strokes of a grey-and-white pair.
-QFrame* separator(const char* name, QWidget* parent)
+QFrame* separator(const char* name, QWidget* parent, QFrame::Shape shape = QFrame::HLine)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
-    line->setFrameShape(QFrame::HLine);
+    line->setFrameShape(shape);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
@@ -128,17 +128,21 @@ WinPosDialog::WinPosDialog(Shell& shell, QWidget* parent) : SecondaryWindow(shel
     grid->setVerticalSpacing(3);
     grid->addWidget(xCaption, 0, 0);
     grid->addWidget(xBox, 0, 1);
-    grid->addWidget(xBar_, 0, 2, 1, 2);
-    grid->addWidget(yCaption, 1, 0);
-    grid->addWidget(yBox, 1, 1);
-    grid->addWidget(yBar_, 1, 2, 1, 2);
-    grid->addWidget(fine, 2, 0, 1, 3);
-    grid->addWidget(gross, 3, 0, 1, 3);
-    grid->addWidget(centre, 2, 3, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(xBar_, 0, 2, 1, 3);
+    grid->addWidget(separator("Line3", frame), 1, 0, 1, 5);
+    grid->addWidget(yCaption, 2, 0);
+    grid->addWidget(yBox, 2, 1);
+    grid->addWidget(yBar_, 2, 2, 1, 3);
+    grid->addWidget(separator("Line4", frame), 3, 0, 1, 5);
+    grid->addWidget(fine, 4, 0, 1, 3);
+    grid->addWidget(gross, 5, 0, 1, 3);
+    grid->addWidget(separator("Line5", frame, QFrame::VLine), 4, 3, 2, 1);
+    grid->addWidget(centre, 4, 4, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(separator("Line6", this, QFrame::VLine));
     buttons->addWidget(ok);
     buttons->addWidget(apply);
     buttons->addWidget(cancel);
@@ -149,6 +153,7 @@ WinPosDialog::WinPosDialog(Shell& shell, QWidget* parent) : SecondaryWindow(shel
     layout->addWidget(title.widget);
     layout->addWidget(separator("Line1", this));
     layout->addWidget(frame, 1);
+    layout->addWidget(separator("Line2", this));
     layout->addLayout(buttons);
 
     setTabOrder(xBar_, yBar_);

@@ -11,5 +11,6 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/SecondaryWindow.cpp
   ${LUMARICK_DIR}/TitleArea.cpp
   ${LUMARICK_DIR}/TrayWindow.cpp
+  ${LUMARICK_DIR}/UserFocus.cpp
 )
 list(APPEND LUMARICK_WIDGETS_SOURCES ${LUMARICK_DIR}/WinPosDialog.cpp)

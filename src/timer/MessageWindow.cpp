@@ -139,9 +139,10 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
 
 void MessageWindow::closeEvent(QCloseEvent* event)
 {
-    // Nor does the desktop close it during the lock (it offers no close box, but it has shortcuts).
-    // The program's end destroys the window outright, lock or not.
-    if (locked()) {
+    // Nor does the desktop close it during the lock, nor ever after: the window has no close box,
+    // but window managers that ignore that draw one and have shortcuts. "OK" and the program's own
+    // end close it.
+    if (locked() || event->spontaneous()) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "shell/Placement.h"
 #include "shell/Shell.h"
+#include "shell/UserFocus.h"
 #include "timer/MessageWindow.h"
 #include "timer/WrappingButton.h"
 
@@ -153,20 +154,13 @@ QString plainText(const QPlainTextEdit* box)
     return text;
 }
 
-// Focus that comes or goes with the window (hidden to the tray, another program in front, a context
-// menu) is no move of the user's within the tab.
-bool movedWithinTab(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
-
 } // namespace
 
 TimerTab::TimerTab(Shell& shell, Clipboard& clipboard, Clock& clock, QWidget* parent)
     : QWidget(parent), shell_(shell), clock_(clock), timer2_(clock.createTimer())
 {
     setObjectName(QStringLiteral("TimerPage"));
+    UserFocus::watchInput();
     watch_ = new TimerWatch(shell.settings(), clock, clipboard, this);
     buildPage();
     connect(watch_, &TimerWatch::changed, this, &TimerTab::render);
@@ -434,7 +428,7 @@ bool TimerTab::timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (movedWithinTab(static_cast<QFocusEvent*>(event)->reason()))
+        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             watch_->timeBoxTouched(which);
         break;
     case QEvent::MouseButtonPress:
@@ -442,7 +436,7 @@ bool TimerTab::timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event
             watch_->timeBoxTouched(which);
         break;
     case QEvent::FocusOut:
-        if (movedWithinTab(static_cast<QFocusEvent*>(event)->reason()))
+        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             watch_->timeBoxLeft(which);
         break;
     case QEvent::KeyPress: {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -251,9 +252,62 @@ protected:
         return bytes;
     }
 
+    // A left click at (x, y) inside a window, as a user's mouse does it.
+    void clickIn(const WindowInfo& window, int x, int y)
+    {
+        const auto result = session_.xdotool({"mousemove", "--window", std::to_string(window.id),
+                                              std::to_string(x), std::to_string(y), "click", "1"});
+        EXPECT_TRUE(result.ok()) << result.output;
+        // The click's events reach the program before the next step of the test.
+        std::this_thread::sleep_for(300ms);
+    }
+
+    // Shows the main window from the tray icon and waits until it is active.
+    std::optional<WindowInfo> showMainWindow(ChildProcess& p)
+    {
+        const auto icon = waitForIcon(p);
+        EXPECT_TRUE(icon);
+        if (!icon)
+            return std::nullopt;
+        pressIcon(*icon, 1);
+        const auto window = waitForWindow(p, kMainTitle);
+        EXPECT_TRUE(window);
+        if (!window)
+            return std::nullopt;
+        EXPECT_TRUE(waitUntil([&] { return session_.x().activeWindow() == window->id; }, kEnd));
+        return window;
+    }
+
+    bool keys(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> argv = {"key", "--delay", "150"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        const bool ok = session_.xdotool(argv).ok();
+        std::this_thread::sleep_for(300ms);
+        return ok;
+    }
+
     X11Session session_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
 };
+
+// Places in the main window (pixels inside its client area, 361 x 425 at 96 DPI), measured on the
+// pages as they are laid out with Debian's default fonts.
+struct Place {
+    int x;
+    int y;
+};
+constexpr Place kCurrentEntryBox{170, 150}; // Text0, the upper part of the Clip page
+constexpr Place kWatchButton{45, 192};
+constexpr Place kActivateButton{180, 230};
+
+// A picture of 1 x 1 pixel in PNG form.
+const unsigned char kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                              0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                              0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
+                              0x0c, 0x49, 0x44, 0x41, 0x54, 0x08, 0xd7, 0x63, 0xf8, 0xcf, 0xc0, 0x00,
+                              0x00, 0x03, 0x01, 0x01, 0x00, 0x18, 0xdd, 0x8d, 0xb0, 0x00, 0x00, 0x00,
+                              0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 TEST_F(LumarickE2E, TrayIconShowsWindowOnLeftPressAndMenuExitEndsCleanly)
 {
@@ -638,6 +692,80 @@ TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
         EXPECT_TRUE(isFreeOrWholeCopy(entry)) << entry.substr(0, 40);
     for (size_t i = 1; i < reloaded.size(); ++i)
         EXPECT_EQ(reloaded[i], afterKill[i - 1]) << "slot " << i;
+}
+
+TEST_F(LumarickE2E, AClickOnWatchKeepsTheHoursOfTheNextQuarter)
+{
+    startSession(true);
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    const auto window = showMainWindow(*p);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(keys({"ctrl+Tab", "ctrl+Tab", "ctrl+Tab"})); // Clip, Pad, Calc, Timer
+    const std::time_t before = std::time(nullptr);
+    clickIn(*window, kWatchButton.x, kWatchButton.y);
+    // The disabled "Watch" passed the focus on to the hours box; copying its text shows it.
+    ASSERT_TRUE(keys({"ctrl+a", "ctrl+c"}));
+    const std::time_t after = std::time(nullptr);
+    auto hourOf = [](std::time_t t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        // The next full quarter: at 45 minutes or later it lies in the next hour.
+        return std::to_string(local.tm_min >= 45 ? (local.tm_hour + 1) % 24 : local.tm_hour);
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto top = store().value("ClipEntry0", "ClipEntry0");
+            return top == hourOf(before) || top == hourOf(after);
+        },
+        kAppear))
+        << "the hours box holds " << stored(store(), "ClipEntry0", "ClipEntry0");
+    clickIn(*window, kActivateButton.x, kActivateButton.y);
+    EXPECT_TRUE(isVisible(*p, kMainTitle));
+}
+
+TEST_F(LumarickE2E, AnImageAndASecretOnTheClipboardSurviveTheClipTabAndAClickIntoTheBox)
+{
+    ChildProcess* p = launchWithFirstCopy("older top");
+    ASSERT_TRUE(p);
+    const auto window = showMainWindow(*p);
+    ASSERT_TRUE(window);
+    // The box had the focus when the page was left: coming back gives it to the box again.
+    clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
+
+    const fs::path picture = session_.root() / "picture.png";
+    {
+        std::ofstream out(picture, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    }
+    ASSERT_TRUE(keys({"ctrl+Tab"}));
+    ASSERT_TRUE(
+        runCommand({"/bin/sh", "-c", "xclip -selection clipboard -t image/png -i \"$1\" >/dev/null 2>&1",
+                    "sh", picture.string()},
+                   session_.toolEnvironment(), kEnd)
+            .ok());
+    const xcb_window_t imageOwner = session_.x().selectionOwner("CLIPBOARD");
+    ASSERT_NE(imageOwner, xcb_window_t(XCB_WINDOW_NONE));
+    std::this_thread::sleep_for(600ms); // the watcher has seen it
+    ASSERT_TRUE(keys({"ctrl+shift+Tab"}));
+    clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
+    EXPECT_EQ(session_.x().selectionOwner("CLIPBOARD"), imageOwner) << "the image was replaced";
+    const auto targets = runCommand({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"},
+                                    session_.toolEnvironment(), kEnd);
+    EXPECT_NE(targets.output.find("image/png"), std::string::npos) << targets.output;
+
+    ASSERT_TRUE(keys({"ctrl+Tab"}));
+    auto secret = startClipOwner({"secret", "hunter2-secret"});
+    const xcb_window_t secretOwner = session_.x().selectionOwner("CLIPBOARD");
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(keys({"ctrl+shift+Tab"}));
+    clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
+    EXPECT_EQ(session_.x().selectionOwner("CLIPBOARD"), secretOwner) << "the secret was replaced";
+    EXPECT_FALSE(secret->waitForExit(0ms)) << "the secret's owner lost the clipboard";
+    // The picture stands as the empty top entry; the secret was never taken in.
+    EXPECT_EQ(stored(store(), "ClipEntry0", "ClipEntry0"), "");
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "older top");
+    EXPECT_EQ(storeBytes().find("hunter2-secret"), std::string::npos);
 }
 
 } // namespace

@@ -306,13 +306,20 @@ TEST_F(CalcTabTest, InputMethodTextPassesTheKeyRules)
     EXPECT_EQ(text(), QStringLiteral("124.5"));
 }
 
-TEST_F(CalcTabTest, EscapePressesMinimize)
+TEST_F(CalcTabTest, EscapePressesMinimizeWhateverModifierIsHeld)
 {
     clickCaptions(QStringLiteral("4 2"));
     focusDisplay();
-    QTest::keyClick(display(), Qt::Key_Escape);
-    EXPECT_EQ(shell_.minimizeClicks, 1);
-    EXPECT_EQ(text(), QStringLiteral("42")) << "nothing is typed";
+    int presses = 0;
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
+        SCOPED_TRACE(static_cast<int>(modifiers));
+        QTest::keyClick(display(), Qt::Key_Escape, modifiers);
+        EXPECT_EQ(shell_.minimizeClicks, ++presses);
+        EXPECT_EQ(text(), QStringLiteral("42")) << "nothing is typed";
+    }
 }
 
 TEST_F(CalcTabTest, ClipboardOutAndIn)

@@ -1,6 +1,8 @@
 #include "ListTabsFixture.h"
 #include "shell/Prompt.h"
 
+#include <memory>
+
 namespace lumarick::test {
 namespace {
 
@@ -148,7 +150,7 @@ TEST_F(ClipTabTest, TypingRewritesClipboardAndTopAtEachKeyAndLeavingSaves)
     seedClip({"ab", "x", "abc"});
     start();
     EntryTextEdit* box = clipTab().currentEntryBox();
-    box->setFocus();
+    box->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(box->hasFocus());
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_C);
@@ -161,7 +163,7 @@ TEST_F(ClipTabTest, TypingRewritesClipboardAndTopAtEachKeyAndLeavingSaves)
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 4"));
     QTest::keyClick(box, Qt::Key_Backspace);
 
-    clipTab().list()->setFocus();
+    clipTab().list()->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(clipTab().list()->hasFocus());
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("abc x"));
     EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("abc"));
@@ -202,9 +204,43 @@ TEST_F(ClipTabTest, TheWatcherTakesANewClipboardTextInAtItsNextTick)
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("L: 16362"));
     EXPECT_EQ(clipboardText().size(), 20000) << "the clipboard itself keeps the whole text";
 
-    // Giving the box the focus puts the cut text on the clipboard.
-    clipTab().currentEntryBox()->setFocus();
-    WAIT_EQ(clipboardText().size(), 16362);
+    // Giving the box the focus is only a look: the clipboard keeps the whole text.
+    QTest::mouseClick(clipTab().currentEntryBox()->viewport(), Qt::LeftButton);
+    WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
+    EXPECT_EQ(clipboardText().size(), 20000);
+    QTest::keyClick(clipTab().currentEntryBox(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(clipboardText().size(), 20000);
+}
+
+TEST_F(ClipTabTest, TheWatcherRemovingASelectedRowRunsNoSelectionHandler)
+{
+    seedClip({"a", "bb", "ccc"});
+    start();
+    select(clipTab().list(), {1, 2});
+    EXPECT_FALSE(button("Command001")->isEnabled()) << "two rows selected";
+    clipTab().lengthLine()->hideLine();
+    // A copy of the selected third row: the watcher moves it up, the second row stays selected.
+    QGuiApplication::clipboard()->setText(QStringLiteral("ccc"));
+    WAIT_EQ(rows(lists->clip()), QStringLiteral("ccc a bb"));
+    EXPECT_FALSE(clipTab().lengthLine()->isShown());
+    EXPECT_FALSE(button("Command001")->isEnabled());
+}
+
+TEST_F(ClipTabTest, ADragOutOfSeveralSelectedRowsOffersThePressedRow)
+{
+    seedClip({"A", "B", "C"});
+    start();
+    EntryListView* list = clipTab().list();
+    click(list, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(list, 2));
+    ASSERT_EQ(list->selectedRows(), QList<int>({0, 2}));
+    // The press on a selected row keeps the selection: it may be the start of a drag.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(list, 2));
+    ASSERT_EQ(list->selectedRows(), QList<int>({0, 2}));
+    std::unique_ptr<QMimeData> offered(list->dragData());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->text(), QStringLiteral("C"));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(list, 2));
 }
 
 TEST_F(ClipTabTest, DropsOnTheBoxAndTheListBecomeTheNextEntry)
@@ -284,7 +320,7 @@ TEST_F(ClipTabTest, WindowActivationDoesNotOverwriteTheClipboard)
 {
     seedClip({"A", "B"});
     start();
-    clipTab().currentEntryBox()->setFocus();
+    clipTab().currentEntryBox()->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
     lists->watcher().stop();
     QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
@@ -314,7 +350,7 @@ TEST_F(ClipTabTest, TheBoxKeepsEveryCharacterAndAPasteWithoutKeysIsSavedOnLeavin
     start();
     clipTab().currentEntryBox()->setText(nbsp);
     EntryTextEdit* box = clipTab().currentEntryBox();
-    box->setFocus();
+    box->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(box->hasFocus());
     box->moveCursor(QTextCursor::End);
     QTest::keyClick(box, Qt::Key_X);
@@ -322,7 +358,7 @@ TEST_F(ClipTabTest, TheBoxKeepsEveryCharacterAndAPasteWithoutKeysIsSavedOnLeavin
 
     // As a paste from the box's own menu does it: no key event.
     box->insertPlainText(QStringLiteral(" pasted"));
-    clipTab().list()->setFocus();
+    clipTab().list()->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(clipTab().list()->hasFocus());
     EXPECT_EQ(lists->clip().slot(0), nbsp + QStringLiteral("x pasted"));
     EXPECT_EQ(storedEntry("ClipEntry", 0), nbsp + QStringLiteral("x pasted"));

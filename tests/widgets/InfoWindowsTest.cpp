@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace lumarick {
@@ -133,10 +134,11 @@ TEST_F(InfoWindowsTest, StartHelpOnAFirstStartIsTickedAndShowsBasics)
     EXPECT_EQ(shell_.stored("StartHelp"), QStringLiteral("Yes"));
 }
 
-// However the window closes, the box is stored as it stands; it starts unticked only after "No".
-TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverItCloses)
+// However the user closes the window, the box is stored as it stands; it starts unticked only
+// after "No". The program closing it as it ends stores nothing.
+TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverTheUserClosesIt)
 {
-    enum How { OkClick, Escape, FromOutside };
+    enum How { OkClick, Escape, FromOutside, ProgramEnd };
     struct Case {
         const char* before;
         bool toggle;
@@ -147,6 +149,7 @@ TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverItCloses)
         {"", false, OkClick, "Yes"},      {"", true, OkClick, "No"},        {"", false, Escape, "Yes"},
         {"", true, Escape, "No"},         {"No", false, OkClick, "No"},     {"No", true, Escape, "Yes"},
         {"Yes", true, FromOutside, "No"}, {"No", true, FromOutside, "Yes"}, {"Maybe", false, OkClick, "Yes"},
+        {"Yes", true, ProgramEnd, "Yes"}, {"", true, ProgramEnd, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + (c.toggle ? " toggled" : "") + " closed " +
@@ -162,8 +165,10 @@ TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverItCloses)
             QTest::mouseClick(child<QPushButton>(help, "Command1"), Qt::LeftButton);
         else if (c.how == Escape)
             pressKey(Qt::Key_Escape);
+        else if (c.how == FromOutside)
+            test::closeFromWindowManager(help);
         else
-            help->close();
+            help->close(); // the shutdown closes every secondary window this way
 
         EXPECT_EQ(shell_.stored("StartHelp"), QLatin1String(c.after));
         flushDeletes();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -112,6 +113,19 @@ TEST_F(LogoWindowTest, LiesExactlyOverTheInformationWindowAndUnlocksTheConverter
     // It cannot be moved away.
     logo->move(logo->pos() + QPoint(40, 25));
     WAIT_EQ(logo->pos(), over_.pos());
+}
+
+TEST_F(LogoWindowTest, AWindowManagersCloseIsRefused)
+{
+    LogoWindow* logo = open();
+    EXPECT_FALSE(test::closeFromWindowManager(logo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(logo_.isNull());
+    EXPECT_TRUE(logo->isVisible());
+    // The program's own close (a click on the picture, the end) still closes it.
+    logo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(logo_.isNull() || !logo_->isVisible());
 }
 
 TEST_F(LogoWindowTest, FirstDiscoveryAnimation)

@@ -94,6 +94,18 @@ TEST_F(MessageWindowTest, OkClosesTheWindow)
     EXPECT_TRUE(window_.isNull());
 }
 
+TEST_F(MessageWindowTest, AWindowManagersCloseIsRefusedAlsoAfterTheLock)
+{
+    show(QStringLiteral("Tea"));
+    clock_.advance(MessageWindow::kLockMs);
+    ASSERT_TRUE(ok()->isVisible());
+    // A window manager that draws a close box anyway, or its shortcut.
+    EXPECT_FALSE(test::closeFromWindowManager(window_.data()));
+    flushDeletes();
+    ASSERT_FALSE(window_.isNull());
+    EXPECT_TRUE(window_->isVisible());
+}
+
 TEST_F(MessageWindowTest, ShowsTheMessageAndTheHourAndMinuteItFired)
 {
     struct Case {

@@ -50,7 +50,7 @@ TEST_F(PadTabTest, ClickingARowLoadsItAndUpdateReplacesItOnTop)
     EXPECT_EQ(caption(), QStringLiteral("Update"));
     EXPECT_EQ(word(), QStringLiteral("L: 1"));
 
-    padTab().padTextBox()->setFocus();
+    padTab().padTextBox()->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(padTab().padTextBox()->hasFocus());
     padTab().padTextBox()->moveCursor(QTextCursor::End);
     QTest::keyClicks(padTab().padTextBox(), QStringLiteral("ee"));
@@ -189,7 +189,7 @@ TEST_F(PadTabTest, TheFocusLeavesOnlyTheCurrentRowSelected)
     startOnPad();
     select(padTab().list(), {0, 2});
     EXPECT_EQ(word(), QStringLiteral("L: 4"));
-    padTab().padTextBox()->setFocus();
+    padTab().padTextBox()->setFocus(Qt::MouseFocusReason);
     WAIT_TRUE(padTab().padTextBox()->hasFocus());
     EXPECT_EQ(padTab().list()->selectedRows(), QList<int>{2});
     EXPECT_EQ(caption(), QStringLiteral("Update"));

@@ -161,6 +161,30 @@ TEST_F(SettingsDialogTest, ASizeBoxIsBroughtIntoRangeWhenItLosesTheFocus)
     EXPECT_TRUE(shell.prompt.calls.isEmpty()) << "no message";
 }
 
+TEST_F(SettingsDialogTest, AnotherWindowInFrontLeavesASizeBoxBeingTyped)
+{
+    start();
+    openDialog();
+    QTest::mouseClick(box("Text1"), Qt::LeftButton);
+    WAIT_TRUE(box("Text1")->hasFocus());
+    typeInto("Text1", QStringLiteral("1"));
+    QWidget other;
+    ASSERT_TRUE(test::showActive(&other));
+    EXPECT_EQ(box("Text1")->text(), QStringLiteral("1")) << "the user is still typing";
+    ASSERT_TRUE(test::showActive(dialog.data()));
+    WAIT_TRUE(box("Text1")->hasFocus());
+    EXPECT_EQ(box("Text1")->text(), QStringLiteral("1"));
+    QTest::keyClicks(box("Text1"), QStringLiteral("2"));
+    // Moving on to another control of the dialog is leaving the box.
+    QTest::mouseClick(box("Text2"), Qt::LeftButton);
+    EXPECT_EQ(box("Text1")->text(), QStringLiteral("12"));
+    other.hide();
+    typeInto("Text2", QStringLiteral("1"));
+    press("Command1");
+    EXPECT_EQ(shell.settings().ReadSetting(store::keys::PermEntriesMax), QStringLiteral("2"))
+        << "OK brings the box into range";
+}
+
 TEST_F(SettingsDialogTest, OkCutsEachListToItsNewSizeAndLoadsItAgain)
 {
     seedNumbered("ClipEntry", 0, 24);

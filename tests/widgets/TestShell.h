@@ -11,6 +11,8 @@
 #include "unit/RefusingHive.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -150,6 +153,19 @@ private:
 };
 
 // Shows a window and waits until it has the focus, so that key presses reach it.
+// The window manager's close (its close box or shortcut), delivered as the window system delivers
+// it. Returns whether the window accepted it; an accepted close then ends as Qt ends it.
+inline bool closeFromWindowManager(QWidget* w)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    // Sent the way the test library sends input: sendEvent() would make it an ordinary event.
+    QApplication::instance()->notify(w, &close);
+    if (close.isAccepted())
+        w->close();
+    return close.isAccepted();
+}
+
 inline bool showActive(QWidget* w)
 {
     w->show();

@@ -2,6 +2,7 @@
 #include "lists/EntryText.h"
 #include "shell/Prompt.h"
 
+#include <QAccessible>
 #include <QStyleOptionViewItem>
 #include <QToolButton>
 
@@ -17,9 +18,11 @@ protected:
         for (const char* task : tasks) {
             const QString section = QStringLiteral("ToDoEntry%1").arg(n++);
             const bool checked = task[0] == '+';
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QLatin1String(task + (checked ? 1 : 0))));
-            ASSERT_TRUE(shell.settings().WriteSetting(section, QStringLiteral("Check"),
-                                                      checked ? QStringLiteral("True") : QStringLiteral("False")));
+            ASSERT_TRUE(
+                shell.settings().WriteSetting(section, section, QLatin1String(task + (checked ? 1 : 0))));
+            ASSERT_TRUE(
+                shell.settings().WriteSetting(section, QStringLiteral("Check"),
+                                              checked ? QStringLiteral("True") : QStringLiteral("False")));
         }
     }
     void startOnTodo()
@@ -42,8 +45,8 @@ protected:
             const QString text = storedEntry("ToDoEntry", n);
             if (text.isEmpty() || text == QLatin1String("<none>"))
                 continue;
-            const QString check =
-                shell.settings().ReadSetting(QStringLiteral("ToDoEntry%1").arg(n), QStringLiteral("Check"), QString());
+            const QString check = shell.settings().ReadSetting(QStringLiteral("ToDoEntry%1").arg(n),
+                                                               QStringLiteral("Check"), QString());
             texts << (check == QLatin1String("True") ? QStringLiteral("+") : QString()) + text;
         }
         return texts.join(QLatin1Char(' '));
@@ -57,7 +60,7 @@ protected:
     EntryTextEdit* box() { return todoTab().taskTextBox(); }
     void focusBox()
     {
-        box()->setFocus(Qt::TabFocusReason);
+        box()->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([this] { return box()->hasFocus(); }));
     }
     void type(const QString& text)
@@ -139,10 +142,11 @@ TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
     todoTab().Command2Click();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Todo-Entries"));
-    EXPECT_EQ(shell.prompt.calls[0].text,
-              QStringLiteral("Sorry, but you have reached the maximum number of ToDo-List Entries. You have to "
-                             "delete some Entries or increase the maximum number of Entries before you proceed. "
-                             "Would you like to delete the oldest Entry now?"));
+    EXPECT_EQ(
+        shell.prompt.calls[0].text,
+        QStringLiteral("Sorry, but you have reached the maximum number of ToDo-List Entries. You have to "
+                       "delete some Entries or increase the maximum number of Entries before you proceed. "
+                       "Would you like to delete the oldest Entry now?"));
     EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
     EXPECT_EQ(tasks(), QStringLiteral("a b c"));
     EXPECT_EQ(todoTab().taskText(), QStringLiteral("d")) << "No keeps the text to add it later";
@@ -213,8 +217,9 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
     todoTab().Command3Click();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
-    EXPECT_EQ(shell.prompt.calls[0].text,
-              QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"));
+    EXPECT_EQ(
+        shell.prompt.calls[0].text,
+        QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"));
     EXPECT_EQ(tasks(), QStringLiteral("a c"));
     EXPECT_EQ(word(), QStringLiteral("L: 0")) << "No changes nothing";
 
@@ -226,6 +231,24 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
     EXPECT_EQ(word(), QStringLiteral("Deleted"));
     EXPECT_EQ(storedTasks(), QString());
     EXPECT_EQ(storedEntry("ToDoEntry", 0), QStringLiteral("<none>"));
+}
+
+TEST_F(TodoTabTest, AnAccessibilityPressReturnsBeforeTheQuestionIsAnswered)
+{
+    seedTodo({"a"});
+    startOnTodo();
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(todoButton("Command3"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Delete Entry"));
+    ASSERT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    shell.prompt.answers = {mb::IdNo};
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(shell.prompt.calls.isEmpty()) << "the screen reader's call came back first";
+    WAIT_EQ(shell.prompt.calls.size(), 1);
+    EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
+    EXPECT_EQ(tasks(), QStringLiteral("a"));
 }
 
 TEST_F(TodoTabTest, RefreshSweepsOutTheCompletedTasks)
@@ -274,9 +297,9 @@ TEST_F(TodoTabTest, ClearTextEmptiesTheBoxAndKeepsItsWordThroughTheFocusMove)
 
     // Leaving the box, Delete Entry or Refresh hides the status line; the list's own focus shows it
     // again for its selection only.
-    todoButton("Command5")->setFocus(Qt::TabFocusReason);
+    todoButton("Command5")->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(todoTab().lengthLine()->isShown());
-    todoTab().list()->setFocus(Qt::TabFocusReason);
+    todoTab().list()->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(todoTab().lengthLine()->isShown());
     EXPECT_EQ(todoTab().taskText(), QString());
 }
@@ -305,7 +328,8 @@ TEST_F(TodoTabTest, TheBoxTakesAThousandCharactersFromTheUser)
 {
     QString stored = QString(1200, QLatin1Char('s'));
     seedTodo({"x"});
-    ASSERT_TRUE(shell.settings().WriteSetting(QStringLiteral("ToDoEntry1"), QStringLiteral("ToDoEntry1"), stored));
+    ASSERT_TRUE(
+        shell.settings().WriteSetting(QStringLiteral("ToDoEntry1"), QStringLiteral("ToDoEntry1"), stored));
     startOnTodo();
 
     focusBox();

@@ -135,7 +135,7 @@ TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
     QWidget* startHelp = openWindow("frmStartHelp");
     ASSERT_NE(startHelp, nullptr);
     EXPECT_FALSE(isTopmost(&w)) << "the start help lies above the main window while it is open";
-    startHelp->close();
+    QTest::mouseClick(startHelp->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
     EXPECT_TRUE(isTopmost(&w));
     EXPECT_EQ(read("Intern", "StartHelp"), QStringLiteral("Yes"));
     EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
@@ -381,6 +381,50 @@ TEST_F(TrayWindowTest, AStoredPlaceThatIsNoNumberOrOffTheScreenIsCentred)
         EXPECT_EQ(at.x(), c.leftKept ? QByteArray(c.left).toInt() / 15 : centred.x());
         EXPECT_EQ(at.y(), c.topKept ? QByteArray(c.top).toInt() / 15 : centred.y());
     }
+}
+
+TEST_F(TrayWindowTest, APlaceOnASecondMonitorIsOnTheDesktop)
+{
+    // Two monitors of 1280 x 1024 pixels side by side, in twips at 96 DPI.
+    const QRectF left(0, 0, 19200, 15360);
+    const QRectF right(19200, 0, 19200, 15360);
+    const double width = 5412;
+    const double grip = 48 * 15;
+    const double titleBar = 24 * 15;
+    const struct {
+        double x;
+        double y;
+        bool onLeft;
+        bool onRight;
+    } cases[] = {
+        {21000, 1500, false, true},  {1500, 1500, true, false},    {19000, 1500, false, true},
+        {40000, 1500, false, false}, {21000, 15300, false, false}, {21000, -200, false, false},
+        {-5000, 1500, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_EQ(titleBarOnArea(left, c.x, c.y, width, grip, titleBar), c.onLeft);
+        EXPECT_EQ(titleBarOnArea(right, c.x, c.y, width, grip, titleBar), c.onRight);
+    }
+    // The whole desktop is every screen with its offset.
+    const QList<QRectF> desktop = desktopTwips(nullptr);
+    ASSERT_EQ(desktop.size(), QGuiApplication::screens().size());
+    const QRect first = QGuiApplication::screens().first()->geometry();
+    const ScreenTwips t = screenTwips(nullptr);
+    EXPECT_EQ(desktop.first(), QRectF(first.x() * t.twipsPerPixelX, first.y() * t.twipsPerPixelY,
+                                      first.width() * t.twipsPerPixelX, first.height() * t.twipsPerPixelY));
+}
+
+TEST_F(TrayWindowTest, ASessionSaveRequestStoresTheListsAndTheProgramGoesOn)
+{
+    seedLaterStart();
+    TrayWindow& w = start();
+    w.lists().pad().AddEntry(QStringLiteral("kept at the checkpoint"), 0);
+    w.saveForSession();
+    EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("kept at the checkpoint"));
+    EXPECT_FALSE(w.hasEnded());
+    EXPECT_EQ(endedSpy_->count(), 0);
+    EXPECT_TRUE(w.lists().watcher().isActive());
 }
 
 TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)

@@ -5,6 +5,7 @@
 #include "shell/Twips.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -361,6 +362,17 @@ TEST_F(WinPosDialogTest, NothingIsCutOff)
     storePosition(QStringLiteral("32767"), QStringLiteral("Centered"));
     open();
     test::expectNothingCutOff(dialog_);
+}
+
+TEST_F(WinPosDialogTest, AllSixEtchedLinesAreThere)
+{
+    open();
+    for (const char* name : {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6"}) {
+        auto* line = dialog_->findChild<QFrame*>(QLatin1String(name));
+        ASSERT_NE(line, nullptr) << name;
+        EXPECT_TRUE(line->isVisible()) << name;
+        EXPECT_EQ(line->frameShadow(), QFrame::Sunken) << name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+// The watcher's ticks in real time, which needs the event loop of the widget tier.
+
+#include "TestShell.h"
+#include "lists/ClipboardWatcher.h"
+#include "unit/FakeClipboard.h"
+#include "unit/ListsFixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace lumarick::test {
+namespace {
+
+class ClipboardWatcherTimingTest : public ListsFixture {
+protected:
+    ClipboardWatcherTimingTest()
+        : watcher(settings, clipboard, clip, storage, [](const QString&, int, const QString&) { return 1; })
+    {
+    }
+    ~ClipboardWatcherTimingTest() override { watcher.stop(); }
+
+    FakeClipboard clipboard;
+    ClipboardWatcher watcher;
+};
+
+TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextTickNotAtTheRetry)
+{
+    clip.AddEntry(QStringLiteral("A"), 0);
+    clipboard.failNextReadings();
+    const int readsBefore = clipboard.reads;
+    watcher.start();
+    WAIT_TRUE(clipboard.reads > readsBefore); // the failing check at the first tick
+    // Just after that tick the retry lies a second ahead; the good copy must not wait for it.
+    QTest::qWait(20);
+    clipboard.copy(QStringLiteral("good"));
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clip.slot(0) == QStringLiteral("good"); }, 5000));
+    EXPECT_LT(waited.elapsed(), ClipboardWatcher::kRetryMs - ClipboardWatcher::kIntervalMs)
+        << "checked at the next tick of the 250 ms grid";
+
+    // The same silent owner, unchanged, is asked again less often than every tick.
+    clipboard.failNextReadings();
+    QTest::qWait(ClipboardWatcher::kIntervalMs * 2);
+    const int failing = clipboard.reads;
+    QTest::qWait(ClipboardWatcher::kRetryMs * 2);
+    EXPECT_LE(clipboard.reads - failing, 3) << "no check at every tick for an unchanged failing owner";
+}
+
+} // namespace
+} // namespace lumarick::test
