@@ -126,18 +126,24 @@ launch() {
 copy() { wl-copy -- "$1"; }
 
 launch
-# The program is ready once its tray icon is registered (the first start also opens the help window).
-tray_registered() {
-    busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null | grep -q "$1"
+# The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
+tray_item() {
+    local name
+    for name in $(busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null | grep -o '":[0-9.]*' | tr -d '"'); do
+        if [[ "$(busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+            GetConnectionUnixProcessID s "$name" 2>/dev/null)" == "u $lumarick" ]]; then
+            echo "$name"
+            return 0
+        fi
+    done
+    return 1
 }
-if wait_for 30 tray_registered ":"; then
-    pass "the tray icon is registered with swaybar's watcher"
+if wait_for 30 tray_item >/dev/null; then
+    pass "the tray icon is registered with swaybar's watcher as $(tray_item)"
 else
-    fail "no tray icon registered"
+    fail "no tray icon of the program registered with the watcher"
 fi
-busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-    org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>&1 | head -3
 
 # 1. A copy while the program sits in the tray reaches the store.
 copy "copied on wayland"
@@ -147,18 +153,59 @@ else
     fail "wl-copy not recorded: slot 0 holds '$(clip_entry 0)'"
 fi
 
-# 2. Three copies and the first again: newest first, no duplicate.
+# 2. Choosing an older row puts it on the clipboard through our own source: a Wayland program
+# reads it. The window runs on XWayland, where xdotool can click and type.
+# Each is a command for wait_for, so that it looks again at every try.
+help_window() { xdotool search --onlyvisible --name '^General Starting Information' 2>/dev/null | head -1; }
+help_shown() { [[ -n "$(help_window)" ]]; }
+help_gone() { [[ -z "$(help_window)" ]]; }
+main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | head -1; }
+main_shown() { [[ -n "$(main_window)" ]]; }
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
+if wait_for 10 help_shown; then
+    # The first start's help window has the focus.
+    wait_for 10 is_active "$(help_window)"
+    xdotool key Escape
+    wait_for 10 help_gone || fail "Escape left the help window open"
+fi
+copy "older row"
+wait_for 10 entry_is 0 "older row" || fail "'older row' not recorded"
+copy "newer row"
+wait_for 10 entry_is 0 "newer row" || fail "'newer row' not recorded"
+busctl --user call "$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem Activate ii 0 0 >/dev/null
+if wait_for 10 main_shown; then
+    main=$(main_window)
+    wait_for 10 is_active "$main" || echo "note: the main window is not active"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    # With three rows, a click into the Clip-List's empty lower part (above the length line)
+    # gives it the focus; Return on the second
+    # row runs what a double-click on it runs.
+    xdotool mousemove --window "$main" $((WIDTH - 40)) $((HEIGHT - 60)) click 1
+    sleep 0.3
+    xdotool key Home Down Return
+    if wait_for 5 pastes "older row"; then
+        pass "the chosen older row is on the Wayland clipboard (wl-paste)"
+    else
+        fail "wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)' after choosing the older row"
+    fi
+else
+    fail "the tray item's Activate showed no main window"
+fi
+
+# 3. Three copies and the first again: newest first, no duplicate.
 for text in first second third first; do
     copy "$text"
     wait_for 10 entry_is 0 "$text" || fail "'$text' not recorded"
 done
-if [[ "$(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)" == "first,third,second,copied on wayland" ]]; then
+if [[ "$(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)" == "first,third,second,older row" ]]; then
     pass "newest first, no duplicate"
 else
     fail "order: $(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)"
 fi
 
-# 3. A source that never writes: the next copy still arrives within half a second.
+# 4. A source that never writes: the next copy still arrives within half a second.
 "$helper" silent >"$root/logs/wloffer-silent.log" 2>&1 &
 silent=$!
 pids+=("$silent")
@@ -174,7 +221,7 @@ else
 fi
 kill "$silent" 2>/dev/null
 
-# 4. A password manager's secret never reaches the store.
+# 5. A password manager's secret never reaches the store.
 "$helper" secret "hunter2-wayland" >"$root/logs/wloffer-secret.log" 2>&1 &
 secret=$!
 pids+=("$secret")
@@ -188,14 +235,6 @@ else
     pass "secret not stored"
 fi
 kill "$secret" 2>/dev/null
-
-# 5. Our own write is served to Wayland programs without any focus: "Clear Board" from the tray
-# menu goes through the same source as a double-click; here the text we serve after the secret.
-if [[ "$(timeout 5 wl-paste --no-newline 2>/dev/null)" == "after the secret" ]]; then
-    pass "wl-paste reads the clipboard"
-else
-    fail "wl-paste read '$(timeout 5 wl-paste --no-newline 2>&1)'"
-fi
 
 # 6. SIGKILL in the middle of fast copies: the store stays a whole database.
 for n in $(seq 1 30); do
