@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test tier:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
+#   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -47,8 +48,10 @@ tier() {
 if step "bootstrap" scripts/bootstrap.sh; then
     if step "build (build/)" scripts/build.sh; then
         step "e2e tier (build/)" tier build e2e --timeout 300
+        step "wayland tier (build/)" tier build e2e-wayland --timeout 300
     else
         skip "e2e tier (build/)" "the build failed"
+        skip "wayland tier (build/)" "the build failed"
     fi
     if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
         step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Wayland tier: the built program on sway (headless backend, software rendering, XWayland on)
 # with a private D-Bus session bus and swaybar as the tray host. wl-copy and a data-control helper
-# copy, the store is read with sqlite3, wl-paste reads what the program serves, busctl looks at the
+# copy, the store is read with sqlite3, wl-paste reads what the program serves, dbus-send looks at the
 # tray, xdotool clicks the program's windows on XWayland.
 #   run.sh PROGRAM WLOFFER
 # sway refuses to run as root: as root, the tier runs as the unprivileged user lumarick-e2e
@@ -127,12 +127,13 @@ copy() { wl-copy -- "$1"; }
 
 launch
 # The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
+bus() { dbus-send --session --print-reply "$@" 2>/dev/null; }
 tray_item() {
     local name
-    for name in $(busctl --user get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null | grep -o '":[0-9.]*' | tr -d '"'); do
-        if [[ "$(busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-            GetConnectionUnixProcessID s "$name" 2>/dev/null)" == "u $lumarick" ]]; then
+    for name in $(bus --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"'); do
+        if [[ "$(bus --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+            "string:$name" | awk '/uint32/ {print $2}')" == "$lumarick" ]]; then
             echo "$name"
             return 0
         fi
@@ -173,15 +174,14 @@ copy "older row"
 wait_for 10 entry_is 0 "older row" || fail "'older row' not recorded"
 copy "newer row"
 wait_for 10 entry_is 0 "newer row" || fail "'newer row' not recorded"
-busctl --user call "$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem Activate ii 0 0 >/dev/null
+bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
 if wait_for 10 main_shown; then
     main=$(main_window)
     wait_for 10 is_active "$main" || echo "note: the main window is not active"
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    # With three rows, a click into the Clip-List's empty lower part (above the length line)
-    # gives it the focus; Return on the second
-    # row runs what a double-click on it runs.
+    # With three rows, a click into the Clip-List's empty lower part (above the length line) gives
+    # it the focus; Return on the second row runs what a double-click on it runs.
     xdotool mousemove --window "$main" $((WIDTH - 40)) $((HEIGHT - 60)) click 1
     sleep 0.3
     xdotool key Home Down Return
