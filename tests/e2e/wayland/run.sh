@@ -5,51 +5,31 @@
 # tray, xdotool clicks the program's windows on XWayland.
 #   run.sh PROGRAM WLOFFER
 # sway refuses to run as root: as root, the tier runs as the unprivileged user lumarick-e2e
-# (created on first use) from a copy of the two programs it can read.
+# (created on first use) from copies of the two programs (see scripts/sway-session.sh).
 set -uo pipefail
 
 if (($# != 2)); then
     echo "usage: $0 PROGRAM WLOFFER" >&2
     exit 2
 fi
+# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged.
+source "${SWAY_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/sway-session.sh}"
+sway_unprivileged "$1" "$2"
 program=$(realpath "$1")
 helper=$(realpath "$2")
-self=$(realpath "$0")
 
-if ((EUID == 0)); then
-    user=lumarick-e2e
-    if ! id -u "$user" >/dev/null 2>&1; then
-        useradd --system --user-group --create-home --home-dir "/var/lib/$user" --shell /usr/sbin/nologin "$user" ||
-            { echo "wayland tier: cannot create the user $user" >&2; exit 1; }
-    fi
-    stage=$(mktemp -d /tmp/lumarick-wayland.XXXXXX)
-    chmod 755 "$stage"
-    install -m 755 "$program" "$stage/lumarick"
-    install -m 755 "$helper" "$stage/wloffer"
-    install -m 755 "$self" "$stage/run.sh"
-    runuser -u "$user" -- "$stage/run.sh" "$stage/lumarick" "$stage/wloffer"
-    status=$?
-    rm -rf "$stage"
-    exit $status
-fi
-
-root=$(mktemp -d /tmp/lumarick-sway.XXXXXX)
-mkdir -p "$root/runtime" "$root/home" "$root/config" "$root/xdg" "$root/logs"
-chmod 700 "$root/runtime"
 pids=()
 cleanup() {
     local pid
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        pid=${pids[i]}
-        kill "$pid" 2>/dev/null
-    done
-    sleep 0.5
     for pid in "${pids[@]}"; do
         kill -9 "$pid" 2>/dev/null
     done
-    rm -rf "$root"
+    sway_session_stop
 }
 trap cleanup EXIT
+sway_session_start || exit 1
+root=$SWAY_SESSION_DIR
+echo "sway runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
 
 failures=0
 fail() {
@@ -66,47 +46,7 @@ show_logs() {
         tail -n 20 "$log"
     done
 }
-
-# wait_for SECONDS COMMAND...: polls the command every 50 ms until it succeeds.
-wait_for() {
-    local limit=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(date +%s%N) > limit)) && return 1
-        sleep 0.05
-    done
-}
-
-export HOME=$root/home XDG_RUNTIME_DIR=$root/runtime XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/xdg
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-# The private session bus.
-dbus-daemon --session --nofork --address="unix:path=$root/runtime/bus" >"$root/logs/dbus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/runtime/bus
-wait_for 10 test -S "$root/runtime/bus" || { echo "no session bus"; exit 1; }
-
-cat >"$root/sway.conf" <<CONF
-output * resolution 1280x800
-xwayland enable
-exec env | grep -E '^(DISPLAY|WAYLAND_DISPLAY)=' >"$root/sway.env.part" && mv "$root/sway.env.part" "$root/sway.env"
-bar {
-    swaybar_command swaybar
-    status_command true
-    tray_output *
-}
-CONF
-WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$root/sway.conf" \
-    >"$root/logs/sway.log" 2>&1 &
-pids+=($!)
-if ! wait_for 30 test -s "$root/sway.env"; then
-    echo "sway did not start"
-    show_logs
-    exit 1
-fi
-# shellcheck disable=SC1091
-set -a && . "$root/sway.env" && set +a
-echo "sway runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
+wait_for() { sway_wait "$@"; }
 
 store=$root/config/Quorvel/Lumarick.sqlite3
 # clip_entry N: the stored text of Clip-List slot N.
