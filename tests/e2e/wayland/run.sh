@@ -3,20 +3,22 @@
 # with a private D-Bus session bus and swaybar as the tray host. wl-copy and a data-control helper
 # copy, the store is read with sqlite3, wl-paste reads what the program serves, dbus-send looks at the
 # tray, xdotool clicks the program's windows on XWayland.
-#   run.sh PROGRAM WLOFFER
+#   run.sh PROGRAM WLOFFER READER_TESTS
+# READER_TESTS (the reader on its own against the compositor) runs first, then the program's cases.
 # sway refuses to run as root: as root, the tier runs as the unprivileged user lumarick-e2e
-# (created on first use) from copies of the two programs (see scripts/sway-session.sh).
+# (created on first use) from copies of the three programs (see scripts/sway-session.sh).
 set -uo pipefail
 
-if (($# != 2)); then
-    echo "usage: $0 PROGRAM WLOFFER" >&2
+if (($# != 3)); then
+    echo "usage: $0 PROGRAM WLOFFER READER_TESTS" >&2
     exit 2
 fi
 # The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged.
 source "${SWAY_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/sway-session.sh}"
-sway_unprivileged "$1" "$2"
+sway_unprivileged "$1" "$2" "$3"
 program=$(realpath "$1")
 helper=$(realpath "$2")
+reader_tests=$(realpath "$3")
 
 pids=()
 cleanup() {
@@ -48,6 +50,14 @@ show_logs() {
 }
 wait_for() { sway_wait "$@"; }
 
+if (cd "$root" && LUMARICK_WLOFFER=$helper timeout 120 "$reader_tests" 2>&1 | tee "$root/logs/reader-tests.log" |
+    grep -E '^\[( +OK|  FAILED|  PASSED) '); then
+    grep -q '^\[  PASSED  \]' "$root/logs/reader-tests.log" && ! grep -q '^\[  FAILED  \]' "$root/logs/reader-tests.log" ||
+        fail "the reader's own tests"
+else
+    fail "the reader's own tests did not run"
+fi
+
 store=$root/config/Quorvel/Lumarick.sqlite3
 # clip_entry N: the stored text of Clip-List slot N.
 clip_entry() {
@@ -63,7 +73,8 @@ launch() {
     lumarick=$!
     pids+=("$lumarick")
 }
-copy() { wl-copy -- "$1"; }
+# wl-copy serves from the background: it must not hold our output open.
+copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
 
 launch
 # The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
