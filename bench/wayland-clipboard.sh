@@ -97,10 +97,11 @@ PY
 item=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
     string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"' | head -1)
-dbus-send --session --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0
+dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
 main_shown() { xdotool search --onlyvisible --name '^Lumarick$' >/dev/null 2>&1; }
 sway_wait 10 main_shown
 window=$(xdotool search --onlyvisible --name '^Lumarick$' | head -1)
+[[ -n "$window" ]] || echo "no main window to ping (tray item: $item)"
 head -c 20000000 /dev/zero | tr '\0' 'w' >"$SWAY_SESSION_DIR/20mb"
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
 echo 5 >/proc/$pid/clear_refs
