@@ -6,13 +6,15 @@
 #   scripts/bootstrap.sh --windows  only what the Windows tier needs (scripts/test-windows.sh)
 set -euo pipefail
 
-# To compile and link: the toolchain, Qt 6 Widgets, SQLite, xcb with XFixes, GoogleTest, Google Benchmark.
+# To compile and link: the toolchain, Qt 6 Widgets, SQLite, xcb with XFixes, the Wayland client library
+# with wayland-scanner, GoogleTest, Google Benchmark.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev libxcb1-dev libxcb-xfixes0-dev
-                libgtest-dev libbenchmark-dev)
+                libwayland-dev libgtest-dev libbenchmark-dev)
 # To run and test: the sqlite3 shell, an X server, a window manager, a tray host, and the tools that
 # copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
-# for the clipboard benchmark.
-TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3)
+# for the clipboard benchmark. The Wayland tier: the compositor sway (swaybar is the tray host) with
+# XWayland, wl-clipboard to copy and paste, and a private D-Bus session bus with dbus-send.
+TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus)
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)

@@ -5,6 +5,7 @@
 #   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
 #   the program alone  in build-release/ (a Release build, as packages are made)
+#   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -50,10 +51,12 @@ tier() {
 if step "bootstrap" scripts/bootstrap.sh; then
     if step "build (build/)" scripts/build.sh; then
         step "e2e tier (build/)" tier build e2e --timeout 300
+        step "wayland tier (build/)" tier build e2e-wayland --timeout 300
         # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
         step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
         skip "e2e tier (build/)" "the build failed"
+        skip "wayland tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
     # Packages are release builds: the program alone is built that way too, in a folder of its own.

@@ -1,10 +1,15 @@
 #include "shell/Application.h"
 
+#include "platform/ClipboardChoice.h"
 #include "platform/QtClipboard.h"
 #include "platform/SingleInstance.h"
 #ifdef LUMARICK_X11_CLIPBOARD
 #include "platform/X11Clipboard.h"
 #endif
+#ifdef LUMARICK_WAYLAND_CLIPBOARD
+#include "platform/WaylandClipboard.h"
+#endif
+#include "shell/ClipboardNotice.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/Settings.h"
 #include "shell/TrayWindow.h"
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdlib>
 
 #ifdef Q_OS_UNIX
@@ -42,18 +48,42 @@ void storeBeforeExit()
         g_running->storeOnAbruptEnd();
 }
 
-// Reading another program's clipboard through QClipboard blocks for seconds when that program
-// does not answer; on X11 a reader of our own does it on its own thread.
-std::unique_ptr<Clipboard> makeClipboard()
+std::unique_ptr<Clipboard> makeX11Clipboard()
 {
 #ifdef LUMARICK_X11_CLIPBOARD
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         auto x11 = std::make_unique<X11Clipboard>();
         if (x11->start())
             return x11;
     }
 #endif
-    return std::make_unique<QtClipboard>();
+    return nullptr;
+}
+
+// Reading another program's clipboard through QClipboard blocks for seconds when that program
+// does not answer, and on Wayland sees copies only while we have the focus: readers of our own do
+// it on their own threads where the desktop lets them.
+ClipboardChoice makeClipboard()
+{
+    ClipboardCandidates candidates;
+#ifdef LUMARICK_WAYLAND_CLIPBOARD
+    candidates.wayland = []() -> std::unique_ptr<Clipboard> {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return nullptr;
+        // While a restarted compositor is awaited, the X11 reader or QClipboard stands in.
+        auto wayland = std::make_unique<WaylandClipboard>([]() -> std::unique_ptr<Clipboard> {
+            if (auto x11 = makeX11Clipboard())
+                return x11;
+            return std::make_unique<QtClipboard>();
+        });
+        if (wayland->start())
+            return wayland;
+        return nullptr;
+    };
+#endif
+    candidates.x11 = makeX11Clipboard;
+    candidates.qt = [] { return std::make_unique<QtClipboard>(); };
+    return chooseClipboard(QGuiApplication::platformName(), candidates);
 }
 
 } // namespace
@@ -93,7 +123,8 @@ int Application::run()
     env.legacyHive = &p.user;
     env.legacyRoot = store::kLegacyAreaKey;
 #endif
-    p.clipboard = makeClipboard();
+    ClipboardChoice choice = makeClipboard();
+    p.clipboard = std::move(choice.clipboard);
     env.clipboard = p.clipboard.get();
     p.window = std::make_unique<TrayWindow>(p.settings, p.prompt, env);
     TrayWindow* window = p.window.get();
@@ -129,6 +160,9 @@ int Application::run()
 #endif
     if (!window->startUp())
         return 0;
+    if (choice.focusOnly) {
+        QTimer::singleShot(0, window, [&p] { tellFocusOnlyClipboard(p.settings, p.prompt); });
+    }
     g_running = window;
     std::atexit(storeBeforeExit);
     const int code = QApplication::exec();

@@ -1,10 +1,12 @@
 #include "shell/Application.h"
 #include "store/SettingKeys.h"
+#include "shell/WindowPlatform.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    lumarick::choosePreferredWindowPlatform();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumarick"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));

@@ -1,6 +1,8 @@
 # Files of src/shell, by library.
 list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/Twips.cpp
+  ${LUMARICK_DIR}/ClipboardNotice.cpp
+  ${LUMARICK_DIR}/WindowPlatform.cpp
   ${LUMARICK_DIR}/Settings.cpp
 )
 list(APPEND LUMARICK_WIDGETS_SOURCES

@@ -33,6 +33,8 @@ inline constexpr SettingKey ProgramName{"Extern", "LumarickName", ""};
 inline constexpr SettingKey MessageEntry{"MessageEntry", "MessageEntry", ""};
 inline constexpr SettingKey CalcMemory{"CalcEntry", "M1", "0"};
 inline constexpr SettingKey ClipEntryText{"ClipEntryText", "ClipEntryText", ""};
+// "1" once the user has been told that this desktop shows us copies only while we have the focus.
+inline constexpr SettingKey FocusOnlyClipboardTold{"Intern", "FocusOnlyClipboardTold", ""};
 } // namespace keys
 
 // The program's own version, stamped into "Extern" at start.

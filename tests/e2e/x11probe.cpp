@@ -29,8 +29,9 @@ int usage()
            "       x11probe wait-tray [SECONDS]\n"
            "       x11probe tray-icon PID [SECONDS]     print the window id of PID's embedded tray icon\n"
            "       x11probe screenshot FILE.png [X Y WIDTH HEIGHT]\n"
-           "       x11probe ping-stall PID MILLISECONDS\n"
-           "            ping the user-interface thread of PID (through its tray icon window) every 5 ms\n"
+           "       x11probe ping-stall PID MILLISECONDS [WINDOW]\n"
+           "            ping the user-interface thread of PID (through its tray icon window, or the given\n"
+           "            window of it where the tray is not XEmbed) every 5 ms\n"
            "            for MILLISECONDS; print the count, median and longest round trip\n"
            "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
            "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
@@ -240,14 +241,19 @@ int startup(std::chrono::milliseconds timeout, std::vector<std::string> argv)
 
 // _NET_WM_PING sent to one of the program's windows is answered by the thread that handles its
 // window events, so the round trip is as long as that thread is busy with something else.
-int pingStall(pid_t pid, std::chrono::milliseconds duration)
+int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window)
 {
     auto x = connectOrComplain();
     if (!x) {
         return 1;
     }
     std::optional<WindowInfo> icon;
-    waitUntil([&] { return (icon = x->embeddedTrayIcon(pid)).has_value(); }, 10s);
+    if (window != 0) {
+        icon = WindowInfo{};
+        icon->id = window;
+    } else {
+        waitUntil([&] { return (icon = x->embeddedTrayIcon(pid)).has_value(); }, 10s);
+    }
     if (!icon) {
         std::cerr << "x11probe: no embedded tray icon of process " << pid << "\n";
         return 1;
@@ -360,8 +366,9 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (command == "ping-stall" && argc == 4) {
-        return pingStall(std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])));
+    if (command == "ping-stall" && (argc == 4 || argc == 5)) {
+        return pingStall(std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])),
+                         argc == 5 ? static_cast<xcb_window_t>(std::strtoul(argv[4], nullptr, 0)) : 0);
     }
     if (command == "startup") {
         int i = 2;

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Clipboard benchmark on Wayland: the built program on sway (headless, see scripts/sway-session.sh)
+# with wl-copy owning the clipboard, the store read with sqlite3. Measures the idle cost with a short
+# and with a 1 MB text on the clipboard, the time from a copy to the text in the store, and a 20 MB
+# text (memory growth, and the longest stall of the user-interface thread: x11probe pings the main
+# window, which runs on XWayland, every 5 ms).
+#   bench/wayland-clipboard.sh [IDLE_SECONDS]   (default 60); as root it runs as the test user
+set -uo pipefail
+cd "$(dirname "$0")/.."
+if [[ -z "${SWAY_SESSION_SCRIPT:-}" ]]; then
+    scripts/bootstrap.sh >/dev/null
+    scripts/build.sh --target lumarick --target x11probe >/dev/null || exit 1
+    lumarick=$PWD/build/src/lumarick
+    probe=$PWD/build/tests/e2e/x11probe
+    source scripts/sway-session.sh
+    sway_unprivileged "$lumarick" "$probe" # returns here when not root
+    SWAY_SESSION_SCRIPT=$PWD/scripts/sway-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" "${1:-60}"
+fi
+source "$SWAY_SESSION_SCRIPT"
+lumarick=$1
+probe=$2
+idle=${3:-60}
+
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+    sway_session_stop
+}
+trap cleanup EXIT
+sway_session_start || exit 1
+store=$XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+top() {
+    sqlite3 "file:$store?mode=ro" \
+        "SELECT substr(CAST(data AS TEXT), 1, 40) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry0' AND name='ClipEntry0'" \
+        2>/dev/null | tr -d '\0'
+}
+top_is() { [[ "$(top)" == "$1" ]]; }
+start_program() {
+    "$lumarick" >>"$SWAY_SESSION_DIR/logs/lumarick.log" 2>&1 &
+    pid=$!
+    sleep 3
+}
+stop_program() {
+    kill -INT "$pid"
+    wait "$pid"
+    pid=""
+}
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
+idle_cost() {
+    sleep 5
+    local t0 s0
+    t0=$(ticks)
+    s0=$(switches)
+    sleep "$idle"
+    echo "$(((($(ticks) - t0) * 10 * 60) / idle)) ms CPU, $(((($(switches) - s0) * 60) / idle)) context switches per minute"
+}
+
+start_program
+stop_program
+sqlite3 "$store" "INSERT OR REPLACE INTO vals VALUES('Software\\Quorvel\\Lumarick\\Intern', 'StartHelp', 1, CAST('No' AS BLOB))"
+start_program
+echo "threads: $(ls /proc/$pid/task | wc -l)"
+
+wl-copy "a short text" >/dev/null 2>&1
+sway_wait 10 top_is "a short text"
+echo "idle, short text on the clipboard: $(idle_cost)"
+
+head -c 1000000 /dev/zero | tr '\0' 'm' >"$SWAY_SESSION_DIR/1mb"
+wl-copy <"$SWAY_SESSION_DIR/1mb" >/dev/null 2>&1
+sway_wait 10 top_is "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"
+echo "idle, 1 MB text on the clipboard: $(idle_cost)"
+
+# From the start of wl-copy to the text in the store, polled every 2 ms through one read-only connection.
+/usr/bin/python3 - "$store" <<'PY'
+import sqlite3, subprocess, sys, time
+db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+def top():
+    row = db.execute("SELECT data FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry0' "
+                     "AND name='ClipEntry0'").fetchone()
+    return bytes(row[0]).rstrip(b"\0").decode() if row else None
+times = []
+for n in range(50):
+    text = f"copy number {n}"
+    start = time.monotonic()
+    subprocess.run(["wl-copy", text], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while top() != text and time.monotonic() - start < 10:
+        time.sleep(0.002)
+    times.append((time.monotonic() - start) * 1000)
+    time.sleep(0.2)
+times.sort()
+print(f"copy -> store, 50 copies (wl-copy included): p50 {times[24]:.0f} ms, p95 {times[47]:.0f} ms")
+PY
+
+# The main window shown once (through the tray item), so that there is an XWayland window to ping.
+item=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"' | head -1)
+dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+main_shown() { xdotool search --onlyvisible --name '^Lumarick$' >/dev/null 2>&1; }
+sway_wait 10 main_shown
+window=$(xdotool search --onlyvisible --name '^Lumarick$' | head -1)
+[[ -n "$window" ]] || echo "no main window to ping (tray item: $item)"
+head -c 20000000 /dev/zero | tr '\0' 'w' >"$SWAY_SESSION_DIR/20mb"
+rss_before=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+echo 5 >/proc/$pid/clear_refs
+"$probe" ping-stall "$pid" 6000 "$window" >"$SWAY_SESSION_DIR/pings" &
+ping=$!
+sleep 1
+start=$(now_ms)
+wl-copy <"$SWAY_SESSION_DIR/20mb" >/dev/null 2>&1
+sway_wait 30 top_is "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"
+stored=$(($(now_ms) - start))
+wait "$ping"
+peak=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
+echo "20 MB text: in the store after $stored ms (polled every 50 ms); peak RSS growth $(((peak - rss_before) / 1024)) MB;" \
+    "UI thread pings: $(cat "$SWAY_SESSION_DIR/pings")"
+stop_program

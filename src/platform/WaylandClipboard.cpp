@@ -1,0 +1,109 @@
+#include "platform/WaylandClipboard.h"
+
+namespace lumarick {
+
+WaylandClipboard::WaylandClipboard(Fallback fallback, QObject* parent)
+    : QObject(parent),
+      reader_(
+          [this] { QMetaObject::invokeMethod(this, &WaylandClipboard::takeDelivery, Qt::QueuedConnection); },
+          [this] {
+              QMetaObject::invokeMethod(this, &WaylandClipboard::loseCompositor, Qt::QueuedConnection);
+          }),
+      makeFallback_(std::move(fallback))
+{
+    reconnect_.setInterval(kReconnectMs);
+    connect(&reconnect_, &QTimer::timeout, this, &WaylandClipboard::reconnect);
+}
+
+WaylandClipboard::~WaylandClipboard()
+{
+    reader_.stop();
+}
+
+bool WaylandClipboard::start()
+{
+    return reader_.start();
+}
+
+ClipboardReading WaylandClipboard::read()
+{
+    if (fallback_)
+        return fallback_->read();
+    // The watcher asks again after a failed reading; so does the reader, then.
+    if (current_.failed)
+        reader_.requestFetch();
+    return current_;
+}
+
+void WaylandClipboard::changed()
+{
+    ++changes_;
+    notifyChanged();
+}
+
+void WaylandClipboard::know(const ClipboardReading& reading)
+{
+    if (reading.text == current_.text && reading.failed == current_.failed &&
+        reading.secret == current_.secret)
+        return;
+    current_ = reading;
+    changed();
+}
+
+void WaylandClipboard::takeDelivery()
+{
+    std::optional<WaylandSelectionReader::Result> result = reader_.take();
+    if (!result || fallback_ || (hasWritten_ && result->change <= staleUpTo_))
+        return;
+    know(result->reading);
+}
+
+void WaylandClipboard::setText(const QString& text)
+{
+    if (fallback_) {
+        fallback_->setText(text);
+        return;
+    }
+    staleUpTo_ = reader_.changes();
+    hasWritten_ = true;
+    reader_.offerText(text);
+    know(ClipboardReading{text, false, false});
+}
+
+void WaylandClipboard::clear()
+{
+    if (fallback_) {
+        fallback_->clear();
+        return;
+    }
+    staleUpTo_ = reader_.changes();
+    hasWritten_ = true;
+    reader_.clearSelection();
+    know(ClipboardReading{});
+}
+
+void WaylandClipboard::loseCompositor()
+{
+    if (fallback_ || reader_.running())
+        return;
+    reader_.stop();
+    fallback_ = makeFallback_();
+    fallback_->setChangeHandler([this] { changed(); });
+    changed();
+    reconnect_.start();
+}
+
+void WaylandClipboard::reconnect()
+{
+    if (!reader_.start())
+        return;
+    reconnect_.stop();
+    fallback_.reset();
+    // What the new connection finds is not known until its first fetch.
+    current_ = ClipboardReading{QString(), true, false};
+    staleUpTo_ = 0;
+    hasWritten_ = false;
+    changed();
+}
+
+} // namespace lumarick

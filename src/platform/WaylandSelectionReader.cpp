@@ -1,0 +1,739 @@
+#include "platform/WaylandSelectionReader.h"
+
+#include "data-control-client-protocol.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
+
+namespace lumarick {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Longest time a whole transfer may trickle in before it is given up; a reader of ours that takes
+// longer than this between two chunks is given up too.
+constexpr auto kTransferLimit = std::chrono::seconds(10);
+constexpr std::size_t kHintBytes = 64;
+const char* const kHintType = "x-kde-passwordManagerHint";
+// The text forms we ask for, best first; and serve, all of them.
+const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
+
+void drainWakeups(int fd)
+{
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void chopPartialSequence(std::string& bytes)
+{
+    std::size_t lead = bytes.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        --lead;
+        const auto byte = static_cast<unsigned char>(bytes[lead]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (bytes.size() - lead < need)
+                bytes.resize(lead);
+            return;
+        }
+    }
+}
+
+wl_proxy* asProxy(void* object)
+{
+    return static_cast<wl_proxy*>(object);
+}
+
+// What the session hears from the compositor, whichever family speaks.
+class Events {
+public:
+    virtual ~Events() = default;
+    virtual void onDataOffer(wl_proxy* offer) = 0;
+    virtual void onOfferType(wl_proxy* offer, const char* type) = 0;
+    virtual void onSelection(wl_proxy* offer) = 0;
+    virtual void onPrimarySelection(wl_proxy* offer) = 0;
+    virtual void onFinished() = 0;
+    virtual void onSend(wl_proxy* source, const char* type, int fd) = 0;
+    virtual void onCancelled(wl_proxy* source) = 0;
+};
+
+// What the session asks of the compositor. Both families have the same requests and events in
+// the same order; only the names differ.
+class Protocol {
+public:
+    virtual ~Protocol() = default;
+    virtual wl_proxy* getDevice(wl_seat* seat, Events* events) = 0;
+    virtual wl_proxy* createSource(Events* events) = 0;
+    virtual void offer(wl_proxy* source, const char* type) = 0;
+    virtual void setSelection(wl_proxy* device, wl_proxy* source) = 0;
+    virtual void receive(wl_proxy* offer, const char* type, int fd) = 0;
+    virtual void destroyOffer(wl_proxy* offer) = 0;
+    virtual void destroySource(wl_proxy* source) = 0;
+    virtual void destroyDevice(wl_proxy* device) = 0;
+};
+
+#define LUMARICK_DATA_CONTROL_FAMILY(Family, prefix, newest)                                                 \
+    struct Family {                                                                                          \
+        using Manager = prefix##_manager_v1;                                                                 \
+        using Device = prefix##_device_v1;                                                                   \
+        using Source = prefix##_source_v1;                                                                   \
+        using Offer = prefix##_offer_v1;                                                                     \
+        using DeviceListener = prefix##_device_v1_listener;                                                  \
+        using SourceListener = prefix##_source_v1_listener;                                                  \
+        using OfferListener = prefix##_offer_v1_listener;                                                    \
+        static const wl_interface* managerInterface() { return &prefix##_manager_v1_interface; }             \
+        static constexpr uint32_t kNewest = newest;                                                          \
+        static Device* getDevice(Manager* m, wl_seat* s)                                                     \
+        {                                                                                                    \
+            return prefix##_manager_v1_get_data_device(m, s);                                                \
+        }                                                                                                    \
+        static Source* createSource(Manager* m) { return prefix##_manager_v1_create_data_source(m); }        \
+        static void destroyManager(Manager* m) { prefix##_manager_v1_destroy(m); }                           \
+        static void offer(Source* s, const char* t) { prefix##_source_v1_offer(s, t); }                      \
+        static void destroySource(Source* s) { prefix##_source_v1_destroy(s); }                              \
+        static void setSelection(Device* d, Source* s) { prefix##_device_v1_set_selection(d, s); }           \
+        static void destroyDevice(Device* d) { prefix##_device_v1_destroy(d); }                              \
+        static void receive(Offer* o, const char* t, int fd) { prefix##_offer_v1_receive(o, t, fd); }        \
+        static void destroyOffer(Offer* o) { prefix##_offer_v1_destroy(o); }                                 \
+        static int listen(Device* d, const DeviceListener* l, void* e)                                       \
+        {                                                                                                    \
+            return prefix##_device_v1_add_listener(d, l, e);                                                 \
+        }                                                                                                    \
+        static int listen(Source* s, const SourceListener* l, void* e)                                       \
+        {                                                                                                    \
+            return prefix##_source_v1_add_listener(s, l, e);                                                 \
+        }                                                                                                    \
+        static int listen(Offer* o, const OfferListener* l, void* e)                                         \
+        {                                                                                                    \
+            return prefix##_offer_v1_add_listener(o, l, e);                                                  \
+        }                                                                                                    \
+    }
+
+// The standard family; the older one is spoken at version 1, whose device sends no primary
+// selection (we do not record it anyway).
+LUMARICK_DATA_CONTROL_FAMILY(ExtFamily, ext_data_control, 1);
+LUMARICK_DATA_CONTROL_FAMILY(WlrFamily, zwlr_data_control, 1);
+#undef LUMARICK_DATA_CONTROL_FAMILY
+
+template <class F> class ProtocolOf final : public Protocol {
+public:
+    explicit ProtocolOf(typename F::Manager* manager) : manager_(manager) {}
+    ~ProtocolOf() override { F::destroyManager(manager_); }
+
+    wl_proxy* getDevice(wl_seat* seat, Events* events) override
+    {
+        typename F::Device* device = F::getDevice(manager_, seat);
+        F::listen(device, &kDevice, events);
+        return asProxy(device);
+    }
+    wl_proxy* createSource(Events* events) override
+    {
+        typename F::Source* source = F::createSource(manager_);
+        F::listen(source, &kSource, events);
+        return asProxy(source);
+    }
+    void offer(wl_proxy* source, const char* type) override { F::offer(src(source), type); }
+    void setSelection(wl_proxy* device, wl_proxy* source) override
+    {
+        F::setSelection(reinterpret_cast<typename F::Device*>(device), src(source));
+    }
+    void receive(wl_proxy* offer, const char* type, int fd) override
+    {
+        F::receive(reinterpret_cast<typename F::Offer*>(offer), type, fd);
+    }
+    void destroyOffer(wl_proxy* offer) override
+    {
+        F::destroyOffer(reinterpret_cast<typename F::Offer*>(offer));
+    }
+    void destroySource(wl_proxy* source) override { F::destroySource(src(source)); }
+    void destroyDevice(wl_proxy* device) override
+    {
+        F::destroyDevice(reinterpret_cast<typename F::Device*>(device));
+    }
+
+private:
+    static typename F::Source* src(wl_proxy* p) { return reinterpret_cast<typename F::Source*>(p); }
+    static Events* to(void* data) { return static_cast<Events*>(data); }
+
+    static inline const typename F::OfferListener kOffer = {
+        [](void* data, typename F::Offer* offer, const char* type) {
+            to(data)->onOfferType(asProxy(offer), type);
+        },
+    };
+    static inline const typename F::DeviceListener kDevice = {
+        [](void* data, typename F::Device*, typename F::Offer* offer) {
+            F::listen(offer, &kOffer, data);
+            to(data)->onDataOffer(asProxy(offer));
+        },
+        [](void* data, typename F::Device*, typename F::Offer* offer) {
+            to(data)->onSelection(asProxy(offer));
+        },
+        [](void* data, typename F::Device*) { to(data)->onFinished(); },
+        [](void* data, typename F::Device*, typename F::Offer* offer) {
+            to(data)->onPrimarySelection(asProxy(offer));
+        },
+    };
+    static inline const typename F::SourceListener kSource = {
+        [](void* data, typename F::Source* source, const char* type, int32_t fd) {
+            to(data)->onSend(asProxy(source), type, fd);
+        },
+        [](void* data, typename F::Source* source) { to(data)->onCancelled(asProxy(source)); },
+    };
+
+    typename F::Manager* manager_;
+};
+
+struct Globals {
+    wl_seat* seat = nullptr;
+    uint32_t extName = 0, extVersion = 0, wlrName = 0, wlrVersion = 0;
+};
+
+const wl_registry_listener kRegistryListener = {
+    [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+        auto* globals = static_cast<Globals*>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat) {
+            // The first seat is the user's; desktops with several are rare and share one clipboard
+            // in practice.
+            globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        } else if (std::strcmp(interface, ExtFamily::managerInterface()->name) == 0) {
+            globals->extName = name;
+            globals->extVersion = version;
+        } else if (std::strcmp(interface, WlrFamily::managerInterface()->name) == 0) {
+            globals->wlrName = name;
+            globals->wlrVersion = version;
+        }
+    },
+    [](void*, wl_registry*, uint32_t) {},
+};
+
+} // namespace
+
+// Everything the reader's thread owns: the connection and the objects made on it.
+struct WaylandSelectionReader::Session final : Events {
+    struct Fetch {
+        int fd = -1;
+        bool hint = false;
+        std::string type;
+        std::string bytes;
+        bool cut = false;
+        quint64 change = 0;
+        Clock::time_point quietUntil;
+        Clock::time_point limit;
+    };
+    struct Outgoing {
+        int fd = -1;
+        std::shared_ptr<const std::string> data;
+        std::size_t done = 0;
+        Clock::time_point quietUntil;
+    };
+
+    WaylandSelectionReader& reader;
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    Globals globals;
+    std::unique_ptr<Protocol> protocol;
+    const char* family = "";
+    wl_proxy* device = nullptr;
+    bool finished = false;
+
+    std::map<wl_proxy*, std::vector<std::string>> offers;
+    wl_proxy* current = nullptr;
+    bool fetchDue = true; // what the clipboard holds at our start is not known yet
+    std::optional<Fetch> fetch;
+
+    wl_proxy* ownSource = nullptr;
+    std::string ownMarker;
+    QString ownText;
+    quint64 ownSerial = 0;
+    std::vector<Outgoing> outgoing;
+
+    explicit Session(WaylandSelectionReader& r) : reader(r) {}
+
+    ~Session() override
+    {
+        endFetch();
+        for (Outgoing& out : outgoing)
+            ::close(out.fd);
+        if (protocol) {
+            for (auto& [offer, types] : offers)
+                protocol->destroyOffer(offer);
+            if (ownSource)
+                protocol->destroySource(ownSource);
+            if (device)
+                protocol->destroyDevice(device);
+            protocol.reset();
+        }
+        if (globals.seat)
+            wl_seat_destroy(globals.seat);
+        if (registry)
+            wl_registry_destroy(registry);
+        if (display)
+            wl_display_disconnect(display);
+    }
+
+    bool connect(const std::string& name)
+    {
+        display = wl_display_connect(name.empty() ? nullptr : name.c_str());
+        if (!display)
+            return false;
+        registry = wl_display_get_registry(display);
+        wl_registry_add_listener(registry, &kRegistryListener, &globals);
+        if (wl_display_roundtrip(display) < 0 || !globals.seat)
+            return false;
+        if (globals.extName != 0) {
+            auto* manager = static_cast<ExtFamily::Manager*>(
+                wl_registry_bind(registry, globals.extName, ExtFamily::managerInterface(),
+                                 std::min(globals.extVersion, ExtFamily::kNewest)));
+            protocol = std::make_unique<ProtocolOf<ExtFamily>>(manager);
+            family = "ext";
+        } else if (globals.wlrName != 0) {
+            auto* manager = static_cast<WlrFamily::Manager*>(
+                wl_registry_bind(registry, globals.wlrName, WlrFamily::managerInterface(),
+                                 std::min(globals.wlrVersion, WlrFamily::kNewest)));
+            protocol = std::make_unique<ProtocolOf<WlrFamily>>(manager);
+            family = "wlr";
+        } else {
+            return false;
+        }
+        device = protocol->getDevice(globals.seat, this);
+        // The compositor answers with the current selection; a refusal ends the connection here.
+        return wl_display_roundtrip(display) >= 0 && !finished;
+    }
+
+    // --- events -------------------------------------------------------------------------------
+
+    void onDataOffer(wl_proxy* offer) override { offers[offer]; }
+
+    void onOfferType(wl_proxy* offer, const char* type) override
+    {
+        auto it = offers.find(offer);
+        if (it != offers.end() && it->second.size() < 256)
+            it->second.emplace_back(type);
+    }
+
+    void onSelection(wl_proxy* offer) override
+    {
+        ++reader.changes_;
+        if (current && current != offer)
+            dropOffer(current);
+        current = offer;
+        // Whatever was being read belongs to the previous owner: the new one is asked instead.
+        endFetch();
+        fetchDue = true;
+    }
+
+    void onPrimarySelection(wl_proxy* offer) override
+    {
+        if (offer && offer != current)
+            dropOffer(offer);
+    }
+
+    void onFinished() override { finished = true; }
+
+    void onSend(wl_proxy* source, const char* type, int fd) override
+    {
+        if (source != ownSource || ownMarker == type) {
+            ::close(fd);
+            return;
+        }
+        const QByteArray bytes = std::strcmp(type, "STRING") == 0 ? ownText.toLatin1() : ownText.toUtf8();
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        outgoing.push_back(Outgoing{fd, std::make_shared<const std::string>(bytes.constData(), bytes.size()),
+                                    0, Clock::now() + kTransferLimit});
+    }
+
+    void onCancelled(wl_proxy* source) override
+    {
+        if (source == ownSource) {
+            ownSource = nullptr;
+            ownMarker.clear();
+            ownText.clear();
+        }
+        protocol->destroySource(source);
+    }
+
+    void dropOffer(wl_proxy* offer)
+    {
+        offers.erase(offer);
+        protocol->destroyOffer(offer);
+    }
+
+    // --- our own writes -----------------------------------------------------------------------
+
+    void write(const Write& w)
+    {
+        wl_proxy* previous = ownSource;
+        ownSource = nullptr;
+        ownMarker.clear();
+        ownText.clear();
+        if (w.clear) {
+            protocol->setSelection(device, nullptr);
+        } else {
+            ownSource = protocol->createSource(this);
+            ownText = w.text;
+            // A private form that tells our own offer from others' when it comes back to us.
+            ownMarker = "application/x-lumarick-source-" + std::to_string(::getpid()) + "-" +
+                        std::to_string(++ownSerial);
+            protocol->offer(ownSource, ownMarker.c_str());
+            for (const char* type : kTextTypes)
+                protocol->offer(ownSource, type);
+            protocol->setSelection(device, ownSource);
+        }
+        // Set first, then dropped: the clipboard is never empty in between.
+        if (previous)
+            protocol->destroySource(previous);
+    }
+
+    void serveOutgoing(Clock::time_point now)
+    {
+        for (Outgoing& out : outgoing) {
+            while (out.done < out.data->size()) {
+                const std::size_t chunk = std::min<std::size_t>(out.data->size() - out.done, 1 << 16);
+                const ssize_t n = ::write(out.fd, out.data->data() + out.done, chunk);
+                if (n > 0) {
+                    out.done += static_cast<std::size_t>(n);
+                    out.quietUntil = now + kTransferLimit;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                    break;
+                out.done = out.data->size(); // the reader went away: nothing more to give
+                consumePipeSignal();
+            }
+            if (out.done >= out.data->size() || now >= out.quietUntil) {
+                ::close(out.fd);
+                out.fd = -1;
+            }
+        }
+        std::erase_if(outgoing, [](const Outgoing& out) { return out.fd < 0; });
+    }
+
+    static void consumePipeSignal()
+    {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        const timespec none{0, 0};
+        while (::sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+        }
+    }
+
+    // --- reading the selection ----------------------------------------------------------------
+
+    static bool has(const std::vector<std::string>& types, const char* type)
+    {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    }
+
+    void startFetch()
+    {
+        fetchDue = false;
+        reader.fetchRequested_ = false;
+        const quint64 change = reader.changes_.load();
+        if (!current) {
+            deliver(change, ClipboardReading{}); // nobody holds the clipboard: no text
+            return;
+        }
+        const std::vector<std::string>& types = offers[current];
+        if (!ownMarker.empty() && has(types, ownMarker.c_str())) {
+            deliver(change, ClipboardReading{ownText, false, false});
+            return;
+        }
+        if (has(types, kHintType)) {
+            receive(change, kHintType, true);
+            return;
+        }
+        startTextFetch(change);
+    }
+
+    void startTextFetch(quint64 change)
+    {
+        const std::vector<std::string>& types = offers[current];
+        for (const char* type : kTextTypes) {
+            if (has(types, type)) {
+                receive(change, type, false);
+                return;
+            }
+        }
+        deliver(change, ClipboardReading{}); // no text among the offered forms (an image, say)
+    }
+
+    void receive(quint64 change, const char* type, bool hint)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            deliver(change, ClipboardReading{QString(), true, false});
+            return;
+        }
+        protocol->receive(current, type, fds[1]);
+        ::close(fds[1]); // the compositor has its own copy now; our end must not keep the pipe open
+        wl_display_flush(display);
+        const auto now = Clock::now();
+        fetch = Fetch{fds[0],
+                      hint,
+                      type,
+                      {},
+                      false,
+                      change,
+                      now + std::chrono::milliseconds(kDeadlineMs),
+                      now + kTransferLimit};
+    }
+
+    void endFetch()
+    {
+        if (fetch && fetch->fd >= 0)
+            ::close(fetch->fd);
+        fetch.reset();
+    }
+
+    void readFetch(Clock::time_point now)
+    {
+        const std::size_t keep = fetch->hint ? kHintBytes : static_cast<std::size_t>(kKeptBytes);
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fetch->fd, buffer, sizeof buffer);
+            if (n > 0) {
+                const std::size_t room = keep - std::min(keep, fetch->bytes.size());
+                fetch->bytes.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+                fetch->cut = fetch->cut || static_cast<std::size_t>(n) > room;
+                fetch->quietUntil = std::min(fetch->limit, now + std::chrono::milliseconds(kDeadlineMs));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            break; // the end of the text, or a source that went away
+        }
+        Fetch done = std::move(*fetch);
+        fetch.reset();
+        ::close(done.fd);
+        if (done.hint) {
+            if (done.bytes == "secret") {
+                deliver(done.change, ClipboardReading{QString(), false, true});
+                return;
+            }
+            startTextFetch(done.change);
+            return;
+        }
+        if (done.cut)
+            chopPartialSequence(done.bytes);
+        const auto size = static_cast<qsizetype>(done.bytes.size());
+        deliver(done.change,
+                ClipboardReading{done.type == "STRING" ? QString::fromLatin1(done.bytes.data(), size)
+                                                       : QString::fromUtf8(done.bytes.data(), size),
+                                 false, false});
+    }
+
+    void deliver(quint64 change, const ClipboardReading& reading)
+    {
+        {
+            std::lock_guard<std::mutex> lock(reader.mutex_);
+            reader.latest_ = Result{change, reading};
+        }
+        if (reader.delivered_)
+            reader.delivered_();
+    }
+};
+
+WaylandSelectionReader::WaylandSelectionReader(std::function<void()> delivered, std::function<void()> lost)
+    : delivered_(std::move(delivered)), lost_(std::move(lost))
+{
+}
+
+WaylandSelectionReader::~WaylandSelectionReader()
+{
+    stop();
+}
+
+const char* WaylandSelectionReader::family() const
+{
+    return session_ ? session_->family : "";
+}
+
+bool WaylandSelectionReader::start(const std::string& display)
+{
+    stop();
+    auto session = std::make_unique<Session>(*this);
+    if (!session->connect(display))
+        return false;
+    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    session_ = std::move(session);
+    stopping_ = false;
+    ended_ = false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void WaylandSelectionReader::stop()
+{
+    if (thread_.joinable()) {
+        stopping_ = true;
+        wake();
+        thread_.join();
+    }
+    for (int& fd : wakeFd_) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    session_.reset();
+    std::lock_guard<std::mutex> lock(mutex_);
+    write_.reset();
+}
+
+void WaylandSelectionReader::wake()
+{
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
+}
+
+void WaylandSelectionReader::requestFetch()
+{
+    if (!thread_.joinable() || fetchRequested_.exchange(true))
+        return;
+    wake();
+}
+
+void WaylandSelectionReader::offerText(const QString& text)
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        write_ = Write{false, text};
+    }
+    wake();
+}
+
+void WaylandSelectionReader::clearSelection()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        write_ = Write{true, QString()};
+    }
+    wake();
+}
+
+std::optional<WaylandSelectionReader::Result> WaylandSelectionReader::take()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<Result> result;
+    result.swap(latest_);
+    return result;
+}
+
+void WaylandSelectionReader::run()
+{
+    // A reader of our text that goes away mid-transfer must end that transfer, not the program.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+    Session& s = *session_;
+    wl_display* d = s.display;
+    bool connected = true;
+    while (connected && !s.finished) {
+        std::optional<Write> write;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            write.swap(write_);
+        }
+        if (write)
+            s.write(*write);
+        if (!s.fetch && (s.fetchDue || fetchRequested_.load()))
+            s.startFetch();
+
+        while (wl_display_prepare_read(d) != 0) {
+            if (wl_display_dispatch_pending(d) < 0) {
+                connected = false;
+                break;
+            }
+        }
+        if (!connected)
+            break;
+        bool flushPending = false;
+        if (wl_display_flush(d) < 0) {
+            if (errno != EAGAIN) {
+                wl_display_cancel_read(d);
+                break;
+            }
+            flushPending = true;
+        }
+
+        const auto now = Clock::now();
+        std::vector<pollfd> fds;
+        fds.push_back({wl_display_get_fd(d), static_cast<short>(POLLIN | (flushPending ? POLLOUT : 0)), 0});
+        fds.push_back({wakeFd_[0], POLLIN, 0});
+        const int fetchFd = s.fetch ? s.fetch->fd : -1;
+        fds.push_back({fetchFd, POLLIN, 0});
+        for (const auto& out : s.outgoing)
+            fds.push_back({out.fd, POLLOUT, 0});
+        Clock::time_point due = Clock::time_point::max();
+        if (s.fetch)
+            due = s.fetch->quietUntil;
+        for (const auto& out : s.outgoing)
+            due = std::min(due, out.quietUntil);
+        int timeout = -1;
+        if (due != Clock::time_point::max())
+            timeout = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1));
+
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
+        if (ready < 0 && errno != EINTR) {
+            wl_display_cancel_read(d);
+            break;
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+            if (wl_display_read_events(d) < 0)
+                break;
+        } else {
+            wl_display_cancel_read(d);
+        }
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0 && (fds[0].revents & POLLIN) == 0)
+            break;
+        if (wl_display_dispatch_pending(d) < 0)
+            break;
+        if (ready > 0 && fds[1].revents != 0) {
+            drainWakeups(wakeFd_[0]);
+            if (stopping_)
+                break;
+        }
+
+        const auto later = Clock::now();
+        // The fetch may have been replaced by a new selection while the events were handled.
+        if (s.fetch && s.fetch->fd == fetchFd && fds[2].revents != 0)
+            s.readFetch(later);
+        if (s.fetch && later >= s.fetch->quietUntil) {
+            const quint64 change = s.fetch->change;
+            s.endFetch();
+            s.deliver(change, ClipboardReading{QString(), true, false});
+        }
+        if (!s.outgoing.empty())
+            s.serveOutgoing(later);
+    }
+    ended_ = true;
+    if (!stopping_ && lost_)
+        lost_();
+}
+
+} // namespace lumarick

@@ -1,0 +1,18 @@
+#include "shell/ClipboardNotice.h"
+
+#include "shell/Prompt.h"
+#include "shell/Settings.h"
+#include "store/SettingKeys.h"
+
+namespace lumarick {
+
+bool tellFocusOnlyClipboard(Settings& settings, Prompt& prompt)
+{
+    if (settings.isOn(store::keys::FocusOnlyClipboardTold))
+        return false;
+    prompt.ask(kFocusOnlyClipboardText, mb::OK | mb::Information, kFocusOnlyClipboardTitle);
+    settings.WriteSetting(store::keys::FocusOnlyClipboardTold, QStringLiteral("1"));
+    return true;
+}
+
+} // namespace lumarick

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# The Wayland tier: the built program on sway (headless backend, software rendering, XWayland on)
+# with a private D-Bus session bus and swaybar as the tray host. wl-copy and a data-control helper
+# copy, the store is read with sqlite3, wl-paste reads what the program serves, dbus-send looks at the
+# tray, xdotool clicks the program's windows on XWayland.
+#   run.sh PROGRAM WLOFFER READER_TESTS
+# READER_TESTS (the reader on its own against the compositor) runs first, then the program's cases.
+# sway refuses to run as root: as root, the tier runs as the unprivileged user lumarick-e2e
+# (created on first use) from copies of the three programs (see scripts/sway-session.sh).
+set -uo pipefail
+
+if (($# != 3)); then
+    echo "usage: $0 PROGRAM WLOFFER READER_TESTS" >&2
+    exit 2
+fi
+# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged.
+source "${SWAY_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/sway-session.sh}"
+sway_unprivileged "$1" "$2" "$3"
+program=$(realpath "$1")
+helper=$(realpath "$2")
+reader_tests=$(realpath "$3")
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -9 "$pid" 2>/dev/null
+    done
+    sway_session_stop
+}
+trap cleanup EXIT
+sway_session_start || exit 1
+root=$SWAY_SESSION_DIR
+echo "sway runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
+
+failures=0
+fail() {
+    echo "FAILED: $*"
+    failures=$((failures + 1))
+}
+pass() {
+    echo "passed: $*"
+}
+show_logs() {
+    local log
+    for log in "$root"/logs/*.log; do
+        echo "--- $(basename "$log") (last lines)"
+        tail -n 20 "$log"
+    done
+}
+wait_for() { sway_wait "$@"; }
+
+if (cd "$root" && LUMARICK_WLOFFER=$helper timeout 120 "$reader_tests" 2>&1 | tee "$root/logs/reader-tests.log" |
+    grep -E '^\[( +OK|  FAILED|  PASSED) '); then
+    grep -q '^\[  PASSED  \]' "$root/logs/reader-tests.log" && ! grep -q '^\[  FAILED  \]' "$root/logs/reader-tests.log" ||
+        fail "the reader's own tests"
+else
+    fail "the reader's own tests did not run"
+fi
+
+store=$root/config/Quorvel/Lumarick.sqlite3
+# clip_entry N: the stored text of Clip-List slot N.
+clip_entry() {
+    sqlite3 "file:$store?mode=ro" \
+        "SELECT CAST(data AS TEXT) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry$1' AND name='ClipEntry$1'" \
+        2>/dev/null | tr -d '\0'
+}
+entry_is() { [[ "$(clip_entry "$1")" == "$2" ]]; }
+store_has() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM vals WHERE instr(data, CAST('$1' AS BLOB)) > 0" 2>/dev/null | grep -qv '^0$'; }
+
+launch() {
+    "$program" >>"$root/logs/lumarick.log" 2>&1 &
+    lumarick=$!
+    pids+=("$lumarick")
+}
+# wl-copy serves from the background: it must not hold our output open.
+copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
+
+launch
+# The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
+bus() { dbus-send --session --print-reply "$@" 2>/dev/null; }
+tray_item() {
+    local name
+    for name in $(bus --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"'); do
+        if [[ "$(bus --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+            "string:$name" | awk '/uint32/ {print $2}')" == "$lumarick" ]]; then
+            echo "$name"
+            return 0
+        fi
+    done
+    return 1
+}
+if wait_for 30 tray_item >/dev/null; then
+    pass "the tray icon is registered with swaybar's watcher as $(tray_item)"
+else
+    fail "no tray icon of the program registered with the watcher"
+fi
+
+# 1. A copy while the program sits in the tray reaches the store.
+copy "copied on wayland"
+if wait_for 10 entry_is 0 "copied on wayland"; then
+    pass "wl-copy recorded"
+else
+    fail "wl-copy not recorded: slot 0 holds '$(clip_entry 0)'"
+fi
+
+# 2. Choosing an older row puts it on the clipboard through our own source: a Wayland program
+# reads it. The window runs on XWayland, where xdotool can click and type.
+# Each is a command for wait_for, so that it looks again at every try.
+help_window() { xdotool search --onlyvisible --name '^General Starting Information' 2>/dev/null | head -1; }
+help_shown() { [[ -n "$(help_window)" ]]; }
+help_gone() { [[ -z "$(help_window)" ]]; }
+main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | head -1; }
+main_shown() { [[ -n "$(main_window)" ]]; }
+is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
+pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
+if wait_for 10 help_shown; then
+    # The first start's help window has the focus.
+    wait_for 10 is_active "$(help_window)"
+    xdotool key Escape
+    wait_for 10 help_gone || fail "Escape left the help window open"
+fi
+copy "older row"
+wait_for 10 entry_is 0 "older row" || fail "'older row' not recorded"
+copy "newer row"
+wait_for 10 entry_is 0 "newer row" || fail "'newer row' not recorded"
+bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+if wait_for 10 main_shown; then
+    main=$(main_window)
+    wait_for 10 is_active "$main" || echo "note: the main window is not active"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    # With three rows, a click into the Clip-List's empty lower part (above the length line) gives
+    # it the focus; Return on the second row runs what a double-click on it runs.
+    xdotool mousemove --window "$main" $((WIDTH - 40)) $((HEIGHT - 60)) click 1
+    sleep 0.3
+    xdotool key Home Down Return
+    if wait_for 5 pastes "older row"; then
+        pass "the chosen older row is on the Wayland clipboard (wl-paste)"
+    else
+        fail "wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)' after choosing the older row"
+    fi
+else
+    fail "the tray item's Activate showed no main window"
+fi
+
+# 3. Three copies and the first again: newest first, no duplicate.
+for text in first second third first; do
+    copy "$text"
+    wait_for 10 entry_is 0 "$text" || fail "'$text' not recorded"
+done
+if [[ "$(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)" == "first,third,second,older row" ]]; then
+    pass "newest first, no duplicate"
+else
+    fail "order: $(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)"
+fi
+
+# 4. A source that never writes: the next copy still arrives within half a second.
+"$helper" silent >"$root/logs/wloffer-silent.log" 2>&1 &
+silent=$!
+pids+=("$silent")
+wait_for 10 grep -q owned "$root/logs/wloffer-silent.log" || fail "the silent helper did not take the clipboard"
+sleep 0.1
+copy "after the silent one"
+start=$(date +%s%N)
+if wait_for 10 entry_is 0 "after the silent one"; then
+    took=$((($(date +%s%N) - start) / 1000000))
+    if ((took <= 500)); then pass "copy after a silent source recorded in $took ms"; else fail "copy after a silent source took $took ms"; fi
+else
+    fail "copy after a silent source never recorded"
+fi
+kill "$silent" 2>/dev/null
+
+# 5. A password manager's secret never reaches the store.
+"$helper" secret "hunter2-wayland" >"$root/logs/wloffer-secret.log" 2>&1 &
+secret=$!
+pids+=("$secret")
+wait_for 10 grep -q owned "$root/logs/wloffer-secret.log" || fail "the secret helper did not take the clipboard"
+sleep 1
+copy "after the secret"
+wait_for 10 entry_is 0 "after the secret" || fail "copy after the secret not recorded"
+if store_has "hunter2-wayland" || grep -qa "hunter2-wayland" "$store"*; then
+    fail "the secret is in the store file"
+else
+    pass "secret not stored"
+fi
+kill "$secret" 2>/dev/null
+
+# 6. SIGKILL in the middle of fast copies: the store stays a whole database.
+for n in $(seq 1 30); do
+    copy "fast $n"
+    ((n == 20)) && kill -9 "$lumarick"
+done
+wait "$lumarick" 2>/dev/null
+if [[ "$(sqlite3 "file:$store?mode=ro" 'PRAGMA integrity_check' 2>&1)" == ok ]] && [[ -n "$(clip_entry 0)" ]]; then
+    pass "store whole after SIGKILL (slot 0: $(clip_entry 0))"
+else
+    fail "store damaged after SIGKILL: $(sqlite3 "file:$store?mode=ro" 'PRAGMA integrity_check' 2>&1 | head -3)"
+fi
+
+if ((failures)); then
+    show_logs
+    echo "wayland tier: $failures FAILED"
+    exit 1
+fi
+echo "wayland tier: all passed"
