@@ -225,6 +225,7 @@ struct WaylandSelectionReader::Session final : Events {
     struct Fetch {
         int fd = -1;
         bool hint = false;
+        bool secret = false; // the text of an offer that carries the password-manager hint
         std::string type;
         std::string bytes;
         bool cut = false;
@@ -458,22 +459,23 @@ struct WaylandSelectionReader::Session final : Events {
             receive(change, kHintType, true);
             return;
         }
-        startTextFetch(change);
+        startTextFetch(change, false);
     }
 
-    void startTextFetch(quint64 change)
+    void startTextFetch(quint64 change, bool secret)
     {
         const std::vector<std::string>& types = offers[current];
         for (const char* type : kTextTypes) {
             if (has(types, type)) {
-                receive(change, type, false);
+                receive(change, type, false, secret);
                 return;
             }
         }
-        deliver(change, ClipboardReading{}); // no text among the offered forms (an image, say)
+        // No text among the offered forms (an image, say).
+        deliver(change, ClipboardReading{QString(), false, secret});
     }
 
-    void receive(quint64 change, const char* type, bool hint)
+    void receive(quint64 change, const char* type, bool hint, bool secret = false)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -486,6 +488,7 @@ struct WaylandSelectionReader::Session final : Events {
         const auto now = Clock::now();
         fetch = Fetch{fds[0],
                       hint,
+                      secret,
                       type,
                       {},
                       false,
@@ -524,11 +527,9 @@ struct WaylandSelectionReader::Session final : Events {
         fetch.reset();
         ::close(done.fd);
         if (done.hint) {
-            if (done.bytes == "secret") {
-                deliver(done.change, ClipboardReading{QString(), false, true});
-                return;
-            }
-            startTextFetch(done.change);
+            // A secret's text is still fetched: the watcher never keeps it, but the user may ask
+            // for it with a button that takes the clipboard's text.
+            startTextFetch(done.change, done.bytes == "secret");
             return;
         }
         if (done.cut)
@@ -537,7 +538,7 @@ struct WaylandSelectionReader::Session final : Events {
         deliver(done.change,
                 ClipboardReading{done.type == "STRING" ? QString::fromLatin1(done.bytes.data(), size)
                                                        : QString::fromUtf8(done.bytes.data(), size),
-                                 false, false});
+                                 false, done.secret});
     }
 
     void deliver(quint64 change, const ClipboardReading& reading)

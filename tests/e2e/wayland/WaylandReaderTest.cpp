@@ -174,7 +174,8 @@ TEST_F(WaylandReaderTest, TheSecretHintIsTakenAsOnX11)
         reading = next(50ms);
     ASSERT_TRUE(reading);
     EXPECT_TRUE(reading->secret);
-    EXPECT_TRUE(reading->text.isEmpty());
+    // The text comes along for the user's explicit request; the watcher is what never keeps it.
+    EXPECT_EQ(reading->text, QStringLiteral("hunter2"));
     sh("kill $(cat secret.pid) 2>/dev/null; rm -f secret.pid");
 }
 
