@@ -46,9 +46,11 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
 {
     for (int n = 0; n <= maximum; ++n) {
         const QString name = section(prefix, n);
-        const QString text = settings_.ReadSetting(name, name, QString());
+        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
         if (n >= firstSkippable && text.isEmpty())
             continue;
+        // Entries are cut wherever they enter; a longer one can only come from another tool.
+        CutToCharacters(text);
         list.AddEntry(text, list.rows());
     }
 }
@@ -64,9 +66,11 @@ void ListStorage::GetClesAndLists()
     loadEntries(clip_, kClipPrefix, clip, 1);
     for (int n = 0; n <= todo; ++n) {
         const QString name = section(kTodoPrefix, n);
-        const QString text = settings_.ReadSetting(name, name, QString());
+        // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
+        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
         if (text.isEmpty())
             continue;
+        CutToCharacters(text);
         const bool checked =
             settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
         todo_.appendTask(text, checked);

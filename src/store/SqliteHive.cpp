@@ -1,6 +1,8 @@
 #include "store/SqliteHive.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -23,6 +25,8 @@ constexpr const char* kStatementSql[] = {
     "INSERT OR IGNORE INTO keys(path) VALUES(?1)",
     // SelectValue
     "SELECT type, data FROM vals WHERE path = ?1 AND name = ?2",
+    // LocateValue: where a value lies, for reading only its start.
+    "SELECT type, typeof(data), rowid FROM vals WHERE path = ?1 AND name = ?2",
     // UpsertValue: one statement, so the key test and the write cannot be split by another writer.
     "INSERT INTO vals(path, name, type, data) SELECT ?1, ?2, ?3, ?4"
     " WHERE ?5 OR EXISTS(SELECT 1 FROM keys WHERE path = ?1)"
@@ -187,6 +191,17 @@ bool adoptSchema(sqlite3* db)
     return true;
 }
 
+// A type column that another tool filled with text or a number beyond int is no type we know.
+int valueType(sqlite3_stmt* stmt, int column)
+{
+    // Text such as "1" reads as its number, as SQLite converts it; only a number too wide for int
+    // must not wrap round to a known type.
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER)
+        return sqlite3_column_int(stmt, column);
+    const sqlite3_int64 type = sqlite3_column_int64(stmt, column);
+    return type >= INT_MIN && type <= INT_MAX ? static_cast<int>(type) : -1;
+}
+
 std::string savepointName(int depth)
 {
     return "level" + std::to_string(depth);
@@ -212,6 +227,12 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
         return;
     }
     db_ = db;
+    sqlite3_stmt* encoding = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
+        sqlite3_step(encoding) == SQLITE_ROW)
+        utf8Text_ =
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
+    sqlite3_finalize(encoding);
     // WAL: a list save is one short append, readers never block the writer. NORMAL: a crash may
     // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
     exec("PRAGMA journal_mode=WAL");
@@ -311,13 +332,55 @@ std::optional<RawValue> SqliteHive::queryValue(const std::string& path, const st
     if (sqlite3_step(use.get()) != SQLITE_ROW)
         return std::nullopt;
     RawValue value;
-    value.type = sqlite3_column_int(use.get(), 0);
+    value.type = valueType(use.get(), 0);
     // Blob first, then its size: the order SQLite documents for a stable answer.
     const void* bytes = sqlite3_column_blob(use.get(), 1);
     int size = sqlite3_column_bytes(use.get(), 1);
     if (bytes && size > 0)
         value.data.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
     return value;
+}
+
+std::optional<RawValue> SqliteHive::queryValueStart(const std::string& path, const std::string& name,
+                                                    std::size_t maxBytes) const
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!db_ || !key)
+        return std::nullopt;
+    StatementUse use(statement(LocateValue));
+    if (!use || !use.bindText(1, *key) || !use.bindText(2, name))
+        return std::nullopt;
+    if (sqlite3_step(use.get()) != SQLITE_ROW)
+        return std::nullopt;
+    const std::string storage = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 1));
+    const bool inPlace = storage == "blob" || (storage == "text" && utf8Text_);
+    if (!inPlace) {
+        // A number or NULL is short; only UTF-16 text of a store another tool made goes the long way.
+        return Hive::queryValueStart(path, name, maxBytes);
+    }
+    RawValue value;
+    value.type = valueType(use.get(), 0);
+    // Read while the statement still holds its snapshot, so the row is the one just found.
+    if (!readStart(sqlite3_column_int64(use.get(), 2), maxBytes, value))
+        return std::nullopt;
+    return value;
+}
+
+bool SqliteHive::readStart(long long row, std::size_t maxBytes, RawValue& value) const
+{
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "vals", "data", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    const std::size_t wanted = std::min(size, maxBytes);
+    value.data.resize(wanted);
+    const bool read =
+        wanted == 0 || sqlite3_blob_read(blob, value.data.data(), static_cast<int>(wanted), 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    value.cut = wanted < size;
+    return read;
 }
 
 bool SqliteHive::setValue(const std::string& path, const std::string& name, int type, std::string_view data)

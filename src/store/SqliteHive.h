@@ -27,6 +27,8 @@ public:
     bool keyExists(const std::string& path) const override;
     bool createKey(const std::string& path) override;
     std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const override;
+    std::optional<RawValue> queryValueStart(const std::string& path, const std::string& name,
+                                            std::size_t maxBytes) const override;
     bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) override;
     bool deleteKey(const std::string& path) override;
     bool beginTransaction() override;
@@ -39,6 +41,7 @@ private:
         KeyExists,
         InsertKey,
         SelectValue,
+        LocateValue,
         UpsertValue,
         DeleteValues,
         DeleteKeys,
@@ -46,6 +49,7 @@ private:
     };
 
     sqlite3_stmt* statement(Statement which) const;
+    bool readStart(long long row, std::size_t maxBytes, RawValue& value) const;
     bool exec(const char* sql) const;
     bool writeAllowed() const;
     void noteFailedWrite();
@@ -53,6 +57,7 @@ private:
     std::string file_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* statements_[StatementCount] = {};
+    bool utf8Text_ = true; // texts are stored as UTF-8, so their bytes can be read in place
     int depth_ = 0;
     bool failed_ = false; // SQLite abandoned the open transaction; its remaining writes fail
 };
