@@ -51,6 +51,9 @@ public:
     // Nested calls join the outer transaction.
     // False when the store behind the hive could not be opened at all: every write fails.
     virtual bool usable() const { return true; }
+    // The last failed write failed only because another program held the store longer than a call
+    // may wait (a user-interface thread must not wait long): the same write may land later.
+    virtual bool busy() const { return false; }
 
     virtual bool beginTransaction() { return true; }
     virtual bool commitTransaction() { return true; }

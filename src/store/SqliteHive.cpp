@@ -15,8 +15,10 @@ namespace lumarick::store {
 namespace {
 
 // How long a statement waits for another process that holds the file (a second instance that is
-// loading its lists, the sqlite3 shell) before it counts as failed.
-constexpr int kBusyTimeoutMs = 2000;
+// loading its lists, the sqlite3 shell) before it counts as failed. Calls run on the user-interface
+// thread, so the wait is short; a list save that meets a held store is tried again later by the
+// list storage, so nothing is lost by giving up early.
+constexpr int kBusyTimeoutMs = 10;
 
 constexpr const char* kStatementSql[] = {
     // KeyExists
@@ -278,8 +280,14 @@ bool SqliteHive::writeAllowed() const
     return db_ && !(depth_ > 0 && failed_);
 }
 
+void SqliteHive::noteOutcome()
+{
+    busy_ = (sqlite3_errcode(db_) & 0xFF) == SQLITE_BUSY;
+}
+
 void SqliteHive::noteFailedWrite()
 {
+    noteOutcome();
     // Most failures undo only the failing statement. Some (disk full, I/O errors) make SQLite drop
     // the whole transaction; the writes that follow must not then land one by one outside it.
     if (depth_ > 0 && sqlite3_get_autocommit(db_))
@@ -301,6 +309,7 @@ bool SqliteHive::keyExists(const std::string& path) const
 
 bool SqliteHive::createKey(const std::string& path)
 {
+    busy_ = false;
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key)
         return false;
@@ -385,6 +394,7 @@ bool SqliteHive::readStart(long long row, std::size_t maxBytes, RawValue& value)
 
 bool SqliteHive::setValue(const std::string& path, const std::string& name, int type, std::string_view data)
 {
+    busy_ = false;
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key)
         return false;
@@ -402,6 +412,7 @@ bool SqliteHive::setValue(const std::string& path, const std::string& name, int 
 
 bool SqliteHive::deleteKey(const std::string& path)
 {
+    busy_ = false;
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key || key->empty())
         return false;
@@ -423,13 +434,16 @@ bool SqliteHive::deleteKey(const std::string& path)
 
 bool SqliteHive::beginTransaction()
 {
+    busy_ = false;
     if (!writeAllowed())
         return false;
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock now, waiting through the busy timeout, rather than
         // failing at the first write when another process writes at the same moment.
-        if (!exec("BEGIN IMMEDIATE"))
+        if (!exec("BEGIN IMMEDIATE")) {
+            noteOutcome();
             return false;
+        }
         failed_ = false;
     } else if (!exec(("SAVEPOINT " + savepointName(depth_)).c_str())) {
         return false;
@@ -455,6 +469,7 @@ bool SqliteHive::commitTransaction()
         return exec(("RELEASE " + savepointName(depth_)).c_str());
     if (exec("COMMIT"))
         return true;
+    noteOutcome();
     if (!sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     return false;

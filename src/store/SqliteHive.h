@@ -22,6 +22,7 @@ public:
     SqliteHive& operator=(const SqliteHive&) = delete;
 
     bool usable() const override { return db_ != nullptr; }
+    bool busy() const override { return busy_; }
     const std::string& file() const { return file_; }
 
     bool keyExists(const std::string& path) const override;
@@ -53,12 +54,14 @@ private:
     bool exec(const char* sql) const;
     bool writeAllowed() const;
     void noteFailedWrite();
+    void noteOutcome();
 
     std::string file_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* statements_[StatementCount] = {};
     bool utf8Text_ = true; // texts are stored as UTF-8, so their bytes can be read in place
     int depth_ = 0;
+    bool busy_ = false;   // the last failure was another program's lock
     bool failed_ = false; // SQLite abandoned the open transaction; its remaining writes fail
 };
 

@@ -33,6 +33,7 @@ public:
     }
     bool deleteKey(const std::string& path) override { return inner_.deleteKey(path); }
     bool usable() const override { return inner_.usable(); }
+    bool busy() const override { return inner_.busy(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
     bool commitTransaction() override { return inner_.commitTransaction(); }
     void rollbackTransaction() override { inner_.rollbackTransaction(); }
