@@ -56,6 +56,24 @@ public:
         return sqlite3_blob_close(blob) == SQLITE_OK && written;
     }
 
+    // The first column of the first row as text, "<none>" without a row, "<error>" on failure.
+    std::string scalar(const std::string& sql)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        std::string result = "<error>";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            const int step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW) {
+                const unsigned char* text = sqlite3_column_text(stmt, 0);
+                result = text ? reinterpret_cast<const char*>(text) : "<null>";
+            } else if (step == SQLITE_DONE) {
+                result = "<none>";
+            }
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
     sqlite3* db() const { return db_; }
 
 private:
