@@ -214,6 +214,16 @@ std::string savepointName(int depth)
 SqliteHive::SqliteHive(const std::string& file) : file_(file)
 {
     static_assert(std::size(kStatementSql) == StatementCount, "one SQL text per statement");
+    open();
+}
+
+SqliteHive::~SqliteHive()
+{
+    close();
+}
+
+void SqliteHive::open()
+{
     if (!prepareFile(file_))
         return;
     sqlite3* db = nullptr;
@@ -229,6 +239,11 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
         return;
     }
     db_ = db;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0) {
+        fileDevice_ = st.st_dev;
+        fileInode_ = st.st_ino;
+    }
     sqlite3_stmt* encoding = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
         sqlite3_step(encoding) == SQLITE_ROW)
@@ -244,7 +259,7 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
     exec("PRAGMA cache_size=-256");
 }
 
-SqliteHive::~SqliteHive()
+void SqliteHive::close()
 {
     for (sqlite3_stmt*& stmt : statements_) {
         sqlite3_finalize(stmt);
@@ -254,7 +269,28 @@ SqliteHive::~SqliteHive()
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
+        db_ = nullptr;
     }
+    depth_ = 0;
+    failed_ = false;
+}
+
+void SqliteHive::followFile()
+{
+    // Only between transactions: a transaction's writes all go to the file it began in.
+    if (!db_ || depth_ > 0)
+        return;
+    // The file was deleted or replaced (a user starting afresh, a restored backup, a sync tool)
+    // while the program runs: writes to the old one would vanish with it, so the path is opened
+    // again, as at start.
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0 && st.st_dev == fileDevice_ && st.st_ino == fileInode_)
+        return;
+    // The write-ahead log beside the path still holds the old file's pages, and a new connection
+    // would lay them over the new file. Emptying it into the old file first leaves nothing to lay.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    close();
+    open();
 }
 
 sqlite3_stmt* SqliteHive::statement(Statement which) const
@@ -395,6 +431,7 @@ bool SqliteHive::readStart(long long row, std::size_t maxBytes, RawValue& value)
 bool SqliteHive::setValue(const std::string& path, const std::string& name, int type, std::string_view data)
 {
     busy_ = false;
+    followFile();
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key)
         return false;
@@ -435,6 +472,7 @@ bool SqliteHive::deleteKey(const std::string& path)
 bool SqliteHive::beginTransaction()
 {
     busy_ = false;
+    followFile();
     if (!writeAllowed())
         return false;
     if (depth_ == 0) {
