@@ -12,6 +12,8 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
 # for the clipboard benchmark.
 TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3)
+# For the fuzz targets: clang with libFuzzer and its sanitizer run-times.
+TEST_PACKAGES+=(clang libclang-rt-14-dev)
 
 packages=("${BUILD_PACKAGES[@]}")
 if [[ "${1:-}" != "--build" ]]; then

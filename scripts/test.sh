@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs every test tier:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
+#   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -57,6 +58,8 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "unit tier (build-asan/)" "the sanitizer build failed"
         skip "widgets tier (build-asan/)" "the sanitizer build failed"
     fi
+    # Two targets of 45 s each plus their build; the bound stops a hung run.
+    step "fuzz (build-fuzz/)" timeout 600 scripts/test-fuzz.sh
 fi
 
 echo
