@@ -2,10 +2,10 @@
 # Builds the fuzz targets of tests/fuzz with clang's libFuzzer (address and undefined-behaviour
 # sanitizers) into build-fuzz/ and runs each one for a bounded time from its seed corpus.
 # A crash fails the command; its input is kept in build-fuzz/crashes/ to become a regression test.
-# Environment: FUZZ_SECONDS (per target, default 45).
+# Environment: FUZZ_SECONDS (per target, default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-45}
+seconds=${FUZZ_SECONDS:-40}
 out=build-fuzz
 mkdir -p "$out/crashes"
 
@@ -14,7 +14,7 @@ read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -Isrc)
 
-# target NAME SOURCES...: the fuzz target tests/fuzz/<Name>Fuzz.cpp with the sources it needs.
+# build NAME SOURCES...: one fuzz target (its tests/fuzz/*Fuzz.cpp and the sources it needs).
 build() {
     local name=$1
     shift
@@ -23,9 +23,10 @@ build() {
 
 build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/shell/Twips.cpp
 build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp
+build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
 
 failed=0
-for name in number_text exec_quoting; do
+for name in number_text exec_quoting numeric_value; do
     # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
     corpus=$out/corpus/$name
     mkdir -p "$corpus"

@@ -58,7 +58,7 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "unit tier (build-asan/)" "the sanitizer build failed"
         skip "widgets tier (build-asan/)" "the sanitizer build failed"
     fi
-    # Two targets of 45 s each plus their build; the bound stops a hung run.
+    # Three targets of 40 s each plus their build; the bound stops a hung run.
     step "fuzz (build-fuzz/)" timeout 600 scripts/test-fuzz.sh
 fi
 
