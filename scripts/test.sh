@@ -6,6 +6,7 @@
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
+#   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -71,6 +72,8 @@ if step "bootstrap" scripts/bootstrap.sh; then
     fi
     # The store built for Windows and run under Wine; builds, prefix and tests in one bound.
     step "windows tier (build-windows/)" timeout 1200 scripts/test-windows.sh
+    # Three targets of 40 s each plus their build; the bound stops a hung run.
+    step "fuzz (build-fuzz/)" timeout 600 scripts/test-fuzz.sh
 fi
 
 echo

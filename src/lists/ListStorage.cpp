@@ -8,6 +8,8 @@
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,8 @@ const char* const kPadPrefix = "PermEntry";
 const char* const kClipPrefix = "ClipEntry";
 const char* const kTodoPrefix = "ToDoEntry";
 const QString kCheck = QStringLiteral("Check");
+// The pause between two tries of the pending saves while the program ends.
+constexpr int kRetryPauseMs = 20;
 
 QString section(const char* prefix, int n)
 {
@@ -46,9 +50,11 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
 {
     for (int n = 0; n <= maximum; ++n) {
         const QString name = section(prefix, n);
-        const QString text = settings_.ReadSetting(name, name, QString());
+        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
         if (n >= firstSkippable && text.isEmpty())
             continue;
+        // Entries are cut wherever they enter; a longer one can only come from another tool.
+        CutToCharacters(text);
         list.AddEntry(text, list.rows());
     }
 }
@@ -64,20 +70,27 @@ void ListStorage::GetClesAndLists()
     loadEntries(clip_, kClipPrefix, clip, 1);
     for (int n = 0; n <= todo; ++n) {
         const QString name = section(kTodoPrefix, n);
-        const QString text = settings_.ReadSetting(name, name, QString());
+        // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
+        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
         if (text.isEmpty())
             continue;
+        CutToCharacters(text);
         const bool checked =
             settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
         todo_.appendTask(text, checked);
     }
 }
 
-bool ListStorage::saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey)
+ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
+                                            const store::SettingKey& maximumKey)
 {
     // One transaction: a crash leaves the list as of the last completed save. A failed slot ends
     // the save, but what was written before it is kept, as with any stopped save.
-    store::HiveTransaction transaction(settings_.store().userHive());
+    store::Hive& hive = settings_.store().userHive();
+    store::HiveTransaction transaction(hive);
+    // Another program holds the store: nothing is written now, the whole list goes later.
+    if (!transaction.active() && hive.busy())
+        return Saved::Held;
     bool stored = true;
     const int rows = list.rows();
     for (int i = 0; i < rows && stored; ++i) {
@@ -97,7 +110,39 @@ bool ListStorage::saveEntries(EntryList& list, const char* prefix, const store::
     // Without a transaction (a store that has none) every write has already been kept.
     const bool inTransaction = transaction.active();
     const bool committed = transaction.commit() || !inTransaction;
-    return stored && committed;
+    if (stored && committed)
+        return Saved::Stored;
+    return hive.busy() ? Saved::Held : Saved::Failed;
+}
+
+void ListStorage::keepPending(bool& pending)
+{
+    const bool first = !savesPending();
+    pending = true;
+    if (first && pendingNotice_)
+        pendingNotice_();
+}
+
+void ListStorage::retryPendingSaves()
+{
+    // The order of every save of all three lists.
+    if (pendingTodo_)
+        AktualisiereCle3();
+    if (pendingClip_)
+        AktualisiereCle2(tellPendingClip_);
+    if (pendingPad_)
+        AktualisiereCle1(tellPendingPad_);
+}
+
+bool ListStorage::finishPendingSaves(int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (savesPending() && waited.elapsed() < waitMs) {
+        QThread::msleep(kRetryPauseMs);
+        retryPendingSaves();
+    }
+    return !savesPending();
 }
 
 bool ListStorage::overloadMessageDue() const
@@ -109,7 +154,14 @@ bool ListStorage::overloadMessageDue() const
 
 bool ListStorage::AktualisiereCle1(bool tellOverload)
 {
-    if (saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax))
+    const Saved saved = saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax);
+    if (saved == Saved::Held) {
+        tellPendingPad_ = tellOverload;
+        keepPending(pendingPad_);
+        return false;
+    }
+    pendingPad_ = false;
+    if (saved == Saved::Stored)
         return true;
     if (tellOverload && overloadMessageDue())
         messageBox_(
@@ -122,7 +174,14 @@ bool ListStorage::AktualisiereCle1(bool tellOverload)
 
 bool ListStorage::AktualisiereCle2(bool tellOverload)
 {
-    if (saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax))
+    const Saved saved = saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax);
+    if (saved == Saved::Held) {
+        tellPendingClip_ = tellOverload;
+        keepPending(pendingClip_);
+        return false;
+    }
+    pendingClip_ = false;
+    if (saved == Saved::Stored)
         return true;
     if (tellOverload && overloadMessageDue())
         messageBox_(
@@ -135,7 +194,13 @@ bool ListStorage::AktualisiereCle2(bool tellOverload)
 
 void ListStorage::AktualisiereCle3()
 {
-    store::HiveTransaction transaction(settings_.store().userHive());
+    store::Hive& hive = settings_.store().userHive();
+    store::HiveTransaction transaction(hive);
+    if (!transaction.active() && hive.busy()) {
+        keepPending(pendingTodo_);
+        return;
+    }
+    pendingTodo_ = false;
     const int rows = todo_.rows();
     for (int i = 0; i < rows; ++i) {
         const QString name = section(kTodoPrefix, i);
@@ -149,7 +214,8 @@ void ListStorage::AktualisiereCle3()
         settings_.WriteSetting(name, name, QString());
         settings_.WriteSetting(name, kCheck, QString());
     }
-    transaction.commit();
+    if (!transaction.commit() && hive.busy())
+        keepPending(pendingTodo_);
 }
 
 void ListStorage::dropAboveMaxima()

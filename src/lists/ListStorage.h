@@ -25,13 +25,22 @@ public:
     // Reads the three maxima and appends the stored entries to the lists.
     void GetClesAndLists();
     // Saves the Pad-List; false (after the overload message, unless told otherwise) when a slot
-    // could not be stored.
+    // could not be stored. While another program holds the store the save is kept pending instead
+    // (false, no message): see retryPendingSaves.
     bool AktualisiereCle1(bool tellOverload = true);
-    // Saves the Clip-List; false (after the overload message, unless told otherwise) when a slot
-    // could not be stored.
+    // Saves the Clip-List, as AktualisiereCle1 does the Pad-List.
     bool AktualisiereCle2(bool tellOverload = true);
-    // Saves the ToDo-List, going on past failed writes.
+    // Saves the ToDo-List, going on past failed writes; kept pending while the store is held.
     void AktualisiereCle3();
+
+    // Saves that met a store held by another program wait here and are tried again, each with the
+    // list as it is by then, until they land. onPending runs when a save starts waiting.
+    bool savesPending() const { return pendingTodo_ || pendingClip_ || pendingPad_; }
+    void retryPendingSaves();
+    void setPendingNotice(std::function<void()> onPending) { pendingNotice_ = std::move(onPending); }
+    // The end of the program: tries the pending saves again for at most waitMs milliseconds.
+    // False when some still could not land.
+    bool finishPendingSaves(int waitMs);
     // After new maxima were stored and the lists emptied: drops the sections above each maximum
     // (and empties the same slots of the Pad and Clip tables).
     void dropAboveMaxima();
@@ -40,8 +49,11 @@ public:
     int maximum(const store::SettingKey& key) const;
 
 private:
+    enum class Saved { Stored, Failed, Held };
+
     bool overloadMessageDue() const;
-    bool saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
+    void keepPending(bool& pending);
+    Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
 
     Settings& settings_;
@@ -49,6 +61,13 @@ private:
     EntryList& clip_;
     TodoList& todo_;
     MessageBoxFn messageBox_;
+    std::function<void()> pendingNotice_;
+    bool pendingTodo_ = false;
+    bool pendingClip_ = false;
+    bool pendingPad_ = false;
+    // Whether a pending save that then fails for good shows the overload message.
+    bool tellPendingClip_ = true;
+    bool tellPendingPad_ = true;
 };
 
 } // namespace lumarick

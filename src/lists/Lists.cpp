@@ -15,6 +15,12 @@ namespace lumarick {
 
 namespace {
 
+// How often saves that met a held store are tried again, and how long the end of the program
+// waits for them: long enough for another program's short transaction, not so long that a store
+// held for good keeps the session from ending.
+constexpr int kSaveRetryMs = 250;
+constexpr int kEndWaitMs = 3000;
+
 ListStorage::MessageBoxFn messageBoxOf(Shell& shell)
 {
     return [&shell](const QString& text, int style, const QString& title) {
@@ -31,6 +37,13 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
 {
     clip_.setObjectName(QStringLiteral("ClipEntries"));
     pad_.setObjectName(QStringLiteral("PermEntries"));
+    saveRetry_.setInterval(kSaveRetryMs);
+    connect(&saveRetry_, &QTimer::timeout, this, [this] {
+        storage_.retryPendingSaves();
+        if (!storage_.savesPending())
+            saveRetry_.stop();
+    });
+    storage_.setPendingNotice([this] { saveRetry_.start(); });
 }
 
 Lists::~Lists()
@@ -87,6 +100,7 @@ void Lists::storeListsAtEnd()
             todo_.removeCompleted();
     }
     storeLists();
+    storage_.finishPendingSaves(kEndWaitMs);
 }
 
 void Lists::storeListsQuietly()
@@ -97,6 +111,7 @@ void Lists::storeListsQuietly()
     storage_.AktualisiereCle3();
     storage_.AktualisiereCle2(false);
     storage_.AktualisiereCle1(false);
+    storage_.finishPendingSaves(kEndWaitMs);
 }
 
 void Lists::showEntries()

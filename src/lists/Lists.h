@@ -6,6 +6,7 @@
 #include "lists/TodoList.h"
 
 #include <QObject>
+#include <QTimer>
 
 namespace lumarick {
 
@@ -37,7 +38,7 @@ public:
     // Stores the ToDo-, the Clip- and the Pad-List, in this order.
     void storeLists();
     // The end of the program: completed tasks are swept out first when the user chose so, then
-    // the lists are stored.
+    // the lists are stored, waiting a little for a store that another program holds.
     void storeListsAtEnd();
     // The same while the process ends without its windows: no message can be shown any more.
     void storeListsQuietly();
@@ -69,6 +70,7 @@ private:
     TodoList todo_;
     ListStorage storage_;
     ClipboardWatcher watcher_;
+    QTimer saveRetry_; // tries the saves again that met a store held by another program
     ClipTab* clipTab_ = nullptr;
     PadTab* padTab_ = nullptr;
     TodoTab* todoTab_ = nullptr;

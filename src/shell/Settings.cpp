@@ -18,6 +18,12 @@ QString Settings::ReadSetting(const QString& section, const QString& name, const
     return text(store_.ReadSetting(bytes(section), bytes(name), bytes(def)));
 }
 
+QString Settings::ReadSetting(const QString& section, const QString& name, const QString& def,
+                              std::size_t maxBytes) const
+{
+    return text(store_.ReadSetting(bytes(section), bytes(name), bytes(def), maxBytes));
+}
+
 QString Settings::ReadSetting(const store::SettingKey& key) const
 {
     return text(store_.ReadSetting(key));

@@ -13,6 +13,10 @@ public:
 
     QString ReadSetting(const QString& section, const QString& name, const QString& def) const;
     QString ReadSetting(const store::SettingKey& key) const;
+    // Reads no more than the first maxBytes bytes of the stored text (a longer one is cut there,
+    // possibly inside a character: callers cut it further to whole characters).
+    QString ReadSetting(const QString& section, const QString& name, const QString& def,
+                        std::size_t maxBytes) const;
     bool WriteSetting(const QString& section, const QString& name, const QString& value);
     bool WriteSetting(const store::SettingKey& key, const QString& value);
     void DeleteSection(const QString& section);

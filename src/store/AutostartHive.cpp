@@ -352,7 +352,9 @@ std::string AutostartHive::entryFile() const
 
 bool AutostartHive::keyExists(const std::string& path) const
 {
-    if (path != kCurrentVersionKey && path != kRunKey)
+    // No folder at all (no home folder to put it in): there is no auto-start, and nothing may be
+    // written beside the root.
+    if ((path != kCurrentVersionKey && path != kRunKey) || folder_.empty() || folder_.front() != '/')
         return false;
     if (isFolder(folder_))
         return true;
@@ -368,6 +370,8 @@ bool AutostartHive::createKey(const std::string& path)
 
 bool AutostartHive::makeFolder() const
 {
+    if (folder_.empty() || folder_.front() != '/')
+        return false;
     // The base-directory rules ask for 0700 on what a program creates in the user's folders.
     return makeFolders(folder_, kind_ == Folder::MadeOnWrite ? 0700 : 0755);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@ inline constexpr int kTypeDWord = 4;  // REG_DWORD (4 little-endian bytes)
 
 struct RawValue {
     int type = kTypeString;
-    std::string data; // the exact stored bytes
+    std::string data; // the exact stored bytes, or their start when cut
+    bool cut = false; // data holds only the first bytes of a longer value
 };
 
 // One root of a registry-like store: keys addressed by backslash-separated paths below the root,
@@ -26,6 +28,19 @@ public:
     virtual bool keyExists(const std::string& path) const = 0;
     virtual bool createKey(const std::string& path) = 0;
     virtual std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const = 0;
+    // The value with at most its first maxBytes bytes (cut set when there were more). A value that
+    // another tool made huge must not pass through memory whole: hives that can read part of a
+    // value read no more than that; this default reads it whole and cuts it.
+    virtual std::optional<RawValue> queryValueStart(const std::string& path, const std::string& name,
+                                                    std::size_t maxBytes) const
+    {
+        std::optional<RawValue> value = queryValue(path, name);
+        if (value && value->data.size() > maxBytes) {
+            value->data.resize(maxBytes);
+            value->cut = true;
+        }
+        return value;
+    }
     // False when the key is missing or the write fails; a failed write leaves the old value.
     virtual bool setValue(const std::string& path, const std::string& name, int type,
                           std::string_view data) = 0;
@@ -36,6 +51,9 @@ public:
     // Nested calls join the outer transaction.
     // False when the store behind the hive could not be opened at all: every write fails.
     virtual bool usable() const { return true; }
+    // The last failed write failed only because another program held the store longer than a call
+    // may wait (a user-interface thread must not wait long): the same write may land later.
+    virtual bool busy() const { return false; }
 
     virtual bool beginTransaction() { return true; }
     virtual bool commitTransaction() { return true; }

@@ -5,14 +5,15 @@
 
 namespace lumarick::store {
 
-std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name)
+namespace {
+
+std::string registryText(std::optional<RawValue> value)
 {
-    std::optional<RawValue> value = root.queryValue(subkey, name);
     if (!value)
         return {};
     std::string& bytes = value->data;
     if (value->type == kTypeDWord) {
-        if (bytes.size() != 4)
+        if (value->cut || bytes.size() != 4)
             return {};
         std::uint32_t number = 0;
         for (int i = 3; i >= 0; --i)
@@ -21,9 +22,22 @@ std::string ReadRegistryText(const Hive& root, const std::string& subkey, const 
     }
     if (value->type != kTypeString)
         return {};
-    if (!bytes.empty() && bytes.back() == '\0')
+    if (!value->cut && !bytes.empty() && bytes.back() == '\0')
         bytes.pop_back();
     return std::move(bytes);
+}
+
+} // namespace
+
+std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name)
+{
+    return registryText(root.queryValue(subkey, name));
+}
+
+std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name,
+                             std::size_t maxBytes)
+{
+    return registryText(root.queryValueStart(subkey, name, maxBytes));
 }
 
 bool WriteRegistryValue(Hive& root, const std::string& subkey, const std::string& name,

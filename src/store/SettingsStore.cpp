@@ -40,6 +40,13 @@ std::string SettingsStore::ReadSetting(const std::string& section, const std::st
     return text.empty() ? def : text;
 }
 
+std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
+                                       const std::string& def, std::size_t maxBytes) const
+{
+    std::string text = ReadRegistryText(user_, sectionKey(section), name, maxBytes);
+    return text.empty() ? def : text;
+}
+
 bool SettingsStore::WriteSetting(const std::string& section, const std::string& name,
                                  const std::string& value)
 {

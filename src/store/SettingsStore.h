@@ -16,12 +16,23 @@ public:
     SettingsStore(Hive& user, Hive* machine, std::string programFile);
 
     // The stored text, or def when the value is missing or empty.
-    std::string ReadSetting(const std::string& section, const std::string& name, const std::string& def) const;
-    std::string ReadSetting(const SettingKey& key) const { return ReadSetting(key.section, key.name, key.defaultValue); }
+    std::string ReadSetting(const std::string& section, const std::string& name,
+                            const std::string& def) const;
+    std::string ReadSetting(const SettingKey& key) const
+    {
+        return ReadSetting(key.section, key.name, key.defaultValue);
+    }
+    // The same, reading no more than the first maxBytes bytes of a longer value: for values that
+    // are cut anyway, so that one made huge by another tool never passes through memory whole.
+    std::string ReadSetting(const std::string& section, const std::string& name, const std::string& def,
+                            std::size_t maxBytes) const;
 
     // Stores value (no trailing NUL), creating the section on a first failure and trying once more.
     bool WriteSetting(const std::string& section, const std::string& name, const std::string& value);
-    bool WriteSetting(const SettingKey& key, const std::string& value) { return WriteSetting(key.section, key.name, value); }
+    bool WriteSetting(const SettingKey& key, const std::string& value)
+    {
+        return WriteSetting(key.section, key.name, value);
+    }
     bool WriteSetting(const std::string& section, const std::string& name, long long value)
     {
         return WriteSetting(section, name, std::to_string(value));

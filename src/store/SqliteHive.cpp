@@ -1,6 +1,8 @@
 #include "store/SqliteHive.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -13,8 +15,10 @@ namespace lumarick::store {
 namespace {
 
 // How long a statement waits for another process that holds the file (a second instance that is
-// loading its lists, the sqlite3 shell) before it counts as failed.
-constexpr int kBusyTimeoutMs = 2000;
+// loading its lists, the sqlite3 shell) before it counts as failed. Calls run on the user-interface
+// thread, so the wait is short; a list save that meets a held store is tried again later by the
+// list storage, so nothing is lost by giving up early.
+constexpr int kBusyTimeoutMs = 10;
 
 constexpr const char* kStatementSql[] = {
     // KeyExists
@@ -23,6 +27,8 @@ constexpr const char* kStatementSql[] = {
     "INSERT OR IGNORE INTO keys(path) VALUES(?1)",
     // SelectValue
     "SELECT type, data FROM vals WHERE path = ?1 AND name = ?2",
+    // LocateValue: where a value lies, for reading only its start.
+    "SELECT type, typeof(data), rowid FROM vals WHERE path = ?1 AND name = ?2",
     // UpsertValue: one statement, so the key test and the write cannot be split by another writer.
     "INSERT INTO vals(path, name, type, data) SELECT ?1, ?2, ?3, ?4"
     " WHERE ?5 OR EXISTS(SELECT 1 FROM keys WHERE path = ?1)"
@@ -187,6 +193,17 @@ bool adoptSchema(sqlite3* db)
     return true;
 }
 
+// A type column that another tool filled with text or a number beyond int is no type we know.
+int valueType(sqlite3_stmt* stmt, int column)
+{
+    // Text such as "1" reads as its number, as SQLite converts it; only a number too wide for int
+    // must not wrap round to a known type.
+    if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER)
+        return sqlite3_column_int(stmt, column);
+    const sqlite3_int64 type = sqlite3_column_int64(stmt, column);
+    return type >= INT_MIN && type <= INT_MAX ? static_cast<int>(type) : -1;
+}
+
 std::string savepointName(int depth)
 {
     return "level" + std::to_string(depth);
@@ -197,6 +214,16 @@ std::string savepointName(int depth)
 SqliteHive::SqliteHive(const std::string& file) : file_(file)
 {
     static_assert(std::size(kStatementSql) == StatementCount, "one SQL text per statement");
+    open();
+}
+
+SqliteHive::~SqliteHive()
+{
+    close();
+}
+
+void SqliteHive::open()
+{
     if (!prepareFile(file_))
         return;
     sqlite3* db = nullptr;
@@ -212,6 +239,17 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
         return;
     }
     db_ = db;
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0) {
+        fileDevice_ = st.st_dev;
+        fileInode_ = st.st_ino;
+    }
+    sqlite3_stmt* encoding = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
+        sqlite3_step(encoding) == SQLITE_ROW)
+        utf8Text_ =
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
+    sqlite3_finalize(encoding);
     // WAL: a list save is one short append, readers never block the writer. NORMAL: a crash may
     // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
     exec("PRAGMA journal_mode=WAL");
@@ -221,7 +259,7 @@ SqliteHive::SqliteHive(const std::string& file) : file_(file)
     exec("PRAGMA cache_size=-256");
 }
 
-SqliteHive::~SqliteHive()
+void SqliteHive::close()
 {
     for (sqlite3_stmt*& stmt : statements_) {
         sqlite3_finalize(stmt);
@@ -231,7 +269,28 @@ SqliteHive::~SqliteHive()
         if (!sqlite3_get_autocommit(db_))
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db_);
+        db_ = nullptr;
     }
+    depth_ = 0;
+    failed_ = false;
+}
+
+void SqliteHive::followFile()
+{
+    // Only between transactions: a transaction's writes all go to the file it began in.
+    if (!db_ || depth_ > 0)
+        return;
+    // The file was deleted or replaced (a user starting afresh, a restored backup, a sync tool)
+    // while the program runs: writes to the old one would vanish with it, so the path is opened
+    // again, as at start.
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0 && st.st_dev == fileDevice_ && st.st_ino == fileInode_)
+        return;
+    // The write-ahead log beside the path still holds the old file's pages, and a new connection
+    // would lay them over the new file. Emptying it into the old file first leaves nothing to lay.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    close();
+    open();
 }
 
 sqlite3_stmt* SqliteHive::statement(Statement which) const
@@ -257,8 +316,14 @@ bool SqliteHive::writeAllowed() const
     return db_ && !(depth_ > 0 && failed_);
 }
 
+void SqliteHive::noteOutcome()
+{
+    busy_ = (sqlite3_errcode(db_) & 0xFF) == SQLITE_BUSY;
+}
+
 void SqliteHive::noteFailedWrite()
 {
+    noteOutcome();
     // Most failures undo only the failing statement. Some (disk full, I/O errors) make SQLite drop
     // the whole transaction; the writes that follow must not then land one by one outside it.
     if (depth_ > 0 && sqlite3_get_autocommit(db_))
@@ -280,6 +345,7 @@ bool SqliteHive::keyExists(const std::string& path) const
 
 bool SqliteHive::createKey(const std::string& path)
 {
+    busy_ = false;
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key)
         return false;
@@ -311,7 +377,7 @@ std::optional<RawValue> SqliteHive::queryValue(const std::string& path, const st
     if (sqlite3_step(use.get()) != SQLITE_ROW)
         return std::nullopt;
     RawValue value;
-    value.type = sqlite3_column_int(use.get(), 0);
+    value.type = valueType(use.get(), 0);
     // Blob first, then its size: the order SQLite documents for a stable answer.
     const void* bytes = sqlite3_column_blob(use.get(), 1);
     int size = sqlite3_column_bytes(use.get(), 1);
@@ -320,8 +386,52 @@ std::optional<RawValue> SqliteHive::queryValue(const std::string& path, const st
     return value;
 }
 
+std::optional<RawValue> SqliteHive::queryValueStart(const std::string& path, const std::string& name,
+                                                    std::size_t maxBytes) const
+{
+    std::optional<std::string> key = normalizedPath(path);
+    if (!db_ || !key)
+        return std::nullopt;
+    StatementUse use(statement(LocateValue));
+    if (!use || !use.bindText(1, *key) || !use.bindText(2, name))
+        return std::nullopt;
+    if (sqlite3_step(use.get()) != SQLITE_ROW)
+        return std::nullopt;
+    const std::string storage = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 1));
+    const bool inPlace = storage == "blob" || (storage == "text" && utf8Text_);
+    if (!inPlace) {
+        // A number or NULL is short; only UTF-16 text of a store another tool made goes the long way.
+        return Hive::queryValueStart(path, name, maxBytes);
+    }
+    RawValue value;
+    value.type = valueType(use.get(), 0);
+    // Read while the statement still holds its snapshot, so the row is the one just found.
+    if (!readStart(sqlite3_column_int64(use.get(), 2), maxBytes, value))
+        return std::nullopt;
+    return value;
+}
+
+bool SqliteHive::readStart(long long row, std::size_t maxBytes, RawValue& value) const
+{
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "vals", "data", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    const std::size_t wanted = std::min(size, maxBytes);
+    value.data.resize(wanted);
+    const bool read =
+        wanted == 0 || sqlite3_blob_read(blob, value.data.data(), static_cast<int>(wanted), 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    value.cut = wanted < size;
+    return read;
+}
+
 bool SqliteHive::setValue(const std::string& path, const std::string& name, int type, std::string_view data)
 {
+    busy_ = false;
+    followFile();
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key)
         return false;
@@ -339,6 +449,7 @@ bool SqliteHive::setValue(const std::string& path, const std::string& name, int 
 
 bool SqliteHive::deleteKey(const std::string& path)
 {
+    busy_ = false;
     std::optional<std::string> key = normalizedPath(path);
     if (!writeAllowed() || !key || key->empty())
         return false;
@@ -360,13 +471,17 @@ bool SqliteHive::deleteKey(const std::string& path)
 
 bool SqliteHive::beginTransaction()
 {
+    busy_ = false;
+    followFile();
     if (!writeAllowed())
         return false;
     if (depth_ == 0) {
         // IMMEDIATE takes the write lock now, waiting through the busy timeout, rather than
         // failing at the first write when another process writes at the same moment.
-        if (!exec("BEGIN IMMEDIATE"))
+        if (!exec("BEGIN IMMEDIATE")) {
+            noteOutcome();
             return false;
+        }
         failed_ = false;
     } else if (!exec(("SAVEPOINT " + savepointName(depth_)).c_str())) {
         return false;
@@ -392,6 +507,7 @@ bool SqliteHive::commitTransaction()
         return exec(("RELEASE " + savepointName(depth_)).c_str());
     if (exec("COMMIT"))
         return true;
+    noteOutcome();
     if (!sqlite3_get_autocommit(db_))
         exec("ROLLBACK");
     return false;

@@ -12,7 +12,8 @@ namespace lumarick::store {
 
 // A registry hive in one SQLite file: keys(path) and vals(path, name, type, data).
 // A file that cannot be opened or is not such a database leaves the hive unusable: every read
-// finds nothing, every write fails, and the file is never written, truncated or deleted.
+// finds nothing, every write fails, and the file is never written, truncated or deleted. A file
+// deleted or replaced while the program runs is followed: the next write opens the path again.
 class SqliteHive final : public Hive {
 public:
     // Creates the file (mode 0600) and its folder (mode 0700) when missing.
@@ -22,11 +23,14 @@ public:
     SqliteHive& operator=(const SqliteHive&) = delete;
 
     bool usable() const override { return db_ != nullptr; }
+    bool busy() const override { return busy_; }
     const std::string& file() const { return file_; }
 
     bool keyExists(const std::string& path) const override;
     bool createKey(const std::string& path) override;
     std::optional<RawValue> queryValue(const std::string& path, const std::string& name) const override;
+    std::optional<RawValue> queryValueStart(const std::string& path, const std::string& name,
+                                            std::size_t maxBytes) const override;
     bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) override;
     bool deleteKey(const std::string& path) override;
     bool beginTransaction() override;
@@ -39,21 +43,31 @@ private:
         KeyExists,
         InsertKey,
         SelectValue,
+        LocateValue,
         UpsertValue,
         DeleteValues,
         DeleteKeys,
         StatementCount
     };
 
+    void open();
+    void close();
+    void followFile();
     sqlite3_stmt* statement(Statement which) const;
+    bool readStart(long long row, std::size_t maxBytes, RawValue& value) const;
     bool exec(const char* sql) const;
     bool writeAllowed() const;
     void noteFailedWrite();
+    void noteOutcome();
 
     std::string file_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* statements_[StatementCount] = {};
+    unsigned long long fileDevice_ = 0; // the file opened, to notice when the path names another
+    unsigned long long fileInode_ = 0;
+    bool utf8Text_ = true; // texts are stored as UTF-8, so their bytes can be read in place
     int depth_ = 0;
+    bool busy_ = false;   // the last failure was another program's lock
     bool failed_ = false; // SQLite abandoned the open transaction; its remaining writes fail
 };
 

@@ -26,7 +26,9 @@ std::string homeFolder()
 {
     std::string home = environment("HOME");
 #ifndef _WIN32
-    if (home.empty()) {
+    // A relative HOME would put the store wherever the program happens to be started.
+    if (!isAbsolute(home)) {
+        home.clear();
         if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
             home = entry->pw_dir;
     }
@@ -40,8 +42,13 @@ std::string ConfigHome()
 {
     // Relative values are to be ignored, as the base-directory rules say.
     std::string config = environment("XDG_CONFIG_HOME");
-    if (!isAbsolute(config))
-        return homeFolder() + "/.config";
+    if (!isAbsolute(config)) {
+        const std::string home = homeFolder();
+        // No home at all: no store (the program runs on its defaults) rather than one in "/".
+        if (!isAbsolute(home))
+            return {};
+        return home + "/.config";
+    }
     while (config.size() > 1 && config.back() == '/')
         config.pop_back();
     return config;
@@ -49,12 +56,14 @@ std::string ConfigHome()
 
 std::string DefaultStoreFile()
 {
-    return ConfigHome() + "/Quorvel/Lumarick.sqlite3";
+    const std::string config = ConfigHome();
+    return config.empty() ? std::string() : config + "/Quorvel/Lumarick.sqlite3";
 }
 
 std::string UserAutostartFolder()
 {
-    return ConfigHome() + "/autostart";
+    const std::string config = ConfigHome();
+    return config.empty() ? std::string() : config + "/autostart";
 }
 
 std::string SystemAutostartFolder()

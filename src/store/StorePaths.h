@@ -4,9 +4,10 @@
 
 namespace lumarick::store {
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path.
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path; "" when there is no
+// home folder either.
 std::string ConfigHome();
-// $XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3 (default ~/.config).
+// $XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3 (default ~/.config); "" when there is no home folder.
 std::string DefaultStoreFile();
 // The user's own autostart folder, $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).
 std::string UserAutostartFolder();

@@ -20,6 +20,11 @@ public:
     {
         return inner_.queryValue(path, name);
     }
+    std::optional<store::RawValue> queryValueStart(const std::string& path, const std::string& name,
+                                                   std::size_t maxBytes) const override
+    {
+        return inner_.queryValueStart(path, name, maxBytes);
+    }
     bool setValue(const std::string& path, const std::string& name, int type, std::string_view data) override
     {
         if (!refusedKey.empty() && path == refusedKey)
@@ -28,6 +33,7 @@ public:
     }
     bool deleteKey(const std::string& path) override { return inner_.deleteKey(path); }
     bool usable() const override { return inner_.usable(); }
+    bool busy() const override { return inner_.busy(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
     bool commitTransaction() override { return inner_.commitTransaction(); }
     void rollbackTransaction() override { inner_.rollbackTransaction(); }

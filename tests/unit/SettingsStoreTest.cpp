@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -656,6 +657,41 @@ TEST(StorePaths, TheStoreFileFollowsXdgConfigHome)
         ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
         EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
     }
+}
+
+TEST(StorePaths, WithoutAUsableHomeTheStoreFollowsThePasswordDatabaseOrIsNone)
+{
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const passwd* entry = ::getpwuid(::getuid());
+    const std::string fromDatabase = entry && entry->pw_dir && entry->pw_dir[0] == '/'
+                                         ? std::string(entry->pw_dir) + "/.config/Quorvel/Lumarick.sqlite3"
+                                         : std::string();
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        ScopedEnv homeEnv("HOME", home);
+        EXPECT_EQ(store::DefaultStoreFile(), fromDatabase) << (home ? home : "(unset)");
+    }
+}
+
+TEST(StorePaths, AConfigFolderThatIsAFileOrMissingGivesAStoreThatIsNeverWritten)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    const std::string file = dir.file("not-a-folder");
+    WriteWholeFile(file, "user data");
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", file.c_str());
+        SqliteHive hive(store::DefaultStoreFile());
+        SettingsStore store(hive, nullptr, "/usr/bin/lumarick");
+        EXPECT_FALSE(hive.usable());
+        EXPECT_FALSE(store.WriteSetting("Intern", "Warning", "1"));
+        EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "2");
+    }
+    EXPECT_EQ(ReadWholeFile(file), "user data");
+
+    // No store file at all (no home folder): the same, on the defaults.
+    SqliteHive none("");
+    EXPECT_FALSE(none.usable());
+    EXPECT_FALSE(none.setValue("", "x", kTypeString, "1"));
 }
 
 TEST(StorePaths, TheAutostartFolderIsUnderTheFirstConfigDir)

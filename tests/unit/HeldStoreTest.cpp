@@ -1,0 +1,96 @@
+// Another program holds the store file (the sqlite3 shell inside BEGIN EXCLUSIVE, a backup or sync
+// tool): saves must neither wait on the user-interface thread nor be lost.
+#include "ListsFixture.h"
+#include "OtherWriter.h"
+
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
+namespace lumarick::test {
+namespace {
+
+class HeldStoreTest : public ListsFixture {
+protected:
+    void SetUp() override
+    {
+        writeEntry("ClipEntry", 0, QStringLiteral("old"));
+        storage.GetClesAndLists();
+        storage.setPendingNotice([this] { ++notices; });
+    }
+
+    OtherWriter other{dir.file("Lumarick.sqlite3")};
+    int notices = 0;
+};
+
+TEST_F(HeldStoreTest, SavesWaitWhileTheStoreIsHeldAndLandWithTheLatestListsOnceItIsFree)
+{
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(other.exec("UPDATE vals SET data = data WHERE name = 'ClipEntry0'"));
+
+    clip.AddEntry(QStringLiteral("new 1"), 0);
+    QElapsedTimer held;
+    held.start();
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    RecordProperty("heldSaveMs", static_cast<int>(held.elapsed()));
+    EXPECT_TRUE(messages.empty()) << "a held store is no overload";
+    EXPECT_TRUE(storage.savesPending());
+    EXPECT_EQ(notices, 1);
+
+    todo.appendTask(QStringLiteral("task"), true);
+    storage.AktualisiereCle3();
+    pad.AddEntry(QStringLiteral("pad"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle1());
+    clip.AddEntry(QStringLiteral("new 2"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    storage.retryPendingSaves();
+    EXPECT_TRUE(storage.savesPending());
+    EXPECT_EQ(notices, 1) << "one notice while saves wait";
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("old"));
+
+    ASSERT_TRUE(other.exec("COMMIT"));
+    storage.retryPendingSaves();
+    EXPECT_FALSE(storage.savesPending());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("new 2"));
+    EXPECT_EQ(stored("ClipEntry", 1), QStringLiteral("new 1"));
+    EXPECT_EQ(stored("ClipEntry", 2), QStringLiteral("old"));
+    EXPECT_EQ(stored("ClipEntry", 3), QString());
+    EXPECT_EQ(stored("PermEntry", 0), QStringLiteral("pad"));
+    EXPECT_EQ(stored("ToDoEntry", 0), QStringLiteral("task"));
+    EXPECT_EQ(stored("ToDoEntry", 0, "Check"), QStringLiteral("True"));
+
+    // Later holds start a new round of waiting.
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_EQ(notices, 2);
+    ASSERT_TRUE(other.exec("COMMIT"));
+    EXPECT_TRUE(storage.AktualisiereCle2()) << "a save that lands clears what waited";
+    EXPECT_FALSE(storage.savesPending());
+}
+
+TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
+{
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    clip.AddEntry(QStringLiteral("copied last"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2(false));
+    // Held for good: the wait ends, and the list is still whole in memory.
+    EXPECT_FALSE(storage.finishPendingSaves(100));
+    EXPECT_EQ(clip.slot(0), QStringLiteral("copied last"));
+
+    // Released while the program waits: the save lands.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    const bool landed = storage.finishPendingSaves(5000);
+    release.join();
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("copied last"));
+    EXPECT_EQ(stored("ClipEntry", 1), QStringLiteral("old"));
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
+} // namespace lumarick::test
