@@ -11,8 +11,11 @@ mkdir -p "$out/crashes"
 
 cxx=$(command -v clang++ || command -v clang++-14)
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
+# The application id the store's sources name, from the same file the CMake builds read.
+app_id=$(sed -n 's/^set(LUMARICK_APP_ID "\(.*\)")$/\1/p' cmake/AppId.cmake)
+[[ -n "$app_id" ]] || { echo "fuzz: no application id in cmake/AppId.cmake" >&2; exit 1; }
 flags=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -Isrc)
+       -fno-sanitize-recover=undefined -Isrc "-DLUMARICK_APP_ID=\"$app_id\"")
 
 # build NAME SOURCES...: one fuzz target (its tests/fuzz/*Fuzz.cpp and the sources it needs).
 build() {
