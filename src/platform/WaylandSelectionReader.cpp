@@ -1,6 +1,7 @@
 #include "platform/WaylandSelectionReader.h"
 
 #include "data-control-client-protocol.h"
+#include "platform/SelectionBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,28 +29,6 @@ constexpr std::size_t kHintBytes = 64;
 const char* const kHintType = "x-kde-passwordManagerHint";
 // The text forms we ask for, best first; and serve, all of them.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
-
-void drainWakeups(int fd)
-{
-    char bytes[64];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
-}
-
-void chopPartialSequence(std::string& bytes)
-{
-    std::size_t lead = bytes.size();
-    for (int back = 0; back < 4 && lead > 0; ++back) {
-        --lead;
-        const auto byte = static_cast<unsigned char>(bytes[lead]);
-        if ((byte & 0xC0) != 0x80) {
-            const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            if (bytes.size() - lead < need)
-                bytes.resize(lead);
-            return;
-        }
-    }
-}
 
 wl_proxy* asProxy(void* object)
 {

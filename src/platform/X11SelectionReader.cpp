@@ -1,5 +1,7 @@
 #include "platform/X11SelectionReader.h"
 
+#include "platform/SelectionBytes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -26,29 +28,6 @@ template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 
 // Longest time a whole transfer may trickle in, chunk by chunk, before it is given up.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
-
-void drainWakeups(int fd)
-{
-    char bytes[64];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
-}
-
-// Drops an incomplete UTF-8 sequence at the end of bytes cut off in the middle of a text.
-void chopPartialSequence(std::string& bytes)
-{
-    std::size_t lead = bytes.size();
-    for (int back = 0; back < 4 && lead > 0; ++back) {
-        --lead;
-        const auto byte = static_cast<unsigned char>(bytes[lead]);
-        if ((byte & 0xC0) != 0x80) {
-            const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            if (bytes.size() - lead < need)
-                bytes.resize(lead);
-            return;
-        }
-    }
-}
 
 } // namespace
 

@@ -4,7 +4,7 @@ list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/SystemClock.cpp
 )
 if(UNIX)
-  list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/SignalWatcher.cpp)
+  list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/SignalWatcher.cpp ${LUMARICK_DIR}/SelectionBytes.cpp)
 endif()
 if(TARGET PkgConfig::XCB)
   list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/X11SelectionReader.cpp)

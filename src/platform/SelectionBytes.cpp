@@ -1,0 +1,29 @@
+#include "platform/SelectionBytes.h"
+
+#include <unistd.h>
+
+namespace lumarick {
+
+void drainWakeups(int fd)
+{
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void chopPartialSequence(std::string& bytes)
+{
+    std::size_t lead = bytes.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        --lead;
+        const auto byte = static_cast<unsigned char>(bytes[lead]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t need = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            if (bytes.size() - lead < need)
+                bytes.resize(lead);
+            return;
+        }
+    }
+}
+
+} // namespace lumarick
