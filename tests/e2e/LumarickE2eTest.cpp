@@ -739,13 +739,21 @@ TEST_F(LumarickE2E, AnImageAndASecretOnTheClipboardSurviveTheClipTabAndAClickInt
         out.write(reinterpret_cast<const char*>(kPng), sizeof kPng);
     }
     ASSERT_TRUE(keys({"ctrl+Tab"}));
+    const xcb_window_t textOwner = session_.x().selectionOwner("CLIPBOARD");
     ASSERT_TRUE(
         runCommand({"/bin/sh", "-c", "xclip -selection clipboard -t image/png -i \"$1\" >/dev/null 2>&1",
                     "sh", picture.string()},
                    session_.toolEnvironment(), kEnd)
             .ok());
-    const xcb_window_t imageOwner = session_.x().selectionOwner("CLIPBOARD");
-    ASSERT_NE(imageOwner, xcb_window_t(XCB_WINDOW_NONE));
+    // xclip takes the clipboard in the child it leaves behind, after its own start has returned.
+    xcb_window_t imageOwner = XCB_WINDOW_NONE;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            imageOwner = session_.x().selectionOwner("CLIPBOARD");
+            return imageOwner != XCB_WINDOW_NONE && imageOwner != textOwner;
+        },
+        kAppear))
+        << "xclip did not take the clipboard";
     std::this_thread::sleep_for(600ms); // the watcher has seen it
     ASSERT_TRUE(keys({"ctrl+shift+Tab"}));
     clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
