@@ -20,6 +20,8 @@ TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway 
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
 # For the fuzz targets: clang with libFuzzer and its sanitizer run-times.
 TEST_PACKAGES+=(clang libclang-rt-14-dev)
+# xrandr, to split the one Xvfb screen into two monitors.
+TEST_PACKAGES+=(x11-xserver-utils)
 
 # The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
 # target, and Wine to run the result against a real registry.

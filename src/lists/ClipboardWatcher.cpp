@@ -15,7 +15,7 @@ namespace lumarick {
 ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, EntryList& clip,
                                    ListStorage& storage, MessageBoxFn messageBox, QObject* parent)
     : QObject(parent), settings_(settings), clipboard_(clipboard), clip_(clip), storage_(storage),
-      messageBox_(std::move(messageBox))
+      messageBox_(std::move(messageBox)), tick_(this)
 {
     tick_.setObjectName(QStringLiteral("Timer1"));
     tick_.setSingleShot(true);

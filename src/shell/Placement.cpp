@@ -2,6 +2,7 @@
 
 #include "shell/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -51,10 +52,110 @@ bool titleBarOnArea(const QRectF& area, double left, double top, double width, d
            top >= area.top() && top <= area.top() + area.height() - titleBar;
 }
 
+namespace {
+
+// The window manager's frame around our windows, once one of them has had one.
+QMargins& knownFrame()
+{
+    static QMargins frame;
+    return frame;
+}
+
+bool hasOwnFrame(const QWidget* w)
+{
+    return w->frameGeometry() != w->geometry();
+}
+
+bool getsFrame(const QWidget* w)
+{
+    const Qt::WindowFlags flags = w->windowFlags();
+    return w->isWindow() && !flags.testFlag(Qt::FramelessWindowHint) && w->windowType() != Qt::Popup &&
+           w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen;
+}
+
+void noteFrame(const QWidget* w)
+{
+    if (!w->isVisible() || !hasOwnFrame(w))
+        return;
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    knownFrame() =
+        QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The size the window has on the screen with its frame: a window that was never shown has none yet,
+// and would otherwise be centred a title bar lower than on every later show.
+QSize outerSize(const QWidget* w)
+{
+    if (hasOwnFrame(w) || !getsFrame(w))
+        return w->frameGeometry().size();
+    return w->size().grownBy(knownFrame());
+}
+
+// Runs the placement again once the window manager has put its frame around a window that was
+// placed without knowing it.
+class FrameWatch : public QObject {
+public:
+    static constexpr const char* kName = "lumarickFrameWatch";
+
+    FrameWatch(QWidget* w, std::function<void()> place)
+        : QObject(w), window_(w), place_(std::move(place)), assumed_(outerSize(w))
+    {
+        setObjectName(QLatin1String(kName));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Hide:
+            deleteLater();
+            window_->removeEventFilter(this);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (hasOwnFrame(window_)) {
+                window_->removeEventFilter(this);
+                deleteLater();
+                noteFrame(window_);
+                if (window_->frameGeometry().size() != assumed_)
+                    place_();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> place_;
+    QSize assumed_;
+};
+
+} // namespace
+
+void placeAgainOnceFramed(QWidget* w, const std::function<void()>& place)
+{
+    noteFrame(w);
+    if (hasOwnFrame(w) || !getsFrame(w))
+        return;
+    // One watch at a time; the name finds it (a class without meta-object would match every child).
+    for (QObject* old : w->findChildren<QObject*>(FrameWatch::kName, Qt::FindDirectChildrenOnly)) {
+        w->removeEventFilter(old);
+        old->deleteLater();
+    }
+    new FrameWatch(w, place);
+}
+
 QSize windowSizeTwips(const QWidget* w)
 {
     const ScreenTwips t = screenTwips(w);
-    const QSize px = w->frameGeometry().size();
+    const QSize px = outerSize(w);
     return {static_cast<int>(px.width() * t.twipsPerPixelX),
             static_cast<int>(px.height() * t.twipsPerPixelY)};
 }

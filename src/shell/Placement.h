@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRectF>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -35,6 +36,10 @@ QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips
 void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips);
 // Centres a window on its screen with the centring formula.
 void centreWindow(QWidget* w);
+// For a window just placed before the window manager framed it: runs place once more when the
+// frame arrives and is not the one the placement assumed, so the first show lands where every
+// later show does.
+void placeAgainOnceFramed(QWidget* w, const std::function<void()>& place);
 // The centred position of w on its screen, in twips.
 QPoint centredPosTwips(const QWidget* w);
 

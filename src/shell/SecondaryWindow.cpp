@@ -33,6 +33,7 @@ void SecondaryWindow::open()
 void SecondaryWindow::onLoad()
 {
     centreWindow(this);
+    placeAgainOnceFramed(this, [this] { centreWindow(this); });
     onTopLoadRule();
 }
 

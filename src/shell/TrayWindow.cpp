@@ -366,6 +366,7 @@ void TrayWindow::showEvent(QShowEvent* event)
     if (saveEntry_)
         saveEntry_->setEnabled(true);
     placeFromSettings();
+    placeAgainOnceFramed(this, [this] { placeFromSettings(); });
     QWidget::showEvent(event);
 #ifdef __GLIBC__
     // Building and first painting the pages passed through a lot of short-lived memory; once the

@@ -196,6 +196,7 @@ int WinPosDialog::scrollMaximum(double screenTwips, double windowTwips)
 void WinPosDialog::onLoad()
 {
     centreWindow(this);
+    placeAgainOnceFramed(this, [this] { centreWindow(this); });
     Settings& settings = shell().settings();
     const QString left = settings.ReadSetting(store::keys::Left);
     const QString top = settings.ReadSetting(store::keys::Top);

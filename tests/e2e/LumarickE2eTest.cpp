@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <signal.h>
 #include <thread>
+#include <tuple>
 
 namespace lumarick::e2e {
 namespace {
@@ -722,6 +724,95 @@ TEST_F(LumarickE2E, AClickOnWatchKeepsTheHoursOfTheNextQuarter)
         << "the hours box holds " << stored(store(), "ClipEntry0", "ClipEntry0");
     clickIn(*window, kActivateButton.x, kActivateButton.y);
     EXPECT_TRUE(isVisible(*p, kMainTitle));
+}
+
+TEST_F(LumarickE2E, TheMainWindowIsCentredWithItsFrameOnEveryShow)
+{
+    startSession(true);
+    const QSize screen = session_.x().screenSize();
+    auto expectCentred = [&](const QRect& frame, const char* when) {
+        EXPECT_LE(std::abs(frame.x() - (screen.width() - frame.width()) / 2), 1) << when;
+        EXPECT_LE(std::abs(frame.y() - (screen.height() - frame.height()) / 2), 1) << when;
+    };
+    // The window manager's frame is known only once it has framed the window: the first show of a
+    // start without the start-help window (the second start) is the one that lacked it.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "second start");
+        // The start-help window shows on the first start only.
+        ChildProcess* p = start == 0 ? launchWatching("lumarick") : launch("lumarick-again");
+        ASSERT_TRUE(p);
+        const auto window = showMainWindow(*p);
+        ASSERT_TRUE(window);
+        std::optional<QRect> first;
+        ASSERT_TRUE(
+            waitUntil([&] { return (first = session_.x().outerFrame(window->id)).has_value(); }, kEnd));
+        std::this_thread::sleep_for(300ms); // a second placement, if any, has happened
+        first = session_.x().outerFrame(window->id);
+        ASSERT_TRUE(first);
+        expectCentred(*first, "first show");
+
+        ASSERT_TRUE(keys({"Escape"})); // presses "Minimize"
+        ASSERT_TRUE(waitUntil([&] { return !isVisible(*p, kMainTitle); }, kEnd)) << "not hidden to the tray";
+        const auto again = showMainWindow(*p);
+        ASSERT_TRUE(again);
+        std::this_thread::sleep_for(300ms);
+        const std::optional<QRect> second = session_.x().outerFrame(again->id);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(*second, *first) << "the second show moved the window";
+
+        p->stop();
+        ASSERT_TRUE(p->exitStatus().has_value());
+    }
+}
+
+TEST_F(LumarickE2E, APlaceSavedOnTheRightMonitorComesBackThere)
+{
+    startSession(true);
+    // Two monitors side by side on the one screen, as the program's toolkit sees them at its start.
+    const QSize screen = session_.x().screenSize();
+    const int half = screen.width() / 2;
+    // Millimetres of a 96 DPI screen, as Xvfb's own.
+    auto mm = [](int pixels) { return std::to_string(pixels * 254 / 960); };
+    const std::string size = std::to_string(half) + "/" + mm(half) + "x" + std::to_string(screen.height()) +
+                             "/" + mm(screen.height());
+    for (const auto& [name, offset, output] :
+         {std::tuple{"left", 0, "screen"}, std::tuple{"right", half, "none"}}) {
+        const auto made =
+            runCommand({"xrandr", "--setmonitor", name, size + "+" + std::to_string(offset) + "+0", output},
+                       session_.toolEnvironment(), kEnd);
+        ASSERT_TRUE(made.ok()) << made.output;
+    }
+
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    const auto window = showMainWindow(*p);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(
+        session_.xdotool({"windowmove", std::to_string(window->id), std::to_string(half + 100), "150"}).ok());
+    std::optional<QRect> saved;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            saved = session_.x().outerFrame(window->id);
+            return saved && saved->x() > half;
+        },
+        kEnd))
+        << "the window did not move onto the right monitor";
+    const auto icon = waitForIcon(*p);
+    ASSERT_TRUE(icon);
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*p, *icon, "p")); // Save Window&Position
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*p, *icon, "x"));
+    ASSERT_TRUE(p->waitForExit(kEnd));
+
+    ChildProcess* again = launch("lumarick-again");
+    ASSERT_TRUE(again);
+    const auto shown = showMainWindow(*again);
+    ASSERT_TRUE(shown);
+    std::this_thread::sleep_for(300ms);
+    const std::optional<QRect> restored = session_.x().outerFrame(shown->id);
+    ASSERT_TRUE(restored);
+    EXPECT_LE((restored->topLeft() - saved->topLeft()).manhattanLength(), 2)
+        << "saved at " << saved->x() << "," << saved->y() << ", shown at " << restored->x() << ","
+        << restored->y();
 }
 
 TEST_F(LumarickE2E, AnImageAndASecretOnTheClipboardSurviveTheClipTabAndAClickIntoTheBox)

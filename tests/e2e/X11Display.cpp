@@ -88,6 +88,26 @@ std::optional<uint32_t> X11Display::cardinal(xcb_window_t window, xcb_atom_t pro
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
+std::optional<QRect> X11Display::outerFrame(xcb_window_t window)
+{
+    auto geometry =
+        adopt(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    auto onRoot = adopt(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+    auto extents = adopt(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!geometry || !onRoot || !extents || extents->format != 32 ||
+        xcb_get_property_value_length(extents.get()) < 16)
+        return std::nullopt;
+    const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+    const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]);
+    const int top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
+    return QRect(onRoot->dst_x - left, onRoot->dst_y - top, geometry->width + left + right,
+                 geometry->height + top + bottom);
+}
+
 std::string X11Display::text(xcb_window_t window, xcb_atom_t property)
 {
     auto reply = adopt(xcb_get_property_reply(

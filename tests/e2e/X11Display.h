@@ -56,6 +56,11 @@ public:
     // Viewable pop-up menus of `pid`: its top-level override-redirect windows other than tooltips.
     std::vector<WindowInfo> visibleMenus(pid_t pid);
 
+    // A managed window's outer rectangle on the root: its client area grown by the window manager's
+    // _NET_FRAME_EXTENTS. Empty when the window or its extents are gone.
+    std::optional<QRect> outerFrame(xcb_window_t window);
+    QSize screenSize() const { return {width_, height_}; }
+
     // The whole screen, or only the part of it in area (clipped to the screen) when it is not empty.
     bool saveScreenshot(const std::string& path, std::string* error, QRect area = {});
 

@@ -5,8 +5,8 @@
 #include "unit/FakeClipboard.h"
 #include "unit/ListsFixture.h"
 
-#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace lumarick::test {
 namespace {
@@ -31,13 +31,14 @@ TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextT
     watcher.start();
     WAIT_TRUE(clipboard.reads > readsBefore); // the failing check at the first tick
     // Just after that tick the retry lies a second ahead; the good copy must not wait for it.
-    QTest::qWait(20);
+    const QTimer* tick = watcher.findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_TRUE(tick);
+    ASSERT_TRUE(tick->isActive());
+    EXPECT_GT(tick->remainingTime(), ClipboardWatcher::kIntervalMs) << "the retry waits longer than a tick";
     clipboard.copy(QStringLiteral("good"));
-    QElapsedTimer waited;
-    waited.start();
+    ASSERT_TRUE(tick->isActive());
+    EXPECT_LE(tick->remainingTime(), ClipboardWatcher::kIntervalMs) << "the change waits for the retry";
     ASSERT_TRUE(QTest::qWaitFor([&] { return clip.slot(0) == QStringLiteral("good"); }, 5000));
-    EXPECT_LT(waited.elapsed(), ClipboardWatcher::kRetryMs - ClipboardWatcher::kIntervalMs)
-        << "checked at the next tick of the 250 ms grid";
 
     // The same silent owner, unchanged, is asked again less often than every tick.
     clipboard.failNextReadings();
