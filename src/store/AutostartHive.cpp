@@ -189,7 +189,10 @@ public:
             if (end == std::string::npos)
                 end = content.size();
             std::string line = content.substr(begin, end - begin);
-            if (!line.empty() && line.back() == '\r')
+            // Every carriage return before the line feed goes, not just a Windows line end's one:
+            // a line read with one left would differ from its own rewrite ("[Desktop Entry]\r" is
+            // no group header), and each write would change the file again.
+            while (!line.empty() && line.back() == '\r')
                 line.pop_back();
             lines_.push_back(std::move(line));
             begin = end + 1;

@@ -59,7 +59,8 @@ enum class AutostartValue { RunCommand, RunFlag };
 // What the text of an entry holds for a value; nothing when it holds none.
 std::optional<std::string> ReadAutostartValue(const std::string& content, AutostartValue value);
 // The text of an entry (`content`, nothing when there was no file) with a value set to `text`,
-// which holds no NUL. Lines, keys and groups of others stay as they were.
+// which holds no NUL. Lines, keys and groups of others stay as they were, but for the carriage
+// returns at their ends.
 std::string WriteAutostartValue(const std::optional<std::string>& content, AutostartValue value,
                                 const std::string& text);
 
