@@ -29,7 +29,8 @@ build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/shel
 build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp
 build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
 build time_box tests/fuzz/TimeBoxFuzz.cpp src/timer/TimeBox.cpp
-targets=(number_text exec_quoting numeric_value time_box)
+build autostart_entry tests/fuzz/AutostartEntryFuzz.cpp src/store/AutostartHive.cpp
+targets=(number_text exec_quoting numeric_value time_box autostart_entry)
 
 failed=0
 for name in "${targets[@]}"; do
