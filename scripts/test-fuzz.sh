@@ -30,7 +30,8 @@ build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp
 build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
 build time_box tests/fuzz/TimeBoxFuzz.cpp src/timer/TimeBox.cpp
 build autostart_entry tests/fuzz/AutostartEntryFuzz.cpp src/store/AutostartHive.cpp
-targets=(number_text exec_quoting numeric_value time_box autostart_entry)
+build selection_bytes tests/fuzz/SelectionBytesFuzz.cpp src/platform/SelectionBytes.cpp
+targets=(number_text exec_quoting numeric_value time_box autostart_entry selection_bytes)
 
 failed=0
 for name in "${targets[@]}"; do
