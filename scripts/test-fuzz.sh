@@ -2,10 +2,10 @@
 # Builds the fuzz targets of tests/fuzz with clang's libFuzzer (address and undefined-behaviour
 # sanitizers) into build-fuzz/ and runs each one for a bounded time from its seed corpus.
 # A crash fails the command; its input is kept in build-fuzz/crashes/ to become a regression test.
-# Environment: FUZZ_SECONDS (per target, default 40).
+# Environment: FUZZ_SECONDS (per target, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-40}
+seconds=${FUZZ_SECONDS:-30}
 out=build-fuzz
 mkdir -p "$out/crashes"
 
@@ -24,12 +24,17 @@ build() {
     "$cxx" "${flags[@]}" "$@" "${qt[@]}" -o "$out/$name"
 }
 
+# One compile at a time, whatever JOBS says: the targets are few and each is a single command.
 build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/shell/Twips.cpp
 build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp
 build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
+build time_box tests/fuzz/TimeBoxFuzz.cpp src/timer/TimeBox.cpp
+build autostart_entry tests/fuzz/AutostartEntryFuzz.cpp src/store/AutostartHive.cpp
+build selection_bytes tests/fuzz/SelectionBytesFuzz.cpp src/platform/SelectionBytes.cpp
+targets=(number_text exec_quoting numeric_value time_box autostart_entry selection_bytes)
 
 failed=0
-for name in number_text exec_quoting numeric_value; do
+for name in "${targets[@]}"; do
     # New inputs go to a scratch corpus; the seeds in the repository stay as they are.
     corpus=$out/corpus/$name
     mkdir -p "$corpus"

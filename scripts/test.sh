@@ -72,7 +72,7 @@ if step "bootstrap" scripts/bootstrap.sh; then
     fi
     # The store built for Windows and run under Wine; builds, prefix and tests in one bound.
     step "windows tier (build-windows/)" timeout 1200 scripts/test-windows.sh
-    # Three targets of 40 s each plus their build; the bound stops a hung run.
+    # Six targets of 30 s each plus their build; the bound stops a hung run.
     step "fuzz (build-fuzz/)" timeout 600 scripts/test-fuzz.sh
 fi
 

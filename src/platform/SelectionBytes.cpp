@@ -1,5 +1,6 @@
 #include "platform/SelectionBytes.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace lumarick {
@@ -24,6 +25,21 @@ void chopPartialSequence(std::string& bytes)
             return;
         }
     }
+}
+
+void ChunkedText::add(std::string_view chunk, bool more)
+{
+    const std::size_t kept = std::min(room(), chunk.size());
+    bytes_.append(chunk.data(), kept);
+    cut_ = cut_ || more || kept < chunk.size();
+}
+
+std::string ChunkedText::text() const
+{
+    std::string text = bytes_;
+    if (cut_)
+        chopPartialSequence(text);
+    return text;
 }
 
 } // namespace lumarick

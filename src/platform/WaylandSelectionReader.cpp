@@ -206,8 +206,7 @@ struct WaylandSelectionReader::Session final : Events {
         bool hint = false;
         bool secret = false; // the text of an offer that carries the password-manager hint
         std::string type;
-        std::string bytes;
-        bool cut = false;
+        ChunkedText text;
         quint64 change = 0;
         Clock::time_point quietUntil;
         Clock::time_point limit;
@@ -469,8 +468,7 @@ struct WaylandSelectionReader::Session final : Events {
                       hint,
                       secret,
                       type,
-                      {},
-                      false,
+                      ChunkedText(hint ? kHintBytes : static_cast<std::size_t>(kKeptBytes)),
                       change,
                       now + std::chrono::milliseconds(kDeadlineMs),
                       now + kTransferLimit};
@@ -485,14 +483,11 @@ struct WaylandSelectionReader::Session final : Events {
 
     void readFetch(Clock::time_point now)
     {
-        const std::size_t keep = fetch->hint ? kHintBytes : static_cast<std::size_t>(kKeptBytes);
         char buffer[1 << 16];
         for (;;) {
             const ssize_t n = ::read(fetch->fd, buffer, sizeof buffer);
             if (n > 0) {
-                const std::size_t room = keep - std::min(keep, fetch->bytes.size());
-                fetch->bytes.append(buffer, std::min(room, static_cast<std::size_t>(n)));
-                fetch->cut = fetch->cut || static_cast<std::size_t>(n) > room;
+                fetch->text.add(std::string_view(buffer, static_cast<std::size_t>(n)));
                 fetch->quietUntil = std::min(fetch->limit, now + std::chrono::milliseconds(kDeadlineMs));
                 continue;
             }
@@ -508,16 +503,14 @@ struct WaylandSelectionReader::Session final : Events {
         if (done.hint) {
             // A secret's text is still fetched: the watcher never keeps it, but the user may ask
             // for it with a button that takes the clipboard's text.
-            startTextFetch(done.change, done.bytes == "secret");
+            startTextFetch(done.change, done.text.bytes() == "secret");
             return;
         }
-        if (done.cut)
-            chopPartialSequence(done.bytes);
-        const auto size = static_cast<qsizetype>(done.bytes.size());
-        deliver(done.change,
-                ClipboardReading{done.type == "STRING" ? QString::fromLatin1(done.bytes.data(), size)
-                                                       : QString::fromUtf8(done.bytes.data(), size),
-                                 false, done.secret});
+        const std::string text = done.text.text();
+        const auto size = static_cast<qsizetype>(text.size());
+        deliver(done.change, ClipboardReading{done.type == "STRING" ? QString::fromLatin1(text.data(), size)
+                                                                    : QString::fromUtf8(text.data(), size),
+                                              false, done.secret});
     }
 
     void deliver(quint64 change, const ClipboardReading& reading)

@@ -363,11 +363,10 @@ void X11SelectionReader::run()
                     reading.failed = true;
                     return Wait::Done;
                 }
+                ChunkedText kept(kKeptBytes);
                 if (type == x.incr) {
                     // Chunk after chunk until an empty one; only the first bytes are kept, the
                     // rest is read past so that the owner finishes its transfer.
-                    bytes.clear();
-                    bool cut = false;
                     const auto limit = Clock::now() + kTransferLimit;
                     for (;;) {
                         const auto chunkDeadline =
@@ -382,24 +381,23 @@ void X11SelectionReader::run()
                             fetch.deleteProperty();
                             break;
                         }
-                        if (bytes.size() < static_cast<std::size_t>(kKeptBytes)) {
-                            std::string chunk;
-                            bool chunkMore = false;
-                            fetch.readProperty(chunk, type, kKeptBytes - bytes.size(), chunkMore);
-                            bytes += chunk;
-                            cut = cut || chunkMore;
-                        } else {
-                            cut = true;
-                        }
+                        std::string chunk;
+                        xcb_atom_t chunkType = XCB_ATOM_NONE;
+                        bool chunkMore = false;
+                        if (kept.room() > 0)
+                            fetch.readProperty(chunk, chunkType, kept.room(), chunkMore);
+                        else
+                            chunkMore = true; // no room left: the chunk is only noted
+                        kept.add(chunk, chunkMore);
                         fetch.deleteProperty();
                     }
-                    more = cut;
+                } else {
+                    kept.add(bytes, more);
                 }
-                if (more)
-                    chopPartialSequence(bytes);
+                const std::string text = kept.text();
                 reading.text = target == x.string
-                                   ? QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                   : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                                   ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+                                   : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
                 return Wait::Done;
             }();
 

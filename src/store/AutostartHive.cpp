@@ -189,7 +189,10 @@ public:
             if (end == std::string::npos)
                 end = content.size();
             std::string line = content.substr(begin, end - begin);
-            if (!line.empty() && line.back() == '\r')
+            // Every carriage return before the line feed goes, not just a Windows line end's one:
+            // a line read with one left would differ from its own rewrite ("[Desktop Entry]\r" is
+            // no group header), and each write would change the file again.
+            while (!line.empty() && line.back() == '\r')
                 line.pop_back();
             lines_.push_back(std::move(line));
             begin = end + 1;
@@ -383,19 +386,11 @@ std::optional<RawValue> AutostartHive::queryValue(const std::string& path, const
     std::string content;
     if (readFile(entryFile(), content) != ReadResult::Read)
         return std::nullopt;
-    DesktopEntry entry(content);
-    if (isRunFlag(path, name)) {
-        std::optional<std::string> flag = entry.get(kFlagKey);
-        if (!flag)
-            return std::nullopt;
-        return RawValue{kTypeString, unescapeString(*flag)};
-    }
-    if (entry.get("Hidden") == "true")
-        return RawValue{kTypeString, {}};
-    std::optional<std::string> exec = entry.get("Exec");
-    if (!exec)
+    std::optional<std::string> value = ReadAutostartValue(
+        content, isRunFlag(path, name) ? AutostartValue::RunFlag : AutostartValue::RunCommand);
+    if (!value)
         return std::nullopt;
-    return RawValue{kTypeString, UnquoteExecArgument(*exec)};
+    return RawValue{kTypeString, std::move(*value)};
 }
 
 bool AutostartHive::setValue(const std::string& path, const std::string& name, int type,
@@ -414,28 +409,10 @@ bool AutostartHive::setValue(const std::string& path, const std::string& name, i
     ReadResult read = readFile(entryFile(), content);
     if (read == ReadResult::Failed)
         return false;
-    const bool fresh = read == ReadResult::Missing;
-    DesktopEntry entry(content);
-    entry.ensureGroup();
-    for (const auto& [key, value] : kStandardKeys)
-        entry.setIfMissing(key, value);
-
-    if (isRunFlag(path, name)) {
-        entry.set(kFlagKey, escapeString(text));
-        // A new entry without a command must not start anything.
-        if (fresh)
-            entry.set("Hidden", "true");
-    } else if (text.empty()) {
-        // The emptied Run value: the entry stays, switched off, with its last command.
-        entry.set("Hidden", "true");
-    } else {
-        entry.set("Exec", QuoteExecArgument(text));
-        // Sessions pass over an entry whose TryExec is gone: a program removed by its package
-        // leaves the user's entry behind, and it must not fail at every login.
-        entry.set("TryExec", escapeString(text));
-        entry.remove("Hidden");
-    }
-    return makeFolder() && replaceFile(folder_, entryFile(), entry.text());
+    const std::string entry = WriteAutostartValue(
+        read == ReadResult::Read ? std::optional<std::string>(std::move(content)) : std::nullopt,
+        isRunFlag(path, name) ? AutostartValue::RunFlag : AutostartValue::RunCommand, text);
+    return makeFolder() && replaceFile(folder_, entryFile(), entry);
 }
 
 AutostartHive::EarlierEntry AutostartHive::takeOverEarlierEntry(const std::string& systemFolder)
@@ -489,6 +466,49 @@ bool AutostartHive::deleteKey(const std::string&)
 {
     // The keys stand for an autostart folder, which is never ours to delete.
     return false;
+}
+
+std::optional<std::string> ReadAutostartValue(const std::string& content, AutostartValue value)
+{
+    DesktopEntry entry(content);
+    if (value == AutostartValue::RunFlag) {
+        std::optional<std::string> flag = entry.get(kFlagKey);
+        if (!flag)
+            return std::nullopt;
+        return unescapeString(*flag);
+    }
+    if (entry.get("Hidden") == "true")
+        return std::string();
+    std::optional<std::string> exec = entry.get("Exec");
+    if (!exec)
+        return std::nullopt;
+    return UnquoteExecArgument(*exec);
+}
+
+std::string WriteAutostartValue(const std::optional<std::string>& content, AutostartValue value,
+                                const std::string& text)
+{
+    DesktopEntry entry(content.value_or(std::string()));
+    entry.ensureGroup();
+    for (const auto& [key, standard] : kStandardKeys)
+        entry.setIfMissing(key, standard);
+
+    if (value == AutostartValue::RunFlag) {
+        entry.set(kFlagKey, escapeString(text));
+        // A new entry without a command must not start anything.
+        if (!content)
+            entry.set("Hidden", "true");
+    } else if (text.empty()) {
+        // The emptied Run value: the entry stays, switched off, with its last command.
+        entry.set("Hidden", "true");
+    } else {
+        entry.set("Exec", QuoteExecArgument(text));
+        // Sessions pass over an entry whose TryExec is gone: a program removed by its package
+        // leaves the user's entry behind, and it must not fail at every login.
+        entry.set("TryExec", escapeString(text));
+        entry.remove("Hidden");
+    }
+    return entry.text();
 }
 
 std::string QuoteExecArgument(const std::string& argument)

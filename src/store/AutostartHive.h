@@ -2,6 +2,7 @@
 
 #include "store/Hive.h"
 
+#include <optional>
 #include <string>
 
 namespace lumarick::store {
@@ -51,6 +52,17 @@ private:
 
 // The file name of our desktop entries: the application id and ".desktop".
 std::string AutostartEntryName();
+
+// The two values a desktop entry of ours holds: the run command (its Exec line, or empty while
+// Hidden=true) and the run flag.
+enum class AutostartValue { RunCommand, RunFlag };
+// What the text of an entry holds for a value; nothing when it holds none.
+std::optional<std::string> ReadAutostartValue(const std::string& content, AutostartValue value);
+// The text of an entry (`content`, nothing when there was no file) with a value set to `text`,
+// which holds no NUL. Lines, keys and groups of others stay as they were, but for the carriage
+// returns at their ends.
+std::string WriteAutostartValue(const std::optional<std::string>& content, AutostartValue value,
+                                const std::string& text);
 
 // Quotes one argument for an Exec line and escapes it as a desktop-entry string value.
 std::string QuoteExecArgument(const std::string& argument);

@@ -5,6 +5,7 @@
 #include "shell/Shell.h"
 #include "shell/UserFocus.h"
 #include "timer/MessageWindow.h"
+#include "timer/TimeBox.h"
 #include "timer/WrappingButton.h"
 
 #include <QFocusEvent>
@@ -451,7 +452,7 @@ bool TimerTab::timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event
         if (typed.isEmpty() || !typed.at(0).isPrint())
             break;
         for (qsizetype i = 0; i < typed.size(); ++i)
-            if (!TimerWatch::timeBoxAcceptsKey(box->text() + typed.left(i), typed.at(i)))
+            if (!TimeBox::acceptsKey(box->text() + typed.left(i), typed.at(i)))
                 return true;
         break;
     }

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "shell/Settings.h"
 #include "store/SettingKeys.h"
+#include "timer/TimeBox.h"
 
 #include <QDateTime>
 
@@ -11,18 +12,11 @@ namespace lumarick {
 
 namespace {
 
-constexpr qint64 kNumberLimit = 1'000'000'000'000'000;
-
 const QString kColon = QStringLiteral(":");
 const QString kTimerText = QStringLiteral("Timer");
 const QString kWatchText = QStringLiteral("Watch");
 const QString kTimerFiredText = QStringLiteral("The Timer has reached zero!");
 const QString kWatchFiredText = QStringLiteral("The defined time has been reached!");
-
-QString plain(qint64 n)
-{
-    return QString::number(n);
-}
 
 // A colon that blinks: ":" and empty take turns; any other caption stays.
 void blink(QString& caption)
@@ -33,12 +27,6 @@ void blink(QString& caption)
         caption = kColon;
 }
 
-// Below 10 a Watch value is written with a leading zero: "5" becomes "05".
-QString padded(qint64 n)
-{
-    return n >= 0 && n < 10 ? QStringLiteral("0") + plain(n) : plain(n);
-}
-
 } // namespace
 
 TimerWatch::TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent)
@@ -47,27 +35,7 @@ TimerWatch::TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, Q
 {
 }
 
-// ---- numbers and texts ----
-
-qint64 TimerWatch::numberOf(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        if (value < kNumberLimit)
-            value = value * 10 + (text.at(i).unicode() - '0');
-    }
-    value = qMin(value, kNumberLimit);
-    return negative ? -value : value;
-}
+// ---- texts ----
 
 QString TimerWatch::leftCharacters(const QString& text, qsizetype max)
 {
@@ -141,16 +109,7 @@ void TimerWatch::tick(const QTime& now)
 
 void TimerWatch::tickTimer()
 {
-    seconds_ = plain(numberOf(seconds_) - 1);
-    if (numberOf(seconds_) < 0) {
-        seconds_ = QStringLiteral("59");
-        minutes_ = plain(numberOf(minutes_) - 1);
-    }
-    if (numberOf(minutes_) < 0) {
-        minutes_ = QStringLiteral("59");
-        hours_ = plain(numberOf(hours_) - 1);
-    }
-    if (numberOf(hours_) >= 0)
+    if (TimeBox::countDown(hours_, minutes_, seconds_))
         return;
 
     armed_ = false;
@@ -166,8 +125,8 @@ void TimerWatch::tickWatch(const QTime& now)
 {
     // Only the exact second fires: one that no tick sees (a busy machine, the clock set forward)
     // is passed over until that time of day comes back.
-    if (now.hour() != numberOf(hours_) || now.minute() != numberOf(minutes_) ||
-        now.second() != numberOf(seconds_))
+    if (now.hour() != TimeBox::numberOf(hours_) || now.minute() != TimeBox::numberOf(minutes_) ||
+        now.second() != TimeBox::numberOf(seconds_))
         return;
     armed_ = false;
     setBothColons();
@@ -210,9 +169,9 @@ void TimerWatch::SetNextFullQuarter()
     } else {
         hour = hour + 1 > 23 ? 0 : hour + 1;
     }
-    hours_ = plain(hour);
-    minutes_ = padded(quarter);
-    seconds_ = padded(0);
+    hours_ = TimeBox::written(hour, false);
+    minutes_ = TimeBox::written(quarter, true);
+    seconds_ = TimeBox::written(0, true);
     setBothColons();
     Q_EMIT changed();
 }
@@ -228,20 +187,9 @@ void TimerWatch::Command45Click()
         return;
     }
     armed_ = true;
-    if (numberOf(seconds_) < 0)
-        seconds_ = QStringLiteral("0");
-    if (numberOf(minutes_) < 0)
-        minutes_ = QStringLiteral("0");
-    if (numberOf(hours_) < 0)
-        hours_ = QStringLiteral("0");
-    if (numberOf(seconds_) > 59)
-        seconds_ = QStringLiteral("59");
-    if (numberOf(minutes_) > 59)
-        minutes_ = QStringLiteral("59");
-    if (numberOf(hours_) > 99)
-        hours_ = QStringLiteral("99");
-    if (mode_ == Mode::Watch && numberOf(hours_) > 23)
-        hours_ = QStringLiteral("23");
+    seconds_ = TimeBox::armed(seconds_, 59);
+    minutes_ = TimeBox::armed(minutes_, 59);
+    hours_ = TimeBox::armed(hours_, mode_ == Mode::Watch ? 23 : 99);
     // A Timer stopped and armed again counts on from where it stood, and that becomes its start.
     startHours_ = hours_;
     startMinutes_ = minutes_;
@@ -332,24 +280,10 @@ void TimerWatch::timeBoxTouched(Box box)
 
 void TimerWatch::timeBoxLeft(Box box)
 {
-    QString& text = field(box);
-    const qint64 n = numberOf(text);
-    if (n < 0)
-        text = QStringLiteral("0");
-    else if (n > 59)
-        text = QStringLiteral("59");
     // Hours are never padded: their bounds for a Watch are applied at activation.
-    const bool watchStyle = mode_ == Mode::Watch && box != Box::Hours;
-    if (text.isEmpty())
-        text = watchStyle ? QStringLiteral("00") : QStringLiteral("0");
-    else if (numberOf(text) < 10)
-        text = watchStyle ? padded(numberOf(text)) : plain(numberOf(text));
+    QString& text = field(box);
+    text = TimeBox::left(text, mode_ == Mode::Watch && box != Box::Hours);
     Q_EMIT changed();
-}
-
-bool TimerWatch::timeBoxAcceptsKey(const QString& boxText, QChar key)
-{
-    return boxText.size() < 2 && key >= QLatin1Char('0') && key <= QLatin1Char('9');
 }
 
 // ---- the message ----

@@ -16,7 +16,7 @@ class Settings;
 //
 // The three time values are kept as the texts of their boxes: the user may drop any text on a box,
 // and what a box shows ("07" in Watch mode, "7" in Timer mode) is part of the behaviour. They are
-// read as their leading number wherever a number is needed.
+// read and written by the rules of TimeBox.
 class TimerWatch : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +59,6 @@ public:
     void timeBoxTouched(Box box);
     // The box lost the focus: its value is brought into range and written in the mode's way.
     void timeBoxLeft(Box box);
-    // Whether a typed character may enter a box that holds `boxText` (Backspace always may).
-    static bool timeBoxAcceptsKey(const QString& boxText, QChar key);
 
     // ---- the message ----
     // The message box's text changed: stored at once.
@@ -96,9 +94,6 @@ public:
     // Timer mode: "h" and "m" left-aligned; Watch mode: the colons centred.
     bool unitLabelsCentred() const { return mode_ == Mode::Watch; }
 
-    // The leading number of a text: blanks skipped, an optional sign, the digits; 0 when there is
-    // none. Values far beyond any time are held at ±10^15.
-    static qint64 numberOf(const QString& text);
     // The first `max` characters of a text, never splitting a character of two UTF-16 units.
     static QString leftCharacters(const QString& text, qsizetype max);
 

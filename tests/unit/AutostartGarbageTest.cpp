@@ -64,5 +64,25 @@ TEST(AutostartGarbageTest, AnyContentReadsWithoutHarmAndOurNextWriteReadsBack)
     }
 }
 
+// Found by fuzzing: a line that ended in more than one carriage return lost one at every write, so
+// each write of the same value gave another file, and the group's header was not known as ours: the
+// command was not found, and a write added a second group of that name.
+TEST(AutostartGarbageTest, LinesEndingInSeveralCarriageReturnsReadTheSameAfterEveryWrite)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.valid());
+    store::AutostartHive hive(dir.path().string());
+    WriteWholeFile(hive.entryFile(), "[Desktop Entry]\r\r\nExec=/usr/bin/tool\r\r\r\nX-Other=kept\r\r\n");
+    EXPECT_EQ(Text(hive.queryValue(store::kRunKey, store::kRunValue)), "/usr/bin/tool");
+
+    ASSERT_TRUE(hive.setValue(store::kCurrentVersionKey, store::kRunFlagValue, store::kTypeString, "No"));
+    EXPECT_EQ(Text(hive.queryValue(store::kRunKey, store::kRunValue)), "/usr/bin/tool");
+    const std::string written = ReadWholeFile(hive.entryFile());
+    ASSERT_TRUE(hive.setValue(store::kCurrentVersionKey, store::kRunFlagValue, store::kTypeString, "No"));
+    EXPECT_EQ(ReadWholeFile(hive.entryFile()), written);
+    EXPECT_NE(written.find("X-Other=kept\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("[Desktop Entry]"), written.rfind("[Desktop Entry]")) << written;
+}
+
 } // namespace
 } // namespace lumarick::test

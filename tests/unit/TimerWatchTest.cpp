@@ -7,6 +7,7 @@
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "timer/TimeBox.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -460,12 +461,12 @@ TEST_F(TimerWatchTest, LeavingATimeBoxWritesItInTheModesWay)
 
 TEST_F(TimerWatchTest, TheKeyFilterLetsInAtMostTwoDigits)
 {
-    EXPECT_TRUE(TimerWatch::timeBoxAcceptsKey(QString(), QLatin1Char('0')));
-    EXPECT_TRUE(TimerWatch::timeBoxAcceptsKey(QStringLiteral("1"), QLatin1Char('9')));
-    EXPECT_FALSE(TimerWatch::timeBoxAcceptsKey(QStringLiteral("12"), QLatin1Char('3')));
-    EXPECT_FALSE(TimerWatch::timeBoxAcceptsKey(QString(), QLatin1Char('a')));
-    EXPECT_FALSE(TimerWatch::timeBoxAcceptsKey(QString(), QLatin1Char('-')));
-    EXPECT_FALSE(TimerWatch::timeBoxAcceptsKey(QString(), QChar(0x0663))); // an Arabic-Indic three
+    EXPECT_TRUE(TimeBox::acceptsKey(QString(), QLatin1Char('0')));
+    EXPECT_TRUE(TimeBox::acceptsKey(QStringLiteral("1"), QLatin1Char('9')));
+    EXPECT_FALSE(TimeBox::acceptsKey(QStringLiteral("12"), QLatin1Char('3')));
+    EXPECT_FALSE(TimeBox::acceptsKey(QString(), QLatin1Char('a')));
+    EXPECT_FALSE(TimeBox::acceptsKey(QString(), QLatin1Char('-')));
+    EXPECT_FALSE(TimeBox::acceptsKey(QString(), QChar(0x0663))); // an Arabic-Indic three
 }
 
 TEST_F(TimerWatchTest, NumbersAreTheLeadingDecimalNumberOfATextBox)
@@ -478,7 +479,7 @@ TEST_F(TimerWatchTest, NumbersAreTheLeadingDecimalNumberOfATextBox)
         {"12abc", 12}, {"+5", 5},  {"5.9", 5}, {"- 4", 0}, {"99999999999999999999999", 1'000'000'000'000'000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimerWatch::numberOf(QLatin1String(c.text)), c.value) << c.text;
+        EXPECT_EQ(TimeBox::numberOf(QLatin1String(c.text)), c.value) << c.text;
 }
 
 TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
