@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <signal.h>
 #include <sstream>
@@ -32,7 +33,8 @@ int usage()
            "       x11probe ping-stall PID MILLISECONDS [WINDOW]\n"
            "            ping the user-interface thread of PID (through its tray icon window, or the given\n"
            "            window of it where the tray is not XEmbed) every 5 ms\n"
-           "            for MILLISECONDS; print the count, median and longest round trip\n"
+           "            for MILLISECONDS; print the count, median and longest round trip, and when the\n"
+           "            longest began (seconds of CLOCK_MONOTONIC, to match with another program's log)\n"
            "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
            "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
            "            it is idle, and its resident memory then; end it with SIGINT\n"
@@ -272,6 +274,8 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
     const xcb_atom_t ping = x->atom("_NET_WM_PING");
 
     std::vector<double> trips;
+    double longest = -1;
+    Clock::time_point longestAt;
     const auto end = Clock::now() + duration;
     for (uint32_t sequence = 1; Clock::now() < end; ++sequence) {
         xcb_client_message_event_t message{};
@@ -307,12 +311,18 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
             return 1;
         }
         trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        if (trips.back() > longest) {
+            longest = trips.back();
+            longestAt = sent;
+        }
         std::this_thread::sleep_for(5ms);
     }
     xcb_disconnect(c);
     std::sort(trips.begin(), trips.end());
     std::cout << "pings=" << trips.size() << " median_ms=" << (trips.empty() ? 0 : trips[trips.size() / 2])
-              << " max_ms=" << (trips.empty() ? 0 : trips.back()) << "\n";
+              << " max_ms=" << (trips.empty() ? 0 : trips.back()) << " max_at_s=" << std::fixed
+              << std::setprecision(3) << std::chrono::duration<double>(longestAt.time_since_epoch()).count()
+              << "\n";
     return 0;
 }
 
