@@ -254,6 +254,8 @@ class Soak:
         return until is None
 
     def expect(self, form, seconds, kind, late=""):
+        """Waits until the stored top entry is `form`. A copy gets there in about half a second; the
+        bounds are generous, for a busy machine, and only matter when it never does."""
         # Left pending when the end of the program comes first: the restarted program must take it.
         self.pending = (form, seconds, kind)
         if not self.watch(seconds, lambda top: top == form):
@@ -265,7 +267,7 @@ class Soak:
         if self.flooding is not None:
             self.timeline.append((time.monotonic(), "flood"))
             last = self.flood_ended(self.flooding)
-            self.pending = (stored_form(f"{self.flood_base} {last}".encode()), 5, "flood")
+            self.pending = (stored_form(f"{self.flood_base} {last}".encode()), 8, "flood")
         if self.pending is not None:
             form, seconds, kind = self.pending
             self.timeline.append((time.monotonic(), kind))
@@ -298,12 +300,12 @@ class Soak:
             self.plain.append(data)
             form = self.offer(data)
             self.xclip(data)
-            self.expect(form, 5, kind)
+            self.expect(form, 8, kind)
         elif kind == "late":
             data = f"{tag}: answered after 1.5 s".encode()
             form = self.offer(data)
             self.own("late", "1500", data.decode())
-            self.expect(form, 6, kind)
+            self.expect(form, 10, kind)
         elif kind == "silent":
             self.own("silent")
             self.hold("a silent owner")
@@ -315,26 +317,26 @@ class Soak:
             path = self.data_file(data)
             self.own("file", path)
             os.unlink(path)
-            self.expect(form, 8, kind)
+            self.expect(form, 12, kind)
         elif kind == "invalid":
             data = tag.encode() + b": \xff lone \x80 over\xc0\xaf long \xed\xa0\x80 cut \xe2\x82 end \xf0\x9f\x98"
             form = self.offer(data)
             path = self.data_file(data)
             self.own("file", path)
             os.unlink(path)
-            self.expect(form, 5, kind)
+            self.expect(form, 8, kind)
         elif kind == "nuls":
             data = b"\0" + tag.encode() + b": before\0after\0\0two"
             form = self.offer(data)
             path = self.data_file(data)
             self.own("file", path)
             os.unlink(path)
-            self.expect(form, 5, kind)
+            self.expect(form, 8, kind)
         elif kind == "image":
             path = self.data_file(PNG)
             self.own("image", path)
             os.unlink(path)
-            self.expect(b"", 5, kind)
+            self.expect(b"", 8, kind)
         elif kind == "secret":
             secret = f"{tag}: hunter2 {self.rng.getrandbits(64):016x}"
             self.secrets.append(secret.encode())
@@ -348,7 +350,7 @@ class Soak:
             self.flood_base = base
             self.watch(5.2)
             last = self.flood_ended(self.flooding)
-            self.expect(stored_form(f"{base} {last}".encode()), 5, kind)
+            self.expect(stored_form(f"{base} {last}".encode()), 8, kind)
         elif kind == "wrong-type":
             self.own("wrong-type", f"{tag}: the wrong type")
             self.hold("an answer of the wrong type")
@@ -356,7 +358,7 @@ class Soak:
             data = f"{tag}: behind 10000 targets".encode()
             form = self.offer(data)
             self.own("targets", "10000", data.decode())
-            self.expect(form, 5, kind)
+            self.expect(form, 8, kind)
 
     def flood_ended(self, owner):
         """Waits for the flood to end; the number of its last text."""
