@@ -279,6 +279,9 @@ void X11SelectionReader::run()
         }
         if (xcb_connection_has_error(x.c))
             return;
+        // The waits of a fetch take the wake-up bytes too, so a request to read again that came
+        // meanwhile is known by its flag alone; left unseen, it would hold off every later one.
+        fetchDue = fetchDue || fetchRequested_;
         if (fetchDue) {
             fetchDue = false;
             const quint64 change = changes_.load();
@@ -431,7 +434,6 @@ void X11SelectionReader::run()
             drainWakeups(wakeFd_[0]);
             if (stopping_)
                 return;
-            fetchDue = fetchDue || fetchRequested_;
         }
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
             return;

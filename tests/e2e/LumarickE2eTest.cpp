@@ -606,6 +606,18 @@ TEST_F(LumarickE2E, AnOwnerThatAnswersOnlyLaterIsAskedAgain)
     EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
 }
 
+TEST_F(LumarickE2E, AnOwnerStillSilentWhenTheProgramStartsIsAskedAgainUntilItAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    // A restart while the owner of the clipboard does not answer yet: the first readings fail, and
+    // a request to read again that came while a reading was under way must not be lost.
+    auto late = startClipOwner({"late", "2500", "answered after the start"});
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "answered after the start"))
+        << "the top entry is " << stored(store(), "ClipEntry0", "ClipEntry0");
+}
+
 TEST_F(LumarickE2E, ATextBehindTenThousandTargetsIsTakenIn)
 {
     ASSERT_TRUE(launchWithFirstCopy("before"));
