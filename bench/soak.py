@@ -93,6 +93,7 @@ class Soak:
         self.stall_steps = []      # the step under way at each of them
         self.timeline = []         # (time, what): the steps and starts, to place the stalls
         self.slow = {}             # step kind -> its longest ping over SLOW_MS
+        self.ui_use = {}           # step kind -> most ms the UI thread ran, and waited for a CPU, in one step
         self.pings = 0
         self.peak_kb = 0
         self.killed = threading.Event()
@@ -161,6 +162,15 @@ class Soak:
                 break
             what = kind
         return what
+
+    def ui_thread_times(self):
+        """Milliseconds the user-interface (main) thread has run, and has waited for a CPU."""
+        try:
+            with open(f"/proc/{self.proc.pid}/task/{self.proc.pid}/schedstat") as f:
+                ran, waited = f.read().split()[:2]
+            return int(ran) / 1e6, int(waited) / 1e6
+        except (OSError, ValueError):
+            return None
 
     def end_program(self, name):
         self.note(name)
@@ -472,8 +482,13 @@ class Soak:
             # A flood cut short goes on and must end before the next owner comes.
             self.expect_in_flight()
             for kind in self.steps():
+                before = self.ui_thread_times()
                 self.run_step(kind)
+                after = self.ui_thread_times()
                 done.append(kind)
+                if before and after:
+                    ran, waited = self.ui_use.get(kind, (0.0, 0.0))
+                    self.ui_use[kind] = (max(ran, after[0] - before[0]), max(waited, after[1] - before[1]))
         except Stop:
             # The step under way when the end came: what it offered may or may not be taken in.
             if kind is not None:
@@ -535,12 +550,14 @@ class Soak:
         print(f"  rounds                 {self.rounds}")
         print("  kills                  " + ", ".join(f"{k} {v}" for k, v in self.kills.items()) +
               f" (unclean ends: {len(self.unclean)})")
-        print(f"  steps (clipboard owners, in random order), and the longest ping while each ran:")
+        print("  steps (clipboard owners, in random order); the longest ping while each ran; the most time")
+        print("  the UI thread ran and waited for a CPU in one step (/proc/PID/task/PID/schedstat):")
         for kind, name in [("start-up", "start-up (its end, after the tray icon)")] + list(KIND_NAMES.items()):
             count = f"{self.kinds[kind]:5d}" if kind in self.kinds else "     "
             stall = f"{self.slow[kind]:6.1f} ms" if kind in self.slow else f"≤ {SLOW_MS} ms"
+            use = "ran {:5.1f} ms, waited {:5.1f} ms".format(*self.ui_use[kind]) if kind in self.ui_use else ""
             extra = f" ({self.flood_changes} owner changes in all)" if kind == "flood" else ""
-            print(f"    {name:40s} {count}   {stall:>9s}{extra}")
+            print(f"    {name:40s} {count}   {stall:>9s}   {use}{extra}")
         print(f"  entries checked        {self.checked} (stored entries after each round, summed: each a whole "
               f"copied text or its cut, none twice, newest first; integrity_check each time)")
         print(f"  entries lost           {len(self.lost) + len(self.missed)} "
