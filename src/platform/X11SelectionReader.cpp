@@ -29,6 +29,10 @@ template <class T> using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 // Longest time a whole transfer may trickle in, chunk by chunk, before it is given up.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 
+// The most of an owner's TARGETS list that is read: 65536 forms. Owners list a few dozen, but the
+// text form may stand anywhere in a long list; of a longer one, any form may be among the rest.
+constexpr std::size_t kTargetsBytes = 65536 * sizeof(xcb_atom_t);
+
 } // namespace
 
 struct X11SelectionReader::Connection {
@@ -275,6 +279,9 @@ void X11SelectionReader::run()
         }
         if (xcb_connection_has_error(x.c))
             return;
+        // The waits of a fetch take the wake-up bytes too, so a request to read again that came
+        // meanwhile is known by its flag alone; left unseen, it would hold off every later one.
+        fetchDue = fetchDue || fetchRequested_;
         if (fetchDue) {
             fetchDue = false;
             const quint64 change = changes_.load();
@@ -297,18 +304,18 @@ void X11SelectionReader::run()
                 if (wait != Wait::Done)
                     return wait;
                 std::vector<xcb_atom_t> offered;
+                bool listCut = false;
                 if (!refused) {
                     std::string bytes;
                     xcb_atom_t type = XCB_ATOM_NONE;
-                    bool more = false;
-                    if (fetch.readProperty(bytes, type, 4096, more) && type == XCB_ATOM_ATOM) {
+                    if (fetch.readProperty(bytes, type, kTargetsBytes, listCut) && type == XCB_ATOM_ATOM) {
                         offered.resize(bytes.size() / sizeof(xcb_atom_t));
                         std::memcpy(offered.data(), bytes.data(), offered.size() * sizeof(xcb_atom_t));
                     }
                     fetch.deleteProperty();
                 }
                 auto offers = [&](xcb_atom_t target) {
-                    return offered.empty() ||
+                    return offered.empty() || listCut ||
                            std::find(offered.begin(), offered.end(), target) != offered.end();
                 };
 
@@ -425,7 +432,6 @@ void X11SelectionReader::run()
             drainWakeups(wakeFd_[0]);
             if (stopping_)
                 return;
-            fetchDue = fetchDue || fetchRequested_;
         }
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
             return;

@@ -608,6 +608,29 @@ TEST_F(LumarickE2E, AnOwnerThatAnswersOnlyLaterIsAskedAgain)
     EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
 }
 
+TEST_F(LumarickE2E, AnOwnerStillSilentWhenTheProgramStartsIsAskedAgainUntilItAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    // A restart while the owner of the clipboard does not answer yet: the first readings fail, and
+    // a request to read again that came while a reading was under way must not be lost.
+    auto late = startClipOwner({"late", "2500", "answered after the start"});
+    ChildProcess* p = launchWatching("lumarick");
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "answered after the start"))
+        << "the top entry is " << stored(store(), "ClipEntry0", "ClipEntry0");
+}
+
+TEST_F(LumarickE2E, ATextBehindTenThousandTargetsIsTakenIn)
+{
+    ASSERT_TRUE(launchWithFirstCopy("before"));
+    // UTF8_STRING is the last of 10000 forms: a reader that looks at the start of the list alone
+    // finds no text and puts an empty entry on top, pushing out the oldest.
+    auto owner = startClipOwner({"targets", "10000", "behind many targets"});
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "behind many targets"))
+        << "the top entry is " << stored(store(), "ClipEntry0", "ClipEntry0");
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
+}
+
 TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
 {
     ASSERT_TRUE(launchWithFirstCopy("public"));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <signal.h>
 #include <sstream>
@@ -29,10 +30,14 @@ int usage()
            "       x11probe wait-tray [SECONDS]\n"
            "       x11probe tray-icon PID [SECONDS]     print the window id of PID's embedded tray icon\n"
            "       x11probe screenshot FILE.png [X Y WIDTH HEIGHT]\n"
-           "       x11probe ping-stall PID MILLISECONDS [WINDOW]\n"
+           "       x11probe ping-stall PID MILLISECONDS [WINDOW] [--slow MS]\n"
            "            ping the user-interface thread of PID (through its tray icon window, or the given\n"
            "            window of it where the tray is not XEmbed) every 5 ms\n"
-           "            for MILLISECONDS; print the count, median and longest round trip\n"
+           "            for MILLISECONDS; print the count, median and longest round trip, and when the\n"
+           "            longest began (seconds of CLOCK_MONOTONIC, to match with another program's log)\n"
+           "            (--slow: also a line for each round trip over MS, with when it began); when the\n"
+           "            window goes away while a ping waits, the wait so far is that ping's round trip\n"
+           "            and the line ends with cut_short=1\n"
            "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
            "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
            "            it is idle, and its resident memory then; end it with SIGINT\n"
@@ -239,9 +244,16 @@ int startup(std::chrono::milliseconds timeout, std::vector<std::string> argv)
     return 0;
 }
 
+bool windowExists(xcb_connection_t* c, xcb_window_t window)
+{
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    std::free(attributes);
+    return attributes != nullptr;
+}
+
 // _NET_WM_PING sent to one of the program's windows is answered by the thread that handles its
 // window events, so the round trip is as long as that thread is busy with something else.
-int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window)
+int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window, double slowMs)
 {
     auto x = connectOrComplain();
     if (!x) {
@@ -272,6 +284,11 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
     const xcb_atom_t ping = x->atom("_NET_WM_PING");
 
     std::vector<double> trips;
+    // The program ended (its window went away) while a ping waited: the wait so far counts as that
+    // ping's round trip, the least its stall lasted.
+    bool windowGone = false;
+    double longest = -1;
+    Clock::time_point longestAt;
     const auto end = Clock::now() + duration;
     for (uint32_t sequence = 1; Clock::now() < end; ++sequence) {
         xcb_client_message_event_t message{};
@@ -286,11 +303,16 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
         xcb_send_event(c, 0, icon->id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(c);
         bool answered = false;
-        while (!answered && Clock::now() - sent < 30s) {
+        auto nextLook = sent + 100ms;
+        while (!answered && !windowGone && Clock::now() - sent < 30s) {
             xcb_generic_event_t* event = xcb_poll_for_event(c);
             if (!event) {
                 if (xcb_connection_has_error(c)) {
                     return 1;
+                }
+                if (Clock::now() >= nextLook) {
+                    windowGone = !windowExists(c, icon->id);
+                    nextLook = Clock::now() + 100ms;
                 }
                 std::this_thread::sleep_for(200us);
                 continue;
@@ -302,17 +324,31 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
             }
             std::free(event);
         }
-        if (!answered) {
+        if (!answered && !windowGone) {
             std::cerr << "x11probe: no answer to a ping within 30 s\n";
             return 1;
         }
         trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        if (trips.back() > longest) {
+            longest = trips.back();
+            longestAt = sent;
+        }
+        if (slowMs > 0 && trips.back() > slowMs) {
+            std::cout << "slow_ms=" << trips.back() << " at_s=" << std::fixed << std::setprecision(3)
+                      << std::chrono::duration<double>(sent.time_since_epoch()).count() << std::defaultfloat
+                      << "\n";
+        }
+        if (windowGone) {
+            break;
+        }
         std::this_thread::sleep_for(5ms);
     }
     xcb_disconnect(c);
     std::sort(trips.begin(), trips.end());
     std::cout << "pings=" << trips.size() << " median_ms=" << (trips.empty() ? 0 : trips[trips.size() / 2])
-              << " max_ms=" << (trips.empty() ? 0 : trips.back()) << "\n";
+              << " max_ms=" << (trips.empty() ? 0 : trips.back()) << " max_at_s=" << std::fixed
+              << std::setprecision(3) << std::chrono::duration<double>(longestAt.time_since_epoch()).count()
+              << (windowGone ? " cut_short=1" : "") << "\n";
     return 0;
 }
 
@@ -366,9 +402,19 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (command == "ping-stall" && (argc == 4 || argc == 5)) {
-        return pingStall(std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])),
-                         argc == 5 ? static_cast<xcb_window_t>(std::strtoul(argv[4], nullptr, 0)) : 0);
+    if (command == "ping-stall" && argc >= 4) {
+        xcb_window_t window = 0;
+        double slowMs = 0;
+        for (int i = 4; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--slow") == 0 && i + 1 < argc) {
+                slowMs = std::atof(argv[++i]);
+            } else if (window == 0) {
+                window = static_cast<xcb_window_t>(std::strtoul(argv[i], nullptr, 0));
+            } else {
+                return usage();
+            }
+        }
+        return pingStall(std::atoi(argv[2]), std::chrono::milliseconds(std::atoi(argv[3])), window, slowMs);
     }
     if (command == "startup") {
         int i = 2;
