@@ -36,8 +36,7 @@ SettingsStore::SettingsStore(Hive& user, Hive* machine, std::string programFile)
 std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
                                        const std::string& def) const
 {
-    std::string text = ReadRegistryText(user_, sectionKey(section), name);
-    return text.empty() ? def : text;
+    return ReadSetting(section, name, def, kMaxSettingBytes);
 }
 
 std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,

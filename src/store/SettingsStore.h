@@ -7,6 +7,11 @@
 
 namespace lumarick::store {
 
+// The most bytes a stored text is read with: a list entry's 16362 characters at up to 4 bytes each,
+// more than any setting holds. A value that another tool made longer is read cut there, so it
+// never passes through memory whole.
+inline constexpr std::size_t kMaxSettingBytes = 4 * 16362;
+
 // The program's settings: sections below the product key of the per-user hive, plus the two
 // machine-wide auto-start values. Nothing is cached; every read asks the hive again.
 class SettingsStore {
@@ -15,7 +20,8 @@ public:
     // written as the auto-start command.
     SettingsStore(Hive& user, Hive* machine, std::string programFile);
 
-    // The stored text, or def when the value is missing or empty.
+    // The stored text (at most its first kMaxSettingBytes bytes), or def when the value is missing
+    // or empty.
     std::string ReadSetting(const std::string& section, const std::string& name,
                             const std::string& def) const;
     std::string ReadSetting(const SettingKey& key) const
