@@ -37,6 +37,11 @@ ListStorage::ListStorage(Settings& settings, EntryList& pad, EntryList& clip, To
 {
 }
 
+ListStorage::~ListStorage()
+{
+    settings_.store().setPendingNotice({});
+}
+
 int ListStorage::maximum(const store::SettingKey& key) const
 {
     // The tables have slots 0 … 100; a hand-edited maximum outside them must not reach past them.
@@ -88,8 +93,9 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
     // the save, but what was written before it is kept, as with any stopped save.
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
-    // Another program holds the store: nothing is written now, the whole list goes later.
-    if (!transaction.active() && hive.busy())
+    // Another program holds the store, or it could not be opened: nothing is written now, the whole
+    // list goes later.
+    if (!transaction.active() && storeUnavailable())
         return Saved::Held;
     bool stored = true;
     const int rows = list.rows();
@@ -115,6 +121,17 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
     return hive.busy() ? Saved::Held : Saved::Failed;
 }
 
+bool ListStorage::savesPending() const
+{
+    return pendingTodo_ || pendingClip_ || pendingPad_ || settings_.store().writesPending();
+}
+
+void ListStorage::setPendingNotice(std::function<void()> onPending)
+{
+    pendingNotice_ = onPending;
+    settings_.store().setPendingNotice(std::move(onPending));
+}
+
 void ListStorage::keepPending(bool& pending)
 {
     const bool first = !savesPending();
@@ -125,6 +142,7 @@ void ListStorage::keepPending(bool& pending)
 
 void ListStorage::retryPendingSaves()
 {
+    settings_.store().retryPendingWrites();
     // The order of every save of all three lists.
     if (pendingTodo_)
         AktualisiereCle3();
@@ -138,11 +156,20 @@ bool ListStorage::finishPendingSaves(int waitMs)
 {
     QElapsedTimer waited;
     waited.start();
-    while (savesPending() && waited.elapsed() < waitMs) {
+    retryPendingSaves();
+    // Only a lock that another program holds is worth waiting for; a store that could not be opened
+    // had its last try.
+    while (savesPending() && settings_.store().userHive().busy() && waited.elapsed() < waitMs) {
         QThread::msleep(kRetryPauseMs);
         retryPendingSaves();
     }
     return !savesPending();
+}
+
+bool ListStorage::storeUnavailable() const
+{
+    const store::Hive& hive = settings_.store().userHive();
+    return hive.busy() || !hive.usable();
 }
 
 bool ListStorage::overloadMessageDue() const
@@ -196,7 +223,7 @@ void ListStorage::AktualisiereCle3()
 {
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
-    if (!transaction.active() && hive.busy()) {
+    if (!transaction.active() && storeUnavailable()) {
         keepPending(pendingTodo_);
         return;
     }

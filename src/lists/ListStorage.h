@@ -21,6 +21,9 @@ public:
     using MessageBoxFn = std::function<int(const QString& text, int style, const QString& title)>;
 
     ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo, MessageBoxFn messageBox);
+    ~ListStorage();
+    ListStorage(const ListStorage&) = delete;
+    ListStorage& operator=(const ListStorage&) = delete;
 
     // Reads the three maxima and appends the stored entries to the lists.
     void GetClesAndLists();
@@ -34,10 +37,11 @@ public:
     void AktualisiereCle3();
 
     // Saves that met a store held by another program wait here and are tried again, each with the
-    // list as it is by then, until they land. onPending runs when a save starts waiting.
-    bool savesPending() const { return pendingTodo_ || pendingClip_ || pendingPad_; }
+    // list as it is by then, until they land; so do the single setting writes that met it (see
+    // SettingsStore::retryPendingWrites). onPending runs when a save or a write starts waiting.
+    bool savesPending() const;
     void retryPendingSaves();
-    void setPendingNotice(std::function<void()> onPending) { pendingNotice_ = std::move(onPending); }
+    void setPendingNotice(std::function<void()> onPending);
     // The end of the program: tries the pending saves again for at most waitMs milliseconds.
     // False when some still could not land.
     bool finishPendingSaves(int waitMs);
@@ -52,6 +56,8 @@ private:
     enum class Saved { Stored, Failed, Held };
 
     bool overloadMessageDue() const;
+    // A transaction could not begin because another program holds the store or it is not open.
+    bool storeUnavailable() const;
     void keepPending(bool& pending);
     Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);

@@ -92,5 +92,61 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(HeldStoreTest, SettingWritesWaitWhileTheStoreIsHeldAndLandOnceItIsFree)
+{
+    write("Intern", "Insert", QStringLiteral("2"));
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+
+    // The window moved, an option and the Timer message set: each is what the program reads from
+    // now on, though the store has none of them yet.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Left, QStringLiteral("1200")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Top, QStringLiteral("900")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::MessageEntry, QStringLiteral("tea")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::MessageEntry, QStringLiteral("tea is ready")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Insert, QStringLiteral("2"))) << "as stored";
+    EXPECT_EQ(settings.ReadSetting(store::keys::Left), QStringLiteral("1200"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::MessageEntry), QStringLiteral("tea is ready"));
+    EXPECT_TRUE(storage.savesPending());
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM vals WHERE name IN ('Left', 'Top', 'MessageEntry')"), "0");
+
+    storage.retryPendingSaves();
+    EXPECT_TRUE(storage.savesPending());
+    ASSERT_TRUE(other.exec("COMMIT"));
+    storage.retryPendingSaves();
+    EXPECT_FALSE(storage.savesPending());
+    const auto value = [this](const char* section, const char* name) {
+        const auto raw = sqlite.queryValue(std::string(store::kProductKey) + "\\" + section, name);
+        return raw ? QString::fromStdString(raw->data) : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(value("Intern", "Left"), QStringLiteral("1200"));
+    EXPECT_EQ(value("Intern", "Top"), QStringLiteral("900"));
+    EXPECT_EQ(value("Intern", "Insert"), QStringLiteral("2"));
+    EXPECT_EQ(value("MessageEntry", "MessageEntry"), QStringLiteral("tea is ready"));
+
+    // A write that meets a free store lands at once, also after others waited.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Left, QStringLiteral("60")));
+    EXPECT_EQ(value("Intern", "Left"), QStringLiteral("60"));
+}
+
+TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForHeldSettingWrites)
+{
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    settings.WriteSetting(store::keys::CalcMemory, QStringLiteral("42"));
+    EXPECT_FALSE(storage.finishPendingSaves(100));
+    EXPECT_EQ(settings.ReadSetting(store::keys::CalcMemory), QStringLiteral("42"));
+
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    const bool landed = storage.finishPendingSaves(5000);
+    release.join();
+    EXPECT_TRUE(landed);
+    const auto raw = sqlite.queryValue(std::string(store::kProductKey) + "\\CalcEntry", "M1");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->data, "42");
+}
+
 } // namespace
 } // namespace lumarick::test
