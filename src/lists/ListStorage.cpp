@@ -73,7 +73,12 @@ void ListStorage::GetClesAndLists()
     loadEntries(pad_, kPadPrefix, pad, 0);
     // The current clipboard entry is row 0 even when it is empty.
     loadEntries(clip_, kClipPrefix, clip, 1);
-    for (int n = 0; n <= todo; ++n) {
+    loadTasks(todo);
+}
+
+void ListStorage::loadTasks(int maximum)
+{
+    for (int n = 0; n <= maximum; ++n) {
         const QString name = section(kTodoPrefix, n);
         // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
         QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
@@ -123,7 +128,7 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
 
 bool ListStorage::savesPending() const
 {
-    return pendingTodo_ || pendingClip_ || pendingPad_ || settings_.store().writesPending();
+    return pendingTodo_ || pendingClip_ || pendingPad_ || pendingDrop_ || settings_.store().writesPending();
 }
 
 void ListStorage::setPendingNotice(std::function<void()> onPending)
@@ -143,6 +148,8 @@ void ListStorage::keepPending(bool& pending)
 void ListStorage::retryPendingSaves()
 {
     settings_.store().retryPendingWrites();
+    if (pendingDrop_)
+        dropAboveMaxima();
     // The order of every save of all three lists.
     if (pendingTodo_)
         AktualisiereCle3();
@@ -245,6 +252,40 @@ void ListStorage::AktualisiereCle3()
         keepPending(pendingTodo_);
 }
 
+void ListStorage::applyNewMaxima()
+{
+    const int pad = maximum(store::keys::PermEntriesMax);
+    const int clip = maximum(store::keys::ClipEntriesMax);
+    const int todo = maximum(store::keys::ToDoEntriesMax);
+    // A list whose save still waits for the store holds entries that the store does not have yet:
+    // it is not read back but keeps its rows up to the new maximum, as lowering a maximum keeps the
+    // lowest slots, and its save goes on waiting. The others are loaded again from the store.
+    const bool keepPad = pendingPad_;
+    const bool keepClip = pendingClip_;
+    const bool keepTodo = pendingTodo_;
+    if (!keepPad)
+        pad_.removeAll();
+    if (!keepClip)
+        clip_.removeAll();
+    if (!keepTodo)
+        todo_.removeAll();
+    while (pad_.rows() > pad + 1)
+        pad_.DeleteEntry(pad_.rows() - 1);
+    while (clip_.rows() > clip + 1)
+        clip_.DeleteEntry(clip_.rows() - 1);
+    while (todo_.rows() > todo + 1)
+        todo_.removeTask(todo_.rows() - 1);
+
+    dropAboveMaxima();
+
+    if (!keepPad)
+        loadEntries(pad_, kPadPrefix, pad, 0);
+    if (!keepClip)
+        loadEntries(clip_, kClipPrefix, clip, 1);
+    if (!keepTodo)
+        loadTasks(todo);
+}
+
 void ListStorage::dropAboveMaxima()
 {
     const struct {
@@ -257,15 +298,27 @@ void ListStorage::dropAboveMaxima()
         {kTodoPrefix, store::keys::ToDoEntriesMax, nullptr},
     };
     for (const auto& list : lists) {
-        store::HiveTransaction transaction(settings_.store().userHive());
-        const int top = maximum(list.key);
-        for (int n = EntryList::kSlots - 1; n > top; --n) {
-            settings_.DeleteSection(section(list.prefix, n));
-            if (list.table)
-                list.table->DeleteAbsCle(n);
-        }
-        transaction.commit();
+        if (!list.table)
+            continue;
+        for (int n = EntryList::kSlots - 1; n > maximum(list.key); --n)
+            list.table->DeleteAbsCle(n);
     }
+    // While another program holds the store the sections are dropped later; trying each one now
+    // would wait for the lock some 200 times.
+    store::Hive& hive = settings_.store().userHive();
+    store::HiveTransaction transaction(hive);
+    if (!transaction.active() && storeUnavailable()) {
+        keepPending(pendingDrop_);
+        return;
+    }
+    pendingDrop_ = false;
+    for (const auto& list : lists) {
+        const int top = maximum(list.key);
+        for (int n = EntryList::kSlots - 1; n > top; --n)
+            settings_.DeleteSection(section(list.prefix, n));
+    }
+    if (!transaction.commit() && hive.busy())
+        keepPending(pendingDrop_);
 }
 
 } // namespace lumarick

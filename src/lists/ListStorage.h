@@ -45,8 +45,11 @@ public:
     // The end of the program: tries the pending saves again for at most waitMs milliseconds.
     // False when some still could not land.
     bool finishPendingSaves(int waitMs);
-    // After new maxima were stored and the lists emptied: drops the sections above each maximum
-    // (and empties the same slots of the Pad and Clip tables).
+    // New maxima were stored: the lists are emptied, the stored entries above each maximum are
+    // dropped, and the lists are loaded again; a list whose save waits for a held store keeps its
+    // entries up to the new maximum instead.
+    void applyNewMaxima();
+    // Drops the sections above each maximum (and empties the same slots of the Pad and Clip tables).
     void dropAboveMaxima();
 
     // A list maximum as the lists use it: the highest slot number, 0 … 100.
@@ -61,6 +64,7 @@ private:
     void keepPending(bool& pending);
     Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
+    void loadTasks(int maximum);
 
     Settings& settings_;
     EntryList& pad_;
@@ -71,6 +75,7 @@ private:
     bool pendingTodo_ = false;
     bool pendingClip_ = false;
     bool pendingPad_ = false;
+    bool pendingDrop_ = false; // the sections above new maxima are still to be dropped
     // Whether a pending save that then fails for good shows the overload message.
     bool tellPendingClip_ = true;
     bool tellPendingPad_ = true;

@@ -92,6 +92,49 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(HeldStoreTest, NewMaximaKeepTheEntriesWhoseSaveWaits)
+{
+    for (int n = 1; n <= 5; ++n)
+        writeEntry("PermEntry", n - 1, QStringLiteral("stored pad %1").arg(n));
+    writeEntry("ToDoEntry", 0, QStringLiteral("stored task"));
+    pad.removeAll();
+    clip.removeAll();
+    storage.GetClesAndLists();
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+
+    clip.AddEntry(QStringLiteral("new 1"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    clip.AddEntry(QStringLiteral("new 2"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    todo.appendTask(QStringLiteral("new task"));
+    storage.AktualisiereCle3();
+    // The settings dialog's OK: every list smaller, and loaded again.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::ClipEntriesMax, QStringLiteral("1")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::PermEntriesMax, QStringLiteral("2")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::ToDoEntriesMax, QStringLiteral("2")));
+    storage.applyNewMaxima();
+
+    // Lowering a maximum keeps the entries with the lowest slots: for the lists whose save waits,
+    // those the user has, not the older ones in the store.
+    EXPECT_EQ(rowsOf(clip), QStringList({"new 2", "new 1"}));
+    EXPECT_EQ(rowsOf(pad), QStringList({"stored pad 1", "stored pad 2", "stored pad 3"}));
+    ASSERT_EQ(todo.rows(), 2);
+    EXPECT_EQ(todo.text(1), QStringLiteral("new task"));
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_TRUE(other.exec("COMMIT"));
+    storage.retryPendingSaves();
+    EXPECT_FALSE(storage.savesPending());
+    EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("new 2"));
+    EXPECT_EQ(stored("ClipEntry", 1), QStringLiteral("new 1"));
+    EXPECT_EQ(stored("ClipEntry", 2), std::nullopt) << "dropped above the new maximum";
+    EXPECT_EQ(stored("PermEntry", 2), QStringLiteral("stored pad 3"));
+    EXPECT_EQ(stored("PermEntry", 3), std::nullopt);
+    EXPECT_EQ(stored("ToDoEntry", 1), QStringLiteral("new task"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), QStringLiteral("1"));
+    EXPECT_EQ(other.scalar("SELECT data FROM vals WHERE name = 'ClipEntriesMax'"), "1");
+}
+
 TEST_F(HeldStoreTest, SettingWritesWaitWhileTheStoreIsHeldAndLandOnceItIsFree)
 {
     write("Intern", "Insert", QStringLiteral("2"));
