@@ -76,17 +76,14 @@ BENCHMARK(ClipListLoad)->Unit(benchmark::kMillisecond);
 void NewMaximaReload(benchmark::State& state)
 {
     Store s;
-    s.settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"), QStringLiteral("99"));
+    s.settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"),
+                             QStringLiteral("99"));
     for (int i = 0; i < 100; ++i)
         s.pad.AddEntry(s.clip.slot(i), i);
     s.storage->AktualisiereCle2();
     s.storage->AktualisiereCle1();
     for (auto _ : state) {
-        s.pad.removeAll();
-        s.clip.removeAll();
-        s.todo.removeAll();
-        s.storage->dropAboveMaxima();
-        s.storage->GetClesAndLists();
+        s.storage->applyNewMaxima();
         benchmark::DoNotOptimize(s.pad.rows() + s.clip.rows());
     }
 }

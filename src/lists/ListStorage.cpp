@@ -37,6 +37,11 @@ ListStorage::ListStorage(Settings& settings, EntryList& pad, EntryList& clip, To
 {
 }
 
+ListStorage::~ListStorage()
+{
+    settings_.store().setPendingNotice({});
+}
+
 int ListStorage::maximum(const store::SettingKey& key) const
 {
     // The tables have slots 0 … 100; a hand-edited maximum outside them must not reach past them.
@@ -68,7 +73,12 @@ void ListStorage::GetClesAndLists()
     loadEntries(pad_, kPadPrefix, pad, 0);
     // The current clipboard entry is row 0 even when it is empty.
     loadEntries(clip_, kClipPrefix, clip, 1);
-    for (int n = 0; n <= todo; ++n) {
+    loadTasks(todo);
+}
+
+void ListStorage::loadTasks(int maximum)
+{
+    for (int n = 0; n <= maximum; ++n) {
         const QString name = section(kTodoPrefix, n);
         // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
         QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
@@ -88,8 +98,9 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
     // the save, but what was written before it is kept, as with any stopped save.
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
-    // Another program holds the store: nothing is written now, the whole list goes later.
-    if (!transaction.active() && hive.busy())
+    // Another program holds the store, or it could not be opened: nothing is written now, the whole
+    // list goes later.
+    if (!transaction.active() && storeUnavailable())
         return Saved::Held;
     bool stored = true;
     const int rows = list.rows();
@@ -115,6 +126,17 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
     return hive.busy() ? Saved::Held : Saved::Failed;
 }
 
+bool ListStorage::savesPending() const
+{
+    return pendingTodo_ || pendingClip_ || pendingPad_ || pendingDrop_ || settings_.store().writesPending();
+}
+
+void ListStorage::setPendingNotice(std::function<void()> onPending)
+{
+    pendingNotice_ = onPending;
+    settings_.store().setPendingNotice(std::move(onPending));
+}
+
 void ListStorage::keepPending(bool& pending)
 {
     const bool first = !savesPending();
@@ -125,6 +147,9 @@ void ListStorage::keepPending(bool& pending)
 
 void ListStorage::retryPendingSaves()
 {
+    settings_.store().retryPendingWrites();
+    if (pendingDrop_)
+        dropAboveMaxima();
     // The order of every save of all three lists.
     if (pendingTodo_)
         AktualisiereCle3();
@@ -138,11 +163,20 @@ bool ListStorage::finishPendingSaves(int waitMs)
 {
     QElapsedTimer waited;
     waited.start();
-    while (savesPending() && waited.elapsed() < waitMs) {
+    retryPendingSaves();
+    // Only a lock that another program holds is worth waiting for; a store that could not be opened
+    // had its last try.
+    while (savesPending() && settings_.store().userHive().busy() && waited.elapsed() < waitMs) {
         QThread::msleep(kRetryPauseMs);
         retryPendingSaves();
     }
     return !savesPending();
+}
+
+bool ListStorage::storeUnavailable() const
+{
+    const store::Hive& hive = settings_.store().userHive();
+    return hive.busy() || !hive.usable();
 }
 
 bool ListStorage::overloadMessageDue() const
@@ -196,7 +230,7 @@ void ListStorage::AktualisiereCle3()
 {
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
-    if (!transaction.active() && hive.busy()) {
+    if (!transaction.active() && storeUnavailable()) {
         keepPending(pendingTodo_);
         return;
     }
@@ -218,6 +252,40 @@ void ListStorage::AktualisiereCle3()
         keepPending(pendingTodo_);
 }
 
+void ListStorage::applyNewMaxima()
+{
+    const int pad = maximum(store::keys::PermEntriesMax);
+    const int clip = maximum(store::keys::ClipEntriesMax);
+    const int todo = maximum(store::keys::ToDoEntriesMax);
+    // A list whose save still waits for the store holds entries that the store does not have yet:
+    // it is not read back but keeps its rows up to the new maximum, as lowering a maximum keeps the
+    // lowest slots, and its save goes on waiting. The others are loaded again from the store.
+    const bool keepPad = pendingPad_;
+    const bool keepClip = pendingClip_;
+    const bool keepTodo = pendingTodo_;
+    if (!keepPad)
+        pad_.removeAll();
+    if (!keepClip)
+        clip_.removeAll();
+    if (!keepTodo)
+        todo_.removeAll();
+    while (pad_.rows() > pad + 1)
+        pad_.DeleteEntry(pad_.rows() - 1);
+    while (clip_.rows() > clip + 1)
+        clip_.DeleteEntry(clip_.rows() - 1);
+    while (todo_.rows() > todo + 1)
+        todo_.removeTask(todo_.rows() - 1);
+
+    dropAboveMaxima();
+
+    if (!keepPad)
+        loadEntries(pad_, kPadPrefix, pad, 0);
+    if (!keepClip)
+        loadEntries(clip_, kClipPrefix, clip, 1);
+    if (!keepTodo)
+        loadTasks(todo);
+}
+
 void ListStorage::dropAboveMaxima()
 {
     const struct {
@@ -230,15 +298,27 @@ void ListStorage::dropAboveMaxima()
         {kTodoPrefix, store::keys::ToDoEntriesMax, nullptr},
     };
     for (const auto& list : lists) {
-        store::HiveTransaction transaction(settings_.store().userHive());
-        const int top = maximum(list.key);
-        for (int n = EntryList::kSlots - 1; n > top; --n) {
-            settings_.DeleteSection(section(list.prefix, n));
-            if (list.table)
-                list.table->DeleteAbsCle(n);
-        }
-        transaction.commit();
+        if (!list.table)
+            continue;
+        for (int n = EntryList::kSlots - 1; n > maximum(list.key); --n)
+            list.table->DeleteAbsCle(n);
     }
+    // While another program holds the store the sections are dropped later; trying each one now
+    // would wait for the lock some 200 times.
+    store::Hive& hive = settings_.store().userHive();
+    store::HiveTransaction transaction(hive);
+    if (!transaction.active() && storeUnavailable()) {
+        keepPending(pendingDrop_);
+        return;
+    }
+    pendingDrop_ = false;
+    for (const auto& list : lists) {
+        const int top = maximum(list.key);
+        for (int n = EntryList::kSlots - 1; n > top; --n)
+            settings_.DeleteSection(section(list.prefix, n));
+    }
+    if (!transaction.commit() && hive.busy())
+        keepPending(pendingDrop_);
 }
 
 } // namespace lumarick

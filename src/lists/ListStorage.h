@@ -21,6 +21,9 @@ public:
     using MessageBoxFn = std::function<int(const QString& text, int style, const QString& title)>;
 
     ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo, MessageBoxFn messageBox);
+    ~ListStorage();
+    ListStorage(const ListStorage&) = delete;
+    ListStorage& operator=(const ListStorage&) = delete;
 
     // Reads the three maxima and appends the stored entries to the lists.
     void GetClesAndLists();
@@ -34,15 +37,19 @@ public:
     void AktualisiereCle3();
 
     // Saves that met a store held by another program wait here and are tried again, each with the
-    // list as it is by then, until they land. onPending runs when a save starts waiting.
-    bool savesPending() const { return pendingTodo_ || pendingClip_ || pendingPad_; }
+    // list as it is by then, until they land; so do the single setting writes that met it (see
+    // SettingsStore::retryPendingWrites). onPending runs when a save or a write starts waiting.
+    bool savesPending() const;
     void retryPendingSaves();
-    void setPendingNotice(std::function<void()> onPending) { pendingNotice_ = std::move(onPending); }
+    void setPendingNotice(std::function<void()> onPending);
     // The end of the program: tries the pending saves again for at most waitMs milliseconds.
     // False when some still could not land.
     bool finishPendingSaves(int waitMs);
-    // After new maxima were stored and the lists emptied: drops the sections above each maximum
-    // (and empties the same slots of the Pad and Clip tables).
+    // New maxima were stored: the lists are emptied, the stored entries above each maximum are
+    // dropped, and the lists are loaded again; a list whose save waits for a held store keeps its
+    // entries up to the new maximum instead.
+    void applyNewMaxima();
+    // Drops the sections above each maximum (and empties the same slots of the Pad and Clip tables).
     void dropAboveMaxima();
 
     // A list maximum as the lists use it: the highest slot number, 0 … 100.
@@ -52,9 +59,12 @@ private:
     enum class Saved { Stored, Failed, Held };
 
     bool overloadMessageDue() const;
+    // A transaction could not begin because another program holds the store or it is not open.
+    bool storeUnavailable() const;
     void keepPending(bool& pending);
     Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
+    void loadTasks(int maximum);
 
     Settings& settings_;
     EntryList& pad_;
@@ -65,6 +75,7 @@ private:
     bool pendingTodo_ = false;
     bool pendingClip_ = false;
     bool pendingPad_ = false;
+    bool pendingDrop_ = false; // the sections above new maxima are still to be dropped
     // Whether a pending save that then fails for good shows the overload message.
     bool tellPendingClip_ = true;
     bool tellPendingPad_ = true;

@@ -62,6 +62,11 @@ void Lists::createPages(QWidget* parent)
 void Lists::GetClesAndLists()
 {
     storage_.GetClesAndLists();
+    showReloadedLists();
+}
+
+void Lists::showReloadedLists()
+{
     if (clipTab_)
         clipTab_->ClearList2();
     // Nothing is selected any more, so nothing is being updated either.
@@ -77,11 +82,8 @@ void Lists::GetClesAndLists()
 
 void Lists::applyNewMaxima()
 {
-    pad_.removeAll();
-    clip_.removeAll();
-    todo_.removeAll();
-    storage_.dropAboveMaxima();
-    GetClesAndLists();
+    storage_.applyNewMaxima();
+    showReloadedLists();
 }
 
 void Lists::storeLists()

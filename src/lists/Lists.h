@@ -33,7 +33,8 @@ public:
     // Loads the three lists and leaves them with no current row.
     void GetClesAndLists();
     // New maxima were stored: the lists are emptied, the stored entries above each maximum are
-    // dropped, and the lists are loaded again. What was not stored yet is not carried over.
+    // dropped, and the lists are loaded again. What was not stored yet is not carried over, unless
+    // its save waits for a store that another program holds (ListStorage::applyNewMaxima).
     void applyNewMaxima();
     // Stores the ToDo-, the Clip- and the Pad-List, in this order.
     void storeLists();
@@ -63,6 +64,9 @@ public:
     bool statusHold = false;
 
 private:
+    // The tabs after their lists were loaded anew: no row selected, captions by their rules.
+    void showReloadedLists();
+
     Shell& shell_;
     Clipboard& clipboard_;
     EntryList clip_;

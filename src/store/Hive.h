@@ -54,6 +54,12 @@ public:
     // The last failed write failed only because another program held the store longer than a call
     // may wait (a user-interface thread must not wait long): the same write may land later.
     virtual bool busy() const { return false; }
+    // A store that could not be opened (held by another program, or not readable for a while) is
+    // tried once more; true when it is usable now. Nothing else opens it again, so that whoever
+    // runs on defaults meanwhile can first take in what the store holds.
+    virtual bool reopen() { return usable(); }
+    // Whether writes now join a group begun with beginTransaction.
+    virtual bool inTransaction() const { return false; }
 
     virtual bool beginTransaction() { return true; }
     virtual bool commitTransaction() { return true; }

@@ -36,19 +36,35 @@ SettingsStore::SettingsStore(Hive& user, Hive* machine, std::string programFile)
 std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
                                        const std::string& def) const
 {
-    std::string text = ReadRegistryText(user_, sectionKey(section), name);
-    return text.empty() ? def : text;
+    return ReadSetting(section, name, def, kMaxSettingBytes);
 }
 
 std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
                                        const std::string& def, std::size_t maxBytes) const
 {
-    std::string text = ReadRegistryText(user_, sectionKey(section), name, maxBytes);
+    const PendingWrite* waiting = findPending(section, name);
+    std::string text = waiting ? waiting->value.substr(0, maxBytes)
+                               : ReadRegistryText(user_, sectionKey(section), name, maxBytes);
     return text.empty() ? def : text;
 }
 
-bool SettingsStore::WriteSetting(const std::string& section, const std::string& name,
-                                 const std::string& value)
+bool SettingsStore::write(const std::string& section, const std::string& name, const std::string& value,
+                          const std::string& def)
+{
+    if (user_.inTransaction())
+        return storeValue(section, name, value);
+    // While writes wait, a new one joins them untried: the store was held a moment ago, and every
+    // try waits for its lock on the user-interface thread.
+    if (pending_.empty() && user_.usable()) {
+        if (storeValue(section, name, value))
+            return true;
+        if (!user_.busy() && user_.usable())
+            return false;
+    }
+    return keepPending(section, name, value, def);
+}
+
+bool SettingsStore::storeValue(const std::string& section, const std::string& name, const std::string& value)
 {
     const std::string key = sectionKey(section);
     // A reader drops one trailing NUL as the string's terminator; a text that itself ends in NUL
@@ -56,8 +72,59 @@ bool SettingsStore::WriteSetting(const std::string& section, const std::string& 
     const std::size_t bytes = value.size() + (!value.empty() && value.back() == '\0' ? 1 : 0);
     if (WriteRegistryValue(user_, key, name, value, kTypeString, bytes))
         return true;
+    // Held by another program: creating the section would only wait for the lock once more.
+    if (user_.busy())
+        return false;
     CreateRegistryKey(user_, key);
     return WriteRegistryValue(user_, key, name, value, kTypeString, bytes);
+}
+
+bool SettingsStore::keepPending(const std::string& section, const std::string& name, const std::string& value,
+                                const std::string& def)
+{
+    for (PendingWrite& waiting : pending_) {
+        if (waiting.section == section && waiting.name == name) {
+            waiting.value = value;
+            return true;
+        }
+    }
+    // A write of what a read gives now changes nothing the program has shown, and is not kept. So a
+    // store that could not be read at start keeps its own values: the program showed the defaults,
+    // and the settings dialog's OK writes every option, also those the user left as they were.
+    const std::string now = ReadRegistryText(user_, sectionKey(section), name, value.size() + 1);
+    if ((now.empty() ? def : now) == (value.empty() ? def : value))
+        return true;
+    pending_.push_back({section, name, value});
+    if (pending_.size() == 1 && pendingNotice_)
+        pendingNotice_();
+    return true;
+}
+
+const SettingsStore::PendingWrite* SettingsStore::findPending(const std::string& section,
+                                                              const std::string& name) const
+{
+    for (const PendingWrite& waiting : pending_)
+        if (waiting.section == section && waiting.name == name)
+            return &waiting;
+    return nullptr;
+}
+
+bool SettingsStore::retryPendingWrites()
+{
+    if (pending_.empty())
+        return true;
+    if (!user_.reopen())
+        return false;
+    HiveTransaction transaction(user_);
+    if (!transaction.active() && user_.busy())
+        return false;
+    for (const PendingWrite& waiting : pending_)
+        storeValue(waiting.section, waiting.name, waiting.value);
+    const bool inTransaction = transaction.active();
+    if (!transaction.commit() && inTransaction && user_.busy())
+        return false;
+    pending_.clear();
+    return true;
 }
 
 void SettingsStore::DeleteSection(const std::string& section)
@@ -68,11 +135,13 @@ void SettingsStore::DeleteSection(const std::string& section)
 // Runs first at every start: maker and product descriptions, first-run detection, auto-start.
 void SettingsStore::PrepareRegistry()
 {
-    if (!writeWithNul(user_, kMakerKey, "Standard", kMakerDescription)) {
+    // A store held by another program says nothing about missing keys: these constant values are
+    // written again at the next start.
+    if (!writeWithNul(user_, kMakerKey, "Standard", kMakerDescription) && !user_.busy()) {
         CreateRegistryKey(user_, kMakerKey);
         writeWithNul(user_, kMakerKey, "Standard", kMakerDescription);
     }
-    if (!writeWithNul(user_, kProductKey, "Standard", kProductDescription)) {
+    if (!writeWithNul(user_, kProductKey, "Standard", kProductDescription) && !user_.busy()) {
         firstRun_ = true;
         CreateRegistryKey(user_, kProductKey);
         writeWithNul(user_, kProductKey, "Standard", kProductDescription);

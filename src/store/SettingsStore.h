@@ -3,9 +3,17 @@
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace lumarick::store {
+
+// The most bytes a stored text is read with: a list entry's 16362 characters at up to 4 bytes each,
+// more than any setting holds. A value that another tool made longer is read cut there, so it
+// never passes through memory whole.
+inline constexpr std::size_t kMaxSettingBytes = 4 * 16362;
 
 // The program's settings: sections below the product key of the per-user hive, plus the two
 // machine-wide auto-start values. Nothing is cached; every read asks the hive again.
@@ -15,7 +23,8 @@ public:
     // written as the auto-start command.
     SettingsStore(Hive& user, Hive* machine, std::string programFile);
 
-    // The stored text, or def when the value is missing or empty.
+    // The stored text (at most its first kMaxSettingBytes bytes), or def when the value is missing
+    // or empty.
     std::string ReadSetting(const std::string& section, const std::string& name,
                             const std::string& def) const;
     std::string ReadSetting(const SettingKey& key) const
@@ -28,10 +37,15 @@ public:
                             std::size_t maxBytes) const;
 
     // Stores value (no trailing NUL), creating the section on a first failure and trying once more.
-    bool WriteSetting(const std::string& section, const std::string& name, const std::string& value);
+    // While another program holds the store, or before it could be opened, the write waits instead
+    // (true: see retryPendingWrites).
+    bool WriteSetting(const std::string& section, const std::string& name, const std::string& value)
+    {
+        return write(section, name, value, std::string());
+    }
     bool WriteSetting(const SettingKey& key, const std::string& value)
     {
-        return WriteSetting(key.section, key.name, value);
+        return write(key.section, key.name, value, key.defaultValue);
     }
     bool WriteSetting(const std::string& section, const std::string& name, long long value)
     {
@@ -40,6 +54,16 @@ public:
 
     // Removes the section with all its values; a missing section is no error.
     void DeleteSection(const std::string& section);
+
+    // Writes that met a store held by another program, or one that could not be opened, wait here,
+    // the latest value of each setting, and are what ReadSetting gives until they land. Writes inside
+    // a transaction are not kept: the transaction's owner decides what waits.
+    bool writesPending() const { return !pending_.empty(); }
+    // Tries the waiting writes again, all in one transaction; true when none is left waiting. A write
+    // that then fails for another reason than the lock is passed over, as any failed write is.
+    bool retryPendingWrites();
+    // Runs when a write starts waiting and none waited before it.
+    void setPendingNotice(std::function<void()> onPending) { pendingNotice_ = std::move(onPending); }
 
     // Runs first at every start: maker and product descriptions (noting a first run) and the
     // auto-start command unless the run flag is "No".
@@ -64,10 +88,25 @@ public:
     const Hive& userHive() const { return user_; }
 
 private:
+    struct PendingWrite {
+        std::string section;
+        std::string name;
+        std::string value;
+    };
+
+    bool write(const std::string& section, const std::string& name, const std::string& value,
+               const std::string& def);
+    bool storeValue(const std::string& section, const std::string& name, const std::string& value);
+    bool keepPending(const std::string& section, const std::string& name, const std::string& value,
+                     const std::string& def);
+    const PendingWrite* findPending(const std::string& section, const std::string& name) const;
+
     Hive& user_;
     Hive* machine_;
     std::string programFile_;
     bool firstRun_ = false;
+    std::vector<PendingWrite> pending_;
+    std::function<void()> pendingNotice_;
 };
 
 // The numeric value of a setting's text: its leading decimal number (blanks skipped, an optional

@@ -235,6 +235,9 @@ void SqliteHive::open()
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!adoptSchema(db)) {
+        // Held by another program (its transaction in a store without a write-ahead log): a later
+        // reopen() may find it free.
+        busy_ = (sqlite3_errcode(db) & 0xFF) == SQLITE_BUSY;
         sqlite3_close(db);
         return;
     }
@@ -257,6 +260,15 @@ void SqliteHive::open()
     // The program lives in the tray all day: a small page cache keeps its memory small, and a list
     // save or load goes through the file system's cache anyway.
     exec("PRAGMA cache_size=-256");
+}
+
+bool SqliteHive::reopen()
+{
+    if (!db_) {
+        busy_ = false;
+        open();
+    }
+    return db_ != nullptr;
 }
 
 void SqliteHive::close()

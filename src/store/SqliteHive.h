@@ -12,8 +12,9 @@ namespace lumarick::store {
 
 // A registry hive in one SQLite file: keys(path) and vals(path, name, type, data).
 // A file that cannot be opened or is not such a database leaves the hive unusable: every read
-// finds nothing, every write fails, and the file is never written, truncated or deleted. A file
-// deleted or replaced while the program runs is followed: the next write opens the path again.
+// finds nothing, every write fails, and the file is never written, truncated or deleted, until
+// reopen() finds it a store. A file deleted or replaced while the program runs is followed: the
+// next write opens the path again.
 class SqliteHive final : public Hive {
 public:
     // Creates the file (mode 0600) and its folder (mode 0700) when missing.
@@ -24,6 +25,8 @@ public:
 
     bool usable() const override { return db_ != nullptr; }
     bool busy() const override { return busy_; }
+    bool reopen() override;
+    bool inTransaction() const override { return depth_ > 0; }
     const std::string& file() const { return file_; }
 
     bool keyExists(const std::string& path) const override;

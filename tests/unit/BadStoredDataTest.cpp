@@ -226,5 +226,26 @@ TEST_F(BadStoredDataTest, AHugeEntryIsLoadedCutWithoutPassingThroughMemoryWhole)
     EXPECT_EQ(QString::fromStdString(storedBytes("ClipEntry0")), CutWhole(start));
 }
 
+TEST_F(BadStoredDataTest, HugeSettingsAreReadCutWithoutPassingThroughMemoryWhole)
+{
+    const std::string start = "a message that goes on and on ";
+    ASSERT_TRUE(other.putLarge("MessageEntry", 100'000'000, start));
+    ASSERT_TRUE(other.put("CalcEntry", "M1", "1", "zeroblob(20000000)"));
+    ASSERT_TRUE(other.put("ToDoEntry0", "ToDoEntry0", "1", "'task'"));
+    ASSERT_TRUE(other.put("ToDoEntry0", "Check", "1", "zeroblob(20000000)"));
+
+    sqlite3_memory_highwater(1);
+    const QString message = settings.ReadSetting(store::keys::MessageEntry);
+    const QString memory = settings.ReadSetting(store::keys::CalcMemory);
+    storage.GetClesAndLists();
+    EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
+
+    EXPECT_TRUE(message.startsWith(QString::fromStdString(start)));
+    EXPECT_LE(static_cast<std::size_t>(message.toUtf8().size()), store::kMaxSettingBytes);
+    EXPECT_LE(static_cast<std::size_t>(memory.size()), store::kMaxSettingBytes);
+    ASSERT_EQ(todo.rows(), 1);
+    EXPECT_FALSE(todo.isChecked(0)) << "a mark that is no \"True\" leaves the task open";
+}
+
 } // namespace
 } // namespace lumarick::test

@@ -92,5 +92,104 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(HeldStoreTest, NewMaximaKeepTheEntriesWhoseSaveWaits)
+{
+    for (int n = 1; n <= 5; ++n)
+        writeEntry("PermEntry", n - 1, QStringLiteral("stored pad %1").arg(n));
+    writeEntry("ToDoEntry", 0, QStringLiteral("stored task"));
+    pad.removeAll();
+    clip.removeAll();
+    storage.GetClesAndLists();
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+
+    clip.AddEntry(QStringLiteral("new 1"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    clip.AddEntry(QStringLiteral("new 2"), 0);
+    EXPECT_FALSE(storage.AktualisiereCle2());
+    todo.appendTask(QStringLiteral("new task"));
+    storage.AktualisiereCle3();
+    // The settings dialog's OK: every list smaller, and loaded again.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::ClipEntriesMax, QStringLiteral("1")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::PermEntriesMax, QStringLiteral("2")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::ToDoEntriesMax, QStringLiteral("2")));
+    storage.applyNewMaxima();
+
+    // Lowering a maximum keeps the entries with the lowest slots: for the lists whose save waits,
+    // those the user has, not the older ones in the store.
+    EXPECT_EQ(rowsOf(clip), QStringList({"new 2", "new 1"}));
+    EXPECT_EQ(rowsOf(pad), QStringList({"stored pad 1", "stored pad 2", "stored pad 3"}));
+    ASSERT_EQ(todo.rows(), 2);
+    EXPECT_EQ(todo.text(1), QStringLiteral("new task"));
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_TRUE(other.exec("COMMIT"));
+    storage.retryPendingSaves();
+    EXPECT_FALSE(storage.savesPending());
+    EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("new 2"));
+    EXPECT_EQ(stored("ClipEntry", 1), QStringLiteral("new 1"));
+    EXPECT_EQ(stored("ClipEntry", 2), std::nullopt) << "dropped above the new maximum";
+    EXPECT_EQ(stored("PermEntry", 2), QStringLiteral("stored pad 3"));
+    EXPECT_EQ(stored("PermEntry", 3), std::nullopt);
+    EXPECT_EQ(stored("ToDoEntry", 1), QStringLiteral("new task"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), QStringLiteral("1"));
+    EXPECT_EQ(other.scalar("SELECT data FROM vals WHERE name = 'ClipEntriesMax'"), "1");
+}
+
+TEST_F(HeldStoreTest, SettingWritesWaitWhileTheStoreIsHeldAndLandOnceItIsFree)
+{
+    write("Intern", "Insert", QStringLiteral("2"));
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+
+    // The window moved, an option and the Timer message set: each is what the program reads from
+    // now on, though the store has none of them yet.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Left, QStringLiteral("1200")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Top, QStringLiteral("900")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::MessageEntry, QStringLiteral("tea")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::MessageEntry, QStringLiteral("tea is ready")));
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Insert, QStringLiteral("2"))) << "as stored";
+    EXPECT_EQ(settings.ReadSetting(store::keys::Left), QStringLiteral("1200"));
+    EXPECT_EQ(settings.ReadSetting(store::keys::MessageEntry), QStringLiteral("tea is ready"));
+    EXPECT_TRUE(storage.savesPending());
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(other.scalar("SELECT count(*) FROM vals WHERE name IN ('Left', 'Top', 'MessageEntry')"), "0");
+
+    storage.retryPendingSaves();
+    EXPECT_TRUE(storage.savesPending());
+    ASSERT_TRUE(other.exec("COMMIT"));
+    storage.retryPendingSaves();
+    EXPECT_FALSE(storage.savesPending());
+    const auto value = [this](const char* section, const char* name) {
+        const auto raw = sqlite.queryValue(std::string(store::kProductKey) + "\\" + section, name);
+        return raw ? QString::fromStdString(raw->data) : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(value("Intern", "Left"), QStringLiteral("1200"));
+    EXPECT_EQ(value("Intern", "Top"), QStringLiteral("900"));
+    EXPECT_EQ(value("Intern", "Insert"), QStringLiteral("2"));
+    EXPECT_EQ(value("MessageEntry", "MessageEntry"), QStringLiteral("tea is ready"));
+
+    // A write that meets a free store lands at once, also after others waited.
+    EXPECT_TRUE(settings.WriteSetting(store::keys::Left, QStringLiteral("60")));
+    EXPECT_EQ(value("Intern", "Left"), QStringLiteral("60"));
+}
+
+TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForHeldSettingWrites)
+{
+    ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+    settings.WriteSetting(store::keys::CalcMemory, QStringLiteral("42"));
+    EXPECT_FALSE(storage.finishPendingSaves(100));
+    EXPECT_EQ(settings.ReadSetting(store::keys::CalcMemory), QStringLiteral("42"));
+
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    const bool landed = storage.finishPendingSaves(5000);
+    release.join();
+    EXPECT_TRUE(landed);
+    const auto raw = sqlite.queryValue(std::string(store::kProductKey) + "\\CalcEntry", "M1");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->data, "42");
+}
+
 } // namespace
 } // namespace lumarick::test

@@ -34,6 +34,8 @@ public:
     bool deleteKey(const std::string& path) override { return inner_.deleteKey(path); }
     bool usable() const override { return inner_.usable(); }
     bool busy() const override { return inner_.busy(); }
+    bool reopen() override { return inner_.reopen(); }
+    bool inTransaction() const override { return inner_.inTransaction(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
     bool commitTransaction() override { return inner_.commitTransaction(); }
     void rollbackTransaction() override { inner_.rollbackTransaction(); }

@@ -233,7 +233,7 @@ TEST_F(SettingsStoreTest, WriteSettingStoresNoTerminatingNul)
     EXPECT_TRUE(value->data == "Tea!");
 }
 
-TEST_F(SettingsStoreTest, ValuesRoundTripWhole)
+TEST_F(SettingsStoreTest, ValuesRoundTripWholeUpToTheLongestSetting)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
@@ -256,8 +256,10 @@ TEST_F(SettingsStoreTest, ValuesRoundTripWhole)
     for (const std::string& text : texts) {
         ASSERT_TRUE(settings.WriteSetting("ClipEntry3", "ClipEntry3", text));
         const std::string read = settings.ReadSetting("ClipEntry3", "ClipEntry3", "");
-        EXPECT_EQ(read.size(), text.size());
-        EXPECT_TRUE(read == text);
+        // No setting is longer than a list entry: a longer value (another tool's) reads cut.
+        const std::string expected = text.substr(0, store::kMaxSettingBytes);
+        EXPECT_EQ(read.size(), expected.size());
+        EXPECT_TRUE(read == expected);
     }
 }
 
@@ -307,8 +309,11 @@ TEST_F(SettingsStoreTest, AStoreFileThatIsNotADatabaseRunsOnDefaults)
         settings.PrepareRegistry();
         EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
         EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), "24");
-        EXPECT_FALSE(settings.WriteSetting(store::keys::AlwaysOnTop, "2"));
-        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+        // The write waits for a store that can be opened, and is what the program reads meanwhile.
+        EXPECT_TRUE(settings.WriteSetting(store::keys::AlwaysOnTop, "2"));
+        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "2");
+        EXPECT_FALSE(settings.retryPendingWrites());
+        EXPECT_TRUE(settings.writesPending());
         settings.DeleteSection("Intern");
         settings.MigrateLegacySettings(nullptr, kLegacyRoot);
     }
@@ -683,8 +688,9 @@ TEST(StorePaths, AConfigFolderThatIsAFileOrMissingGivesAStoreThatIsNeverWritten)
         SqliteHive hive(store::DefaultStoreFile());
         SettingsStore store(hive, nullptr, "/usr/bin/lumarick");
         EXPECT_FALSE(hive.usable());
-        EXPECT_FALSE(store.WriteSetting("Intern", "Warning", "1"));
-        EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "2");
+        EXPECT_TRUE(store.WriteSetting("Intern", "Warning", "1")) << "kept until a store can be opened";
+        EXPECT_FALSE(store.retryPendingWrites());
+        EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "1");
     }
     EXPECT_EQ(ReadWholeFile(file), "user data");
 
