@@ -231,7 +231,8 @@ class Soak:
     def own(self, *args):
         owner = subprocess.Popen([self.helper, *args], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, bufsize=0,
                                  stderr=self.log)
-        self.owners.append(owner)
+        # Owners end when another takes the clipboard: reap them as the run goes on.
+        self.owners = [o for o in self.owners if o.poll() is None] + [owner]
         line = self.read_line(owner, 10)
         if line != "owned":
             raise RuntimeError(f"clipowner {args[0]} did not take the clipboard ({line!r})")
