@@ -88,6 +88,7 @@ class Soak:
         self.wrong = []            # (round, what)
         self.missed = []           # copies never taken in while the program ran
         self.in_flight = 0
+        self.in_flight_taken = 0   # texts of those the restarted program took in
         self.unclean = []
         self.stalls = []           # longest ping of each round
         self.stall_steps = []      # the step under way at each of them
@@ -230,7 +231,8 @@ class Soak:
     def own(self, *args):
         owner = subprocess.Popen([self.helper, *args], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, bufsize=0,
                                  stderr=self.log)
-        self.owners.append(owner)
+        # Owners end when another takes the clipboard: reap them as the run goes on.
+        self.owners = [o for o in self.owners if o.poll() is None] + [owner]
         line = self.read_line(owner, 10)
         if line != "owned":
             raise RuntimeError(f"clipowner {args[0]} did not take the clipboard ({line!r})")
@@ -268,9 +270,11 @@ class Soak:
         bounds are generous, for a busy machine, and only matter when it never does."""
         # Left pending when the end of the program comes first: the restarted program must take it.
         self.pending = (form, seconds, kind)
-        if not self.watch(seconds, lambda top: top == form):
+        taken = self.watch(seconds, lambda top: top == form)
+        if not taken:
             self.missed.append((self.round, f"{kind}{late} not taken in within {seconds} s"))
         self.pending = None
+        return taken
 
     def expect_in_flight(self):
         """The owner of the step that the last end cut short still holds the clipboard."""
@@ -281,7 +285,8 @@ class Soak:
         if self.pending is not None:
             form, seconds, kind = self.pending
             self.timeline.append((time.monotonic(), kind))
-            self.expect(form, seconds + 2, kind, " (in flight at the last end)")
+            if self.expect(form, seconds + 2, kind, " (in flight at the last end)"):
+                self.in_flight_taken += 1
 
     def hold(self, what):
         """Keeps an owner that gives no text on the clipboard: nothing of it may be taken in, not
@@ -561,7 +566,8 @@ class Soak:
         print(f"  entries checked        {self.checked} (stored entries after each round, summed: each a whole "
               f"copied text or its cut, none twice, newest first; integrity_check each time)")
         print(f"  entries lost           {len(self.lost) + len(self.missed)} "
-              f"(copies not taken in: {len(self.missed)}; copies in flight at the end: {self.in_flight}, not counted)")
+              f"(copies not taken in: {len(self.missed)}; steps under way at an end: {self.in_flight}, "
+              f"not counted; texts of them taken in after the restart: {self.in_flight_taken})")
         print(f"  wrong entries          {len(self.wrong)}")
         if self.stalls:
             longest = max(range(len(self.stalls)), key=lambda i: self.stalls[i])

@@ -47,7 +47,9 @@ cleanup() {
         wait "$driver" 2>/dev/null || true
         driver=""
     fi
-    [[ -n "${SOAK_KEEP:-}" && -n "${X11_SESSION_DIR:-}" ]] && cp "$X11_SESSION_DIR"/*.log "$work"/ 2>/dev/null
+    if [[ -n "${SOAK_KEEP:-}" && -n "${X11_SESSION_DIR:-}" ]]; then
+        cp "$X11_SESSION_DIR"/*.log "$work"/ 2>/dev/null || true
+    fi
     x11_session_stop
     if [[ -n "${SOAK_KEEP:-}" ]]; then
         echo "soak: the store and the program's output are kept in $work" >&2
