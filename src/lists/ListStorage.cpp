@@ -66,6 +66,9 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
 
 void ListStorage::GetClesAndLists()
 {
+    // A store that cannot be opened gives the defaults, empty lists; it is read when it opens.
+    if (!settings_.store().userHive().usable())
+        keepPending(storeUnread_);
     const int pad = maximum(store::keys::PermEntriesMax);
     const int clip = maximum(store::keys::ClipEntriesMax);
     const int todo = maximum(store::keys::ToDoEntriesMax);
@@ -76,19 +79,71 @@ void ListStorage::GetClesAndLists()
     loadTasks(todo);
 }
 
+bool ListStorage::readTask(int n, QString& text, bool& checked) const
+{
+    const QString name = section(kTodoPrefix, n);
+    // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
+    text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
+    if (text.isEmpty())
+        return false;
+    CutToCharacters(text);
+    checked = settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
+    return true;
+}
+
 void ListStorage::loadTasks(int maximum)
 {
-    for (int n = 0; n <= maximum; ++n) {
-        const QString name = section(kTodoPrefix, n);
-        // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
+    QString text;
+    bool checked = false;
+    for (int n = 0; n <= maximum; ++n)
+        if (readTask(n, text, checked))
+            todo_.appendTask(text, checked);
+}
+
+bool ListStorage::takeInStoredLists()
+{
+    if (!settings_.store().userHive().reopen())
+        return false;
+    storeUnread_ = false;
+    mergeEntries(clip_, kClipPrefix, maximum(store::keys::ClipEntriesMax));
+    mergeEntries(pad_, kPadPrefix, maximum(store::keys::PermEntriesMax));
+    mergeTasks(maximum(store::keys::ToDoEntriesMax));
+    // The lists as merged reach the store, with what was taken in meanwhile.
+    pendingTodo_ = pendingClip_ = pendingPad_ = true;
+    return true;
+}
+
+void ListStorage::mergeEntries(EntryList& list, const char* prefix, int maximum)
+{
+    // What the list took in while the store could not be read is newer than anything stored, and
+    // new entries go to the top: they stay there, and the stored entries that the list does not
+    // have follow in their order. Past the maximum the oldest go, as when a copy fills the list.
+    for (int n = 0; n <= maximum && list.rows() <= maximum; ++n) {
+        const QString name = section(prefix, n);
         QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
-        if (text.isEmpty())
-            continue;
         CutToCharacters(text);
-        const bool checked =
-            settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
-        todo_.appendTask(text, checked);
+        if (!text.isEmpty() && list.findLast(text) < 0)
+            list.AddEntry(text, list.rows());
     }
+    while (list.rows() > maximum + 1)
+        list.DeleteEntry(list.rows() - 1);
+}
+
+void ListStorage::mergeTasks(int maximum)
+{
+    // New tasks are appended, so the stored ones go before those taken in meanwhile; a stored task
+    // that the list has again stays where the list has it, with its mark there. Past the maximum
+    // the last tasks go, as a lowered maximum drops them.
+    QString text;
+    bool checked = false;
+    int row = 0;
+    for (int n = 0; n <= maximum; ++n) {
+        if (!readTask(n, text, checked) || todo_.findLast(text) >= row)
+            continue;
+        todo_.insertTask(row++, text, checked);
+    }
+    while (todo_.rows() > maximum + 1)
+        todo_.removeTask(todo_.rows() - 1);
 }
 
 ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
@@ -96,6 +151,9 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
 {
     // One transaction: a crash leaves the list as of the last completed save. A failed slot ends
     // the save, but what was written before it is kept, as with any stopped save.
+    // Lists that were never read from the store are not saved over what it holds.
+    if (storeUnread_)
+        return Saved::Held;
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
     // Another program holds the store, or it could not be opened: nothing is written now, the whole
@@ -128,7 +186,8 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
 
 bool ListStorage::savesPending() const
 {
-    return pendingTodo_ || pendingClip_ || pendingPad_ || pendingDrop_ || settings_.store().writesPending();
+    return pendingTodo_ || pendingClip_ || pendingPad_ || pendingDrop_ || storeUnread_ ||
+           settings_.store().writesPending();
 }
 
 void ListStorage::setPendingNotice(std::function<void()> onPending)
@@ -148,6 +207,8 @@ void ListStorage::keepPending(bool& pending)
 void ListStorage::retryPendingSaves()
 {
     settings_.store().retryPendingWrites();
+    if (storeUnread_ && !takeInStoredLists())
+        return;
     if (pendingDrop_)
         dropAboveMaxima();
     // The order of every save of all three lists.
@@ -173,9 +234,12 @@ bool ListStorage::finishPendingSaves(int waitMs)
     return !savesPending();
 }
 
-bool ListStorage::storeUnavailable() const
+bool ListStorage::storeUnavailable()
 {
     const store::Hive& hive = settings_.store().userHive();
+    // A store that could not be opened (any more) may hold lists that were never read.
+    if (!hive.usable())
+        keepPending(storeUnread_);
     return hive.busy() || !hive.usable();
 }
 
@@ -230,7 +294,7 @@ void ListStorage::AktualisiereCle3()
 {
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
-    if (!transaction.active() && storeUnavailable()) {
+    if (storeUnread_ || (!transaction.active() && storeUnavailable())) {
         keepPending(pendingTodo_);
         return;
     }
@@ -257,12 +321,13 @@ void ListStorage::applyNewMaxima()
     const int pad = maximum(store::keys::PermEntriesMax);
     const int clip = maximum(store::keys::ClipEntriesMax);
     const int todo = maximum(store::keys::ToDoEntriesMax);
-    // A list whose save still waits for the store holds entries that the store does not have yet:
-    // it is not read back but keeps its rows up to the new maximum, as lowering a maximum keeps the
-    // lowest slots, and its save goes on waiting. The others are loaded again from the store.
-    const bool keepPad = pendingPad_;
-    const bool keepClip = pendingClip_;
-    const bool keepTodo = pendingTodo_;
+    // A list whose save still waits for the store holds entries that the store does not have yet,
+    // and lists that were never read from it are taken in when it opens: such a list is not read
+    // back but keeps its rows up to the new maximum, as lowering a maximum keeps the lowest slots,
+    // and its save goes on waiting. The others are loaded again from the store.
+    const bool keepPad = pendingPad_ || storeUnread_;
+    const bool keepClip = pendingClip_ || storeUnread_;
+    const bool keepTodo = pendingTodo_ || storeUnread_;
     if (!keepPad)
         pad_.removeAll();
     if (!keepClip)

@@ -42,6 +42,9 @@ public:
     bool savesPending() const;
     void retryPendingSaves();
     void setPendingNotice(std::function<void()> onPending);
+    // The lists were not read from the store, which could not be opened: the retries open it, read
+    // its lists and merge them into those in memory (see takeInStoredLists), and only then save.
+    bool storeUnread() const { return storeUnread_; }
     // The end of the program: tries the pending saves again for at most waitMs milliseconds.
     // False when some still could not land.
     bool finishPendingSaves(int waitMs);
@@ -59,12 +62,19 @@ private:
     enum class Saved { Stored, Failed, Held };
 
     bool overloadMessageDue() const;
-    // A transaction could not begin because another program holds the store or it is not open.
-    bool storeUnavailable() const;
+    // A transaction could not begin because another program holds the store or it is not open (the
+    // lists then count as unread).
+    bool storeUnavailable();
     void keepPending(bool& pending);
     Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
     void loadTasks(int maximum);
+    bool readTask(int n, QString& text, bool& checked) const;
+    // Opens a store that could not be opened before and merges the lists it holds into those in
+    // memory; false while it still cannot be opened.
+    bool takeInStoredLists();
+    void mergeEntries(EntryList& list, const char* prefix, int maximum);
+    void mergeTasks(int maximum);
 
     Settings& settings_;
     EntryList& pad_;
@@ -76,6 +86,9 @@ private:
     bool pendingClip_ = false;
     bool pendingPad_ = false;
     bool pendingDrop_ = false; // the sections above new maxima are still to be dropped
+    // The lists were not read from the store (it could not be opened at start, or since): nothing
+    // is saved over it before it opens and its lists are merged into those in memory.
+    bool storeUnread_ = false;
     // Whether a pending save that then fails for good shows the overload message.
     bool tellPendingClip_ = true;
     bool tellPendingPad_ = true;

@@ -20,6 +20,9 @@ namespace {
 // held for good keeps the session from ending.
 constexpr int kSaveRetryMs = 250;
 constexpr int kEndWaitMs = 3000;
+// A store that could not be opened for another reason than a lock (a file not whole yet, not
+// readable, no store at all) may stay so all day: it is tried less often.
+constexpr int kReopenRetryMs = 2000;
 
 ListStorage::MessageBoxFn messageBoxOf(Shell& shell)
 {
@@ -39,7 +42,13 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
     pad_.setObjectName(QStringLiteral("PermEntries"));
     saveRetry_.setInterval(kSaveRetryMs);
     connect(&saveRetry_, &QTimer::timeout, this, [this] {
+        const bool unread = storage_.storeUnread();
         storage_.retryPendingSaves();
+        // The store opened at last and its lists were merged into those shown.
+        if (unread && !storage_.storeUnread())
+            showReloadedLists();
+        const store::Hive& hive = shell_.settings().store().userHive();
+        saveRetry_.setInterval(hive.usable() || hive.busy() ? kSaveRetryMs : kReopenRetryMs);
         if (!storage_.savesPending())
             saveRetry_.stop();
     });
