@@ -206,16 +206,29 @@ void ListStorage::keepPending(bool& pending)
 
 void ListStorage::retryPendingSaves()
 {
-    settings_.store().retryPendingWrites();
+    // Every try waits for the lock a little; once one has met it, the next would only wait again.
+    const store::Hive& hive = settings_.store().userHive();
+    const auto metTheLock = [&hive](bool stillPending) { return stillPending && hive.busy(); };
+    if (metTheLock(!settings_.store().retryPendingWrites()))
+        return;
     if (storeUnread_ && !takeInStoredLists())
         return;
-    if (pendingDrop_)
+    if (pendingDrop_) {
         dropAboveMaxima();
+        if (metTheLock(pendingDrop_))
+            return;
+    }
     // The order of every save of all three lists.
-    if (pendingTodo_)
+    if (pendingTodo_) {
         AktualisiereCle3();
-    if (pendingClip_)
+        if (metTheLock(pendingTodo_))
+            return;
+    }
+    if (pendingClip_) {
         AktualisiereCle2(tellPendingClip_);
+        if (metTheLock(pendingClip_))
+            return;
+    }
     if (pendingPad_)
         AktualisiereCle1(tellPendingPad_);
 }

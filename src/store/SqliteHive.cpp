@@ -14,11 +14,12 @@ namespace lumarick::store {
 
 namespace {
 
-// How long a statement waits for another process that holds the file (a second instance that is
-// loading its lists, the sqlite3 shell) before it counts as failed. Calls run on the user-interface
-// thread, so the wait is short; a list save that meets a held store is tried again later by the
-// list storage, so nothing is lost by giving up early.
-constexpr int kBusyTimeoutMs = 10;
+// How many milliseconds a read waits for another process that has the file locked (the moments in
+// which another connection sets up the write-ahead log, or a store without one that another program
+// writes) before it counts as failed. A write waits for nothing: calls run on the user-interface
+// thread, where each sleep may last far longer than asked on a busy machine, and a write that meets
+// another program's lock is kept and tried again later (the settings store, the list storage).
+constexpr int kReadWaitMs = 10;
 
 constexpr const char* kStatementSql[] = {
     // KeyExists
@@ -233,7 +234,7 @@ void SqliteHive::open()
         return;
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &SqliteHive::waitForLock, this);
     if (!adoptSchema(db)) {
         // Held by another program (its transaction in a store without a write-ahead log): a later
         // reopen() may find it free.
@@ -260,6 +261,14 @@ void SqliteHive::open()
     // The program lives in the tray all day: a small page cache keeps its memory small, and a list
     // save or load goes through the file system's cache anyway.
     exec("PRAGMA cache_size=-256");
+}
+
+int SqliteHive::waitForLock(void* hive, int tries)
+{
+    if (static_cast<SqliteHive*>(hive)->writing_ || tries >= kReadWaitMs)
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
 }
 
 bool SqliteHive::reopen()
@@ -316,6 +325,15 @@ sqlite3_stmt* SqliteHive::statement(Statement which) const
         stmt = nullptr;
     }
     return stmt;
+}
+
+bool SqliteHive::writeStep(sqlite3_stmt* stmt)
+{
+    // Outside a transaction the statement takes the write lock itself.
+    writing_ = depth_ == 0;
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    writing_ = false;
+    return done;
 }
 
 bool SqliteHive::exec(const char* sql) const
@@ -451,7 +469,7 @@ bool SqliteHive::setValue(const std::string& path, const std::string& name, int 
     if (!use || !use.bindText(1, *key) || !use.bindText(2, name) || !use.bindInt(3, type) ||
         !use.bindBlob(4, data) || !use.bindInt(5, key->empty() ? 1 : 0))
         return false;
-    if (sqlite3_step(use.get()) != SQLITE_DONE) {
+    if (!writeStep(use.get())) {
         noteFailedWrite();
         return false;
     }
@@ -488,9 +506,12 @@ bool SqliteHive::beginTransaction()
     if (!writeAllowed())
         return false;
     if (depth_ == 0) {
-        // IMMEDIATE takes the write lock now, waiting through the busy timeout, rather than
-        // failing at the first write when another process writes at the same moment.
-        if (!exec("BEGIN IMMEDIATE")) {
+        // IMMEDIATE takes the write lock now rather than failing at the first write when another
+        // process writes at the same moment.
+        writing_ = true;
+        const bool begun = exec("BEGIN IMMEDIATE");
+        writing_ = false;
+        if (!begun) {
             noteOutcome();
             return false;
         }

@@ -59,6 +59,9 @@ private:
     sqlite3_stmt* statement(Statement which) const;
     bool readStart(long long row, std::size_t maxBytes, RawValue& value) const;
     bool exec(const char* sql) const;
+    bool writeStep(sqlite3_stmt* stmt);
+    // SQLite's busy handler: reads wait a little for a lock, writes not at all.
+    static int waitForLock(void* hive, int tries);
     bool writeAllowed() const;
     void noteFailedWrite();
     void noteOutcome();
@@ -70,8 +73,9 @@ private:
     unsigned long long fileInode_ = 0;
     bool utf8Text_ = true; // texts are stored as UTF-8, so their bytes can be read in place
     int depth_ = 0;
-    bool busy_ = false;   // the last failure was another program's lock
-    bool failed_ = false; // SQLite abandoned the open transaction; its remaining writes fail
+    bool busy_ = false;    // the last failure was another program's lock
+    bool writing_ = false; // the statement running takes the write lock
+    bool failed_ = false;  // SQLite abandoned the open transaction; its remaining writes fail
 };
 
 } // namespace lumarick::store
