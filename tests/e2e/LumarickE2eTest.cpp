@@ -280,6 +280,39 @@ protected:
         return window;
     }
 
+    // The sqlite3 shell takes the store's write lock, as another program may, and keeps it until
+    // let go; letting go waits until it has ended.
+    struct StoreHolder {
+        std::unique_ptr<ChildProcess> shell;
+        fs::path releaseFlag;
+
+        bool letGo()
+        {
+            std::FILE* flag = std::fopen(releaseFlag.c_str(), "w");
+            if (flag)
+                std::fclose(flag);
+            return flag && shell->waitForExit(kEnd).has_value();
+        }
+    };
+    std::optional<StoreHolder> holdStore()
+    {
+        StoreHolder holder;
+        holder.releaseFlag = session_.root() / "release-the-store";
+        const std::string script =
+            "{ printf '%s\\n' 'BEGIN EXCLUSIVE;' 'UPDATE vals SET data = data;';"
+            "  while [ ! -e \"$2\" ]; do sleep 0.05; done; printf 'COMMIT;\\n'; } | sqlite3 \"$1\"";
+        std::string error;
+        holder.shell =
+            session_.spawn({"/bin/sh", "-c", script, "sh", store().path(), holder.releaseFlag.string()},
+                           session_.toolEnvironment(), "sqlite3", &error);
+        EXPECT_TRUE(holder.shell) << error;
+        if (!holder.shell || !waitUntil([&] { return store().heldByAnother(); }, kAppear, 20ms)) {
+            ADD_FAILURE() << "sqlite3 did not take the store's lock";
+            return std::nullopt;
+        }
+        return holder;
+    }
+
     bool keys(const std::vector<std::string>& names)
     {
         std::vector<std::string> argv = {"key", "--delay", "150"};
@@ -646,6 +679,72 @@ TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)
     const std::string bytes = storeBytes();
     EXPECT_NE(bytes.find("public"), std::string::npos) << "the store's files were not read";
     EXPECT_EQ(bytes.find("hunter2-secret"), std::string::npos) << "the secret is in the store's files";
+}
+
+TEST_F(LumarickE2E, CopiesAndASettingMadeWhileAnotherProgramHoldsTheStoreLandWhenItLetsGo)
+{
+    ChildProcess* p = launchWithFirstCopy("before");
+    ASSERT_TRUE(p);
+    const auto icon = waitForIcon(*p);
+    ASSERT_TRUE(icon);
+    auto holder = holdStore();
+    ASSERT_TRUE(holder);
+
+    for (const char* text : {"held 1", "held 2", "held 3"}) {
+        copy(text);
+        // The watcher takes a change in at its next tick, 250 ms at most.
+        std::this_thread::sleep_for(400ms);
+    }
+    // The program answers meanwhile: the window shows, and "Always on Top" is switched off.
+    pressIcon(*icon, 1);
+    ASSERT_TRUE(waitForWindow(*p, kMainTitle)) << "the main window did not show while the store was held";
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*p, *icon, "a"));
+    EXPECT_TRUE(store().heldByAnother());
+    EXPECT_EQ(stored(store(), "ClipEntry0", "ClipEntry0"), "before");
+
+    ASSERT_TRUE(holder->letGo());
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "held 3"));
+    EXPECT_TRUE(waitForStoreValue("Intern", "AlwaysOnTop", "2"));
+    const std::vector<std::string> entries = clipEntries();
+    EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 5),
+              (std::vector<std::string>{"held 3", "held 2", "held 1", "before", ""}));
+    EXPECT_TRUE(p->running());
+}
+
+TEST_F(LumarickE2E, AStoreHeldAtStartIsTakenInOnceFreeWithoutLosingWhatItHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    // An earlier run's store, written without a write-ahead log by another program, which is in a
+    // transaction on it when the program starts: nothing of it can be read.
+    fs::create_directories(store().path().substr(0, store().path().rfind('/')));
+    const auto made = runCommand(
+        {"sqlite3", store().path(),
+         "CREATE TABLE keys(path TEXT PRIMARY KEY);"
+         "CREATE TABLE vals(path TEXT, name TEXT, type INTEGER, data BLOB, PRIMARY KEY(path, name));"
+         "INSERT INTO keys VALUES('Software\\Quorvel\\Lumarick\\ClipEntry0'),"
+         " ('Software\\Quorvel\\Lumarick\\Intern');"
+         "INSERT INTO vals VALUES('Software\\Quorvel\\Lumarick\\ClipEntry0', 'ClipEntry0', 1, 'stored "
+         "before'),"
+         " ('Software\\Quorvel\\Lumarick\\Intern', 'StartHelp', 1, 'No');"},
+        currentEnvironment(), kEnd);
+    ASSERT_TRUE(made.ok()) << made.output;
+    auto holder = holdStore();
+    ASSERT_TRUE(holder);
+
+    ChildProcess* p = launch("lumarick");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(waitForIcon(*p));
+    // On the defaults meanwhile: the start-help window shows, and the start-up resets its setting
+    // as for settings of an older version. That reset must not reach the store.
+    ASSERT_TRUE(waitForWindow(*p, kStartHelpTitle));
+    copy("copied while the store was held");
+    std::this_thread::sleep_for(400ms);
+
+    ASSERT_TRUE(holder->letGo());
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "copied while the store was held"));
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "stored before");
+    EXPECT_EQ(stored(store(), "Intern", "StartHelp"), "No") << "a default was written over the user's choice";
+    EXPECT_EQ(stored(store(), "Extern", "LumarickVMajor"), "3");
 }
 
 // A copied text of the fast-copy tests: its number, a body whose length depends on it, and an end

@@ -54,4 +54,18 @@ std::optional<std::string> StoreFile::value(const std::string& section, const st
     return text;
 }
 
+bool StoreFile::heldByAnother() const
+{
+    Connection c(path_, SQLITE_OPEN_READWRITE);
+    if (!c.db) {
+        return false;
+    }
+    sqlite3_busy_timeout(c.db, 0);
+    const int begun = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_OK) {
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return (begun & 0xFF) == SQLITE_BUSY;
+}
+
 } // namespace lumarick::e2e

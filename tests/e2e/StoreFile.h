@@ -15,6 +15,8 @@ public:
     // The text of a value of section `section` below the product key; empty when the file, the section
     // or the value is missing. A terminating NUL byte is not part of the text.
     std::optional<std::string> value(const std::string& section, const std::string& name) const;
+    // Another connection holds the store's write lock (or the file is locked for reading as well).
+    bool heldByAnother() const;
 
 private:
     std::string path_;
