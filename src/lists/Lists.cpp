@@ -58,6 +58,8 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
 Lists::~Lists()
 {
     watcher_.stop();
+    // The retry timer goes before the storage: nothing may start it any more.
+    storage_.setPendingNotice({});
 }
 
 void Lists::createPages(QWidget* parent)
