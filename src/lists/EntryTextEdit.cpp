@@ -15,6 +15,27 @@
 
 namespace lumarick {
 
+namespace {
+
+// Qt's word-boundary wrapping measures the rest of an unbreakable run again for every line it
+// fills, so a copied hash, base64 block or long URL of thousands of characters costs tens of
+// milliseconds of layout on the user-interface thread at each change. Beyond this run length the
+// box wraps anywhere: such a run is cut anywhere in either mode.
+constexpr qsizetype kLongestRunWrappedAtWords = 1000;
+
+bool HasLongUnbrokenRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestRunWrappedAtWords)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(parent), drops_(drops)
 {
     setTabChangesFocus(true);
@@ -31,8 +52,11 @@ void EntryTextEdit::textWasChanged()
 {
     if (limiting_)
         return;
-    if (!settingText_)
+    if (!settingText_) {
         exactValid_ = false;
+        if (document()->characterCount() > kLongestRunWrappedAtWords)
+            fitWrapTo(document()->toRawText());
+    }
     if (maxCharacters_ > 0)
         keepToMaximum();
     Q_EMIT changed();
@@ -80,6 +104,14 @@ void EntryTextEdit::keepToMaximum()
     lastRaw_ = document()->toRawText();
 }
 
+void EntryTextEdit::fitWrapTo(QStringView text)
+{
+    const auto mode =
+        HasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
+}
+
 QString EntryTextEdit::text() const
 {
     if (exactValid_)
@@ -95,6 +127,7 @@ void EntryTextEdit::setText(const QString& text)
     settingText_ = true;
     exact_ = text;
     exactValid_ = true;
+    fitWrapTo(text);
     setPlainText(text);
     settingText_ = false;
     // setPlainText() does not report an unchanged empty text; every assignment counts as a change.

@@ -50,6 +50,7 @@ protected:
 private:
     void textWasChanged();
     void keepToMaximum();
+    void fitWrapTo(QStringView text);
 
     Drops drops_;
     int maxCharacters_ = 0;
