@@ -13,6 +13,7 @@
 using lumarick::store::HiveTransaction;
 using lumarick::store::kTypeDWord;
 using lumarick::store::kTypeString;
+using lumarick::store::OpenFailure;
 using lumarick::store::RawValue;
 using lumarick::store::SqliteHive;
 using lumarick::test::ReadWholeFile;
@@ -316,6 +317,7 @@ TEST_F(SqliteHiveTest, AFileThatIsNotADatabaseIsNeverTouched)
         {
             SqliteHive hive(storeFile());
             EXPECT_FALSE(hive.usable());
+            EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
             EXPECT_FALSE(hive.keyExists(""));
             EXPECT_FALSE(hive.createKey(kIntern));
             EXPECT_FALSE(hive.keyExists(kIntern));
@@ -346,6 +348,7 @@ TEST_F(SqliteHiveTest, ADatabaseOfAnotherProgramIsNeverTouched)
     {
         SqliteHive hive(storeFile());
         EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::ForeignDatabase);
         EXPECT_FALSE(hive.createKey(kIntern));
     }
     EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
@@ -391,8 +394,31 @@ TEST_F(SqliteHiveTest, AFolderThatCannotBeWrittenGivesAnUnusableStore)
     ASSERT_EQ(::chmod(dir.file("config/Quorvel").c_str(), 0500), 0);
     SqliteHive hive(storeFile());
     EXPECT_FALSE(hive.usable());
+    EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
     EXPECT_FALSE(hive.createKey(kIntern));
     EXPECT_FALSE(std::filesystem::exists(storeFile()));
+}
+
+// What stands where the store's folder should be decides nothing but the reason; the store is
+// unusable either way, and a store that opens has no reason.
+TEST_F(SqliteHiveTest, AFileInPlaceOfTheFolderIsUnreadableAndAStoreThatOpensHasNoFailure)
+{
+    std::filesystem::create_directories(dir.file("config"));
+    WriteWholeFile(dir.file("config/Quorvel"), "not a folder");
+    {
+        SqliteHive hive(storeFile());
+        EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
+        EXPECT_EQ(hive.location(), storeFile());
+        EXPECT_FALSE(hive.reopen());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
+        std::filesystem::remove(dir.file("config/Quorvel"));
+        EXPECT_TRUE(hive.reopen());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::None);
+    }
+    WriteWholeFile(storeFile(), "this is not a database");
+    SqliteHive hive(storeFile());
+    EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
 }
 
 TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)
