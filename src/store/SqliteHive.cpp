@@ -31,9 +31,13 @@ constexpr const char* kStatementSql[] = {
     // LocateValue: where a value lies, for reading only its start.
     "SELECT type, typeof(data), rowid FROM vals WHERE path = ?1 AND name = ?2",
     // UpsertValue: one statement, so the key test and the write cannot be split by another writer.
+    // A value that already holds these bytes is left alone: the lists are saved whole after every
+    // change and at the end, and rewriting unchanged entries would only grow the write-ahead log
+    // that the end of the program must then copy back and sync.
     "INSERT INTO vals(path, name, type, data) SELECT ?1, ?2, ?3, ?4"
     " WHERE ?5 OR EXISTS(SELECT 1 FROM keys WHERE path = ?1)"
-    " ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    " ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data"
+    " WHERE vals.type IS NOT excluded.type OR vals.data IS NOT excluded.data",
     // DeleteValues: the key itself and every path that starts with "key\" (a byte range, so no
     // LIKE or GLOB pattern characters in a key name can widen it, and ClipEntry10 is not below
     // ClipEntry1).
@@ -512,8 +516,8 @@ bool SqliteHive::setValue(const std::string& path, const std::string& name, int 
         noteFailedWrite();
         return false;
     }
-    // No row changed: the key is missing.
-    return sqlite3_changes(db_) == 1;
+    // No row changed: the key is missing, or the value held these bytes already.
+    return sqlite3_changes(db_) == 1 || keyExists(*key);
 }
 
 bool SqliteHive::deleteKey(const std::string& path)
