@@ -180,6 +180,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What stays visible is in the hive contract; here, that no row of a deleted key stays in the file,
 // and that LIKE's wildcards in a key's name match nothing else.
+// The lists are saved whole after every change and at the end: a value that already holds the
+// bytes is left alone (nothing for the write-ahead log, nothing to copy back at close), and the
+// write still counts as stored; a missing key still fails it.
+TEST_F(SqliteHiveTest, WritingTheBytesAValueHoldsSucceedsAndWritesNothing)
+{
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.createKey(kIntern));
+    const std::string entry = RandomBytes(16362, 5);
+    ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+    ASSERT_TRUE(hive.setValue("", "Standard", kTypeString, "root"));
+    const auto walSize = std::filesystem::file_size(storeFile() + "-wal");
+
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+    EXPECT_TRUE(hive.setValue("", "Standard", kTypeString, "root"));
+    {
+        HiveTransaction transaction(hive);
+        EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+        EXPECT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(std::filesystem::file_size(storeFile() + "-wal"), walSize);
+
+    EXPECT_FALSE(hive.setValue("Software\\Missing", "A", kTypeString, entry));
+    EXPECT_FALSE(hive.queryValue("Software\\Missing", "A"));
+    // The same bytes as another type, and other bytes, are written.
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeDWord, entry));
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->type, kTypeDWord);
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeDWord, "new"));
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "new");
+}
+
 TEST_F(SqliteHiveTest, DeletingAKeyLeavesNoRowBehind)
 {
     SqliteHive hive(storeFile());
