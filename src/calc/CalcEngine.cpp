@@ -356,6 +356,13 @@ void CalcEngine::switchBase(Base to)
 {
     if (display_.isEmpty())
         setDisplay(QStringLiteral("0"));
+    // "Error!" holds no number in any base: read, its "E" would pass for a hexadecimal digit and
+    // its lack of digits for 0. It stays, and the next key starts a number in the new base.
+    if (display_ == QLatin1String(kError)) {
+        base_ = to;
+        newNumber_ = true;
+        return;
+    }
     if (!convertBase(to)) {
         // The active base stays as it was.
         errorReset();

@@ -45,8 +45,10 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
         const bool unread = storage_.storeUnread();
         storage_.retryPendingSaves();
         // The store opened at last and its lists were merged into those shown.
-        if (unread && !storage_.storeUnread())
+        if (unread && !storage_.storeUnread()) {
             showReloadedLists();
+            Q_EMIT storeTakenIn();
+        }
         const store::Hive& hive = shell_.settings().store().userHive();
         saveRetry_.setInterval(hive.usable() || hive.busy() ? kSaveRetryMs : kReopenRetryMs);
         if (!storage_.savesPending())

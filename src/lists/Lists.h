@@ -59,6 +59,11 @@ public:
     ListStorage& storage() { return storage_; }
     ClipboardWatcher& watcher() { return watcher_; }
 
+Q_SIGNALS:
+    // A store that could not be opened has opened at last and its lists were merged in.
+    void storeTakenIn();
+
+public:
     // The status-hold flag: a handler that shows a status word and then moves the focus into a
     // text box sets it, so that the box's focus gain keeps the word once.
     bool statusHold = false;

@@ -15,6 +15,7 @@
 #include "shell/Placement.h"
 #include "shell/Prompt.h"
 #include "shell/Settings.h"
+#include "shell/StoreNotice.h"
 #include "shell/TitleArea.h"
 #include "shell/WinPosDialog.h"
 #include "store/SettingKeys.h"
@@ -104,6 +105,10 @@ TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environme
     // The lists live from the start: the watcher and the store need them, the pages only once the
     // window shows.
     lists_ = new Lists(*this, clipboard_, this);
+    connect(lists_, &Lists::storeTakenIn, this, [this] {
+        nothingKept_ = false;
+        updateTrayToolTip();
+    });
     buildTrayMenu();
 }
 
@@ -286,6 +291,7 @@ bool TrayWindow::startUp()
     }
 
     addTrayIcon();
+    tellStoreUnusable();
 
     checkVersion();
 
@@ -303,6 +309,24 @@ bool TrayWindow::startUp()
     if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
         openStartHelpWindow();
     return true;
+}
+
+void TrayWindow::tellStoreUnusable()
+{
+    const store::Hive& hive = settings_.store().userHive();
+    if (hive.usable())
+        return;
+    const QString text = storeUnusableText(hive.openFailure(), QString::fromStdString(hive.location()));
+    // A store held by another program opens by itself in a moment: nothing to tell.
+    if (text.isEmpty())
+        return;
+    nothingKept_ = true;
+    updateTrayToolTip();
+    // Once the start-up is over: the message must not hold up the tray icon and the watcher.
+    QTimer::singleShot(0, this, [this, text] {
+        if (nothingKept_ && !ended_ && !unloading_)
+            MessageBox(text, mb::Critical | mb::OK, kStoreUnusableTitle);
+    });
 }
 
 void TrayWindow::checkVersion()
@@ -473,11 +497,17 @@ void TrayWindow::addTrayIcon()
 {
     trayIcon_ = new QSystemTrayIcon(Artwork::programIcon(), this);
     trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
-    trayIcon_->setToolTip(QStringLiteral("Lumarick"));
+    updateTrayToolTip();
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &TrayWindow::onTrayActivated);
     trayIcon_->show();
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         waitForTray();
+}
+
+void TrayWindow::updateTrayToolTip()
+{
+    if (trayIcon_)
+        trayIcon_->setToolTip(nothingKept_ ? kStoreUnusableToolTip : QStringLiteral("Lumarick"));
 }
 
 void TrayWindow::waitForTray()

@@ -126,6 +126,10 @@ private:
     QPoint storedOrCentredPosition() const;
     void checkVersion();
     void addTrayIcon();
+    // Start-up: a store that cannot be used is told once, and shown in the tray icon's tooltip
+    // until it opens.
+    void tellStoreUnusable();
+    void updateTrayToolTip();
     void waitForTray();
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void removeTrayIcon();
@@ -152,6 +156,7 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* trayWait_ = nullptr;
     bool trayMissing_ = false;
+    bool nothingKept_ = false; // the store could not be used since the start
 
     QPointer<SecondaryWindow> about_;
     QPointer<SecondaryWindow> startHelp_;

@@ -4,6 +4,7 @@ list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/ClipboardNotice.cpp
   ${LUMARICK_DIR}/WindowPlatform.cpp
   ${LUMARICK_DIR}/Settings.cpp
+  ${LUMARICK_DIR}/StoreNotice.cpp
 )
 list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/Application.cpp

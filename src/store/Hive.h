@@ -17,6 +17,16 @@ struct RawValue {
     bool cut = false; // data holds only the first bytes of a longer value
 };
 
+// Why a store could not be opened, as far as its user can do something about it.
+enum class OpenFailure {
+    None,
+    Held,            // another program holds it for a moment: it opens later by itself
+    NotADatabase,    // a file of another kind, or a damaged one
+    ForeignDatabase, // a database with tables that are not ours
+    Unreadable,      // the file or its folder cannot be read, written or created
+    Refused,         // the security rules refuse it
+};
+
 // One root of a registry-like store: keys addressed by backslash-separated paths below the root,
 // each holding named values. The rules the settings layer relies on: a value can only be set in a
 // key that exists, creating a key creates every missing level, deleting a key removes its values
@@ -58,6 +68,10 @@ public:
     // tried once more; true when it is usable now. Nothing else opens it again, so that whoever
     // runs on defaults meanwhile can first take in what the store holds.
     virtual bool reopen() { return usable(); }
+    // Why the last open failed (None while usable), and where the store lives for its user to find
+    // it (empty where there is no such place).
+    virtual OpenFailure openFailure() const { return OpenFailure::None; }
+    virtual std::string location() const { return {}; }
     // Whether writes now join a group begun with beginTransaction.
     virtual bool inTransaction() const { return false; }
 

@@ -31,9 +31,13 @@ constexpr const char* kStatementSql[] = {
     // LocateValue: where a value lies, for reading only its start.
     "SELECT type, typeof(data), rowid FROM vals WHERE path = ?1 AND name = ?2",
     // UpsertValue: one statement, so the key test and the write cannot be split by another writer.
+    // A value that already holds these bytes is left alone: the lists are saved whole after every
+    // change and at the end, and rewriting unchanged entries would only grow the write-ahead log
+    // that the end of the program must then copy back and sync.
     "INSERT INTO vals(path, name, type, data) SELECT ?1, ?2, ?3, ?4"
     " WHERE ?5 OR EXISTS(SELECT 1 FROM keys WHERE path = ?1)"
-    " ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    " ON CONFLICT(path, name) DO UPDATE SET type = excluded.type, data = excluded.data"
+    " WHERE vals.type IS NOT excluded.type OR vals.data IS NOT excluded.data",
     // DeleteValues: the key itself and every path that starts with "key\" (a byte range, so no
     // LIKE or GLOB pattern characters in a key name can widen it, and ClipEntry10 is not below
     // ClipEntry1).
@@ -113,50 +117,83 @@ bool makeFolders(const std::string& folder, mode_t mode)
     return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The failure that an errno of the file system stands for: access rules that refuse outright
+// (EPERM: a security module, an immutable file) or anything else that keeps us from reading.
+OpenFailure failureOf(int error)
+{
+    return error == EPERM ? OpenFailure::Refused : OpenFailure::Unreadable;
+}
+
 // A regular file that is empty (a new store) or starts with a plausible SQLite header. Anything
 // else is never handed to SQLite, which could otherwise create journal files beside it or, taking
 // it for a damaged database, write to it.
-bool mayOpenAsDatabase(const std::string& file)
+OpenFailure mayOpenAsDatabase(const std::string& file)
 {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::stat(file.c_str(), &st) != 0)
+        return failureOf(errno);
+    if (!S_ISREG(st.st_mode))
+        return OpenFailure::NotADatabase;
     if (st.st_size == 0)
-        return true;
+        return OpenFailure::None;
     if (st.st_size < 512)
-        return false;
+        return OpenFailure::NotADatabase;
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return failureOf(errno);
     unsigned char header[100] = {};
     ssize_t got = ::pread(fd, header, sizeof header, 0);
+    const int readError = errno;
     ::close(fd);
+    if (got < 0)
+        return failureOf(readError);
     if (got != static_cast<ssize_t>(sizeof header))
-        return false;
+        return OpenFailure::NotADatabase;
     static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
     const unsigned pageSize = (unsigned{header[16]} << 8) | header[17];
     const bool pageSizeOk = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
     const bool versionsOk = (header[18] == 1 || header[18] == 2) && (header[19] == 1 || header[19] == 2);
     const bool fractionsOk = header[21] == 64 && header[22] == 32 && header[23] == 32;
-    return std::memcmp(header, kMagic, sizeof kMagic) == 0 && pageSizeOk && versionsOk && fractionsOk;
+    const bool plausible =
+        std::memcmp(header, kMagic, sizeof kMagic) == 0 && pageSizeOk && versionsOk && fractionsOk;
+    return plausible ? OpenFailure::None : OpenFailure::NotADatabase;
 }
 
 // Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
-// file; true when the file may be opened by SQLite.
-bool prepareFile(const std::string& file)
+// file; None when the file may be opened by SQLite.
+OpenFailure prepareFile(const std::string& file)
 {
     std::size_t slash = file.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !makeFolders(file.substr(0, slash), 0700))
-        return false;
+        return failureOf(errno);
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::fchmod(fd, 0600);
         ::close(fd);
-        return true;
+        return OpenFailure::None;
     }
     if (errno != EEXIST)
-        return false;
+        return failureOf(errno);
     return mayOpenAsDatabase(file);
+}
+
+// Why SQLite could not open the file or take it as our store.
+OpenFailure failureOf(sqlite3* db)
+{
+    switch (sqlite3_errcode(db) & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OpenFailure::Held;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return OpenFailure::NotADatabase;
+    case SQLITE_AUTH:
+    case SQLITE_PERM:
+        return OpenFailure::Refused;
+    default:
+        return OpenFailure::Unreadable;
+    }
 }
 
 bool hasTable(sqlite3* db, const char* probe)
@@ -167,31 +204,34 @@ bool hasTable(sqlite3* db, const char* probe)
     return ok;
 }
 
-// Accepts our own database, or an empty one that gets our tables. A database of another program
-// is refused without a single write.
-bool adoptSchema(sqlite3* db)
+// Accepts our own database, or an empty one that gets our tables (None). A database of another
+// program is refused without a single write.
+OpenFailure adoptSchema(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return false;
+        return failureOf(db);
     }
     bool read = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_int64 objects = read ? sqlite3_column_int64(stmt, 0) : -1;
     sqlite3_finalize(stmt);
     if (!read)
-        return false;
+        return failureOf(db);
     if (objects > 0)
         return hasTable(db, "SELECT path FROM keys LIMIT 0") &&
-               hasTable(db, "SELECT path, name, type, data FROM vals LIMIT 0");
+                       hasTable(db, "SELECT path, name, type, data FROM vals LIMIT 0")
+                   ? OpenFailure::None
+                   : OpenFailure::ForeignDatabase;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
+        return failureOf(db);
     if (sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const OpenFailure failure = failureOf(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        return failure;
     }
-    return true;
+    return OpenFailure::None;
 }
 
 // A type column that another tool filled with text or a number beyond int is no type we know.
@@ -225,20 +265,23 @@ SqliteHive::~SqliteHive()
 
 void SqliteHive::open()
 {
-    if (!prepareFile(file_))
+    failure_ = prepareFile(file_);
+    if (failure_ != OpenFailure::None)
         return;
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode.
     if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        failure_ = failureOf(db);
         sqlite3_close(db);
         return;
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_handler(db, &SqliteHive::waitForLock, this);
-    if (!adoptSchema(db)) {
+    failure_ = adoptSchema(db);
+    if (failure_ != OpenFailure::None) {
         // Held by another program (its transaction in a store without a write-ahead log): a later
         // reopen() may find it free.
-        busy_ = (sqlite3_errcode(db) & 0xFF) == SQLITE_BUSY;
+        busy_ = failure_ == OpenFailure::Held;
         sqlite3_close(db);
         return;
     }
@@ -473,8 +516,8 @@ bool SqliteHive::setValue(const std::string& path, const std::string& name, int 
         noteFailedWrite();
         return false;
     }
-    // No row changed: the key is missing.
-    return sqlite3_changes(db_) == 1;
+    // No row changed: the key is missing, or the value held these bytes already.
+    return sqlite3_changes(db_) == 1 || keyExists(*key);
 }
 
 bool SqliteHive::deleteKey(const std::string& path)

@@ -26,6 +26,8 @@ public:
     bool usable() const override { return db_ != nullptr; }
     bool busy() const override { return busy_; }
     bool reopen() override;
+    OpenFailure openFailure() const override { return failure_; }
+    std::string location() const override { return file_; }
     bool inTransaction() const override { return depth_ > 0; }
     const std::string& file() const { return file_; }
 
@@ -68,6 +70,7 @@ private:
 
     std::string file_;
     sqlite3* db_ = nullptr;
+    OpenFailure failure_ = OpenFailure::None;
     mutable sqlite3_stmt* statements_[StatementCount] = {};
     unsigned long long fileDevice_ = 0; // the file opened, to notice when the path names another
     unsigned long long fileInode_ = 0;

@@ -257,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"2 1 4 7 4 8 3 6 4 8 O", "Error!"}, KeysCase{"2 1 4 7 4 8 3 6 4 7 H", "7FFFFFFF"},
         KeysCase{"H '123456789' D", "Error!"}, KeysCase{"H '123456789' O", "Error!"},
         KeysCase{"2 5 5 H '1'", "1"},
+        // "Error!" is no number in any base: a switch leaves it, and a key starts a new number.
+        KeysCase{"H '123456789' D O", "Error!"}, KeysCase{"H '123456789' D D", "Error!"},
+        KeysCase{"3 0 0 0 0 0 0 0 0 0 H O", "Error!"}, KeysCase{"O '77777777777' D H", "Error!"},
+        KeysCase{"H '123456789' D O '17' D", "15"},
         // Keys the hexadecimal and octal bases refuse; Space and Backspace still work.
         KeysCase{"H 'a'", "A"}, KeysCase{"H 'A+1'", "A1"}, KeysCase{"H '1\r2=3.4,5'", "12345"},
         KeysCase{"O 'a7'", "7"}, KeysCase{"H '12 3'", "3"}, KeysCase{"H '12\b'", "1"}, KeysCase{"'a'", ""},

@@ -13,6 +13,7 @@
 using lumarick::store::HiveTransaction;
 using lumarick::store::kTypeDWord;
 using lumarick::store::kTypeString;
+using lumarick::store::OpenFailure;
 using lumarick::store::RawValue;
 using lumarick::store::SqliteHive;
 using lumarick::test::ReadWholeFile;
@@ -179,6 +180,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What stays visible is in the hive contract; here, that no row of a deleted key stays in the file,
 // and that LIKE's wildcards in a key's name match nothing else.
+// The lists are saved whole after every change and at the end: a value that already holds the
+// bytes is left alone (nothing for the write-ahead log, nothing to copy back at close), and the
+// write still counts as stored; a missing key still fails it.
+TEST_F(SqliteHiveTest, WritingTheBytesAValueHoldsSucceedsAndWritesNothing)
+{
+    SqliteHive hive(storeFile());
+    ASSERT_TRUE(hive.createKey(kIntern));
+    const std::string entry = RandomBytes(16362, 5);
+    ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+    ASSERT_TRUE(hive.setValue("", "Standard", kTypeString, "root"));
+    const auto walSize = std::filesystem::file_size(storeFile() + "-wal");
+
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+    EXPECT_TRUE(hive.setValue("", "Standard", kTypeString, "root"));
+    {
+        HiveTransaction transaction(hive);
+        EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
+        EXPECT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(std::filesystem::file_size(storeFile() + "-wal"), walSize);
+
+    EXPECT_FALSE(hive.setValue("Software\\Missing", "A", kTypeString, entry));
+    EXPECT_FALSE(hive.queryValue("Software\\Missing", "A"));
+    // The same bytes as another type, and other bytes, are written.
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeDWord, entry));
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->type, kTypeDWord);
+    EXPECT_TRUE(hive.setValue(kIntern, "A", kTypeDWord, "new"));
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "new");
+}
+
 TEST_F(SqliteHiveTest, DeletingAKeyLeavesNoRowBehind)
 {
     SqliteHive hive(storeFile());
@@ -316,6 +347,7 @@ TEST_F(SqliteHiveTest, AFileThatIsNotADatabaseIsNeverTouched)
         {
             SqliteHive hive(storeFile());
             EXPECT_FALSE(hive.usable());
+            EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
             EXPECT_FALSE(hive.keyExists(""));
             EXPECT_FALSE(hive.createKey(kIntern));
             EXPECT_FALSE(hive.keyExists(kIntern));
@@ -346,6 +378,7 @@ TEST_F(SqliteHiveTest, ADatabaseOfAnotherProgramIsNeverTouched)
     {
         SqliteHive hive(storeFile());
         EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::ForeignDatabase);
         EXPECT_FALSE(hive.createKey(kIntern));
     }
     EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
@@ -391,8 +424,31 @@ TEST_F(SqliteHiveTest, AFolderThatCannotBeWrittenGivesAnUnusableStore)
     ASSERT_EQ(::chmod(dir.file("config/Quorvel").c_str(), 0500), 0);
     SqliteHive hive(storeFile());
     EXPECT_FALSE(hive.usable());
+    EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
     EXPECT_FALSE(hive.createKey(kIntern));
     EXPECT_FALSE(std::filesystem::exists(storeFile()));
+}
+
+// What stands where the store's folder should be decides nothing but the reason; the store is
+// unusable either way, and a store that opens has no reason.
+TEST_F(SqliteHiveTest, AFileInPlaceOfTheFolderIsUnreadableAndAStoreThatOpensHasNoFailure)
+{
+    std::filesystem::create_directories(dir.file("config"));
+    WriteWholeFile(dir.file("config/Quorvel"), "not a folder");
+    {
+        SqliteHive hive(storeFile());
+        EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
+        EXPECT_EQ(hive.location(), storeFile());
+        EXPECT_FALSE(hive.reopen());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Unreadable);
+        std::filesystem::remove(dir.file("config/Quorvel"));
+        EXPECT_TRUE(hive.reopen());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::None);
+    }
+    WriteWholeFile(storeFile(), "this is not a database");
+    SqliteHive hive(storeFile());
+    EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
 }
 
 TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)

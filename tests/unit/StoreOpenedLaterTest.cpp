@@ -144,6 +144,7 @@ TEST_F(StoreOpenedLaterTest, AStoreHeldAtStartIsTakenInWhenItIsFree)
     start();
     EXPECT_FALSE(hive->usable());
     EXPECT_TRUE(hive->busy());
+    EXPECT_EQ(hive->openFailure(), store::OpenFailure::Held) << "a passing state: nothing to tell";
     EXPECT_EQ(rowsOf(clip), QStringList({""}));
     EXPECT_EQ(settings->ReadSetting(store::keys::Insert), QStringLiteral("1")) << "the defaults meanwhile";
     EXPECT_EQ(notices, 1) << "the store is tried again";

@@ -460,6 +460,45 @@ TEST_F(CalcTabTest, ConverterAppearsOnlyOnceTheLogoWindowWasOpened)
     EXPECT_TRUE(converterShown());
 }
 
+// "Error!" is no number in any base: a base switch on it used to read its "E" as a hexadecimal
+// digit ("Error!" in hexadecimal, "O": "16") or its nothing as 0 ("Error!", "H": "0").
+TEST_F(CalcTabTest, BaseSwitchOnErrorLeavesError)
+{
+    ASSERT_TRUE(shell_.store("DHO", QStringLiteral("1")));
+    const struct {
+        const char* base;   // the label that makes the base active
+        const char* typed;  // a number of that base too large for 32 bits
+        const char* faulty; // the switch that fails on it
+    } cases[] = {
+        {"Label9", "3000000000", "Label10"},
+        {"Label10", "ffffffffffffffffffff", "Label9"},
+        {"Label11", "777777777777", "Label9"},
+    };
+    const char* labels[] = {"Label9", "Label10", "Label11"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        open();
+        focusDisplay();
+        ASSERT_TRUE(converterShown());
+        QTest::mouseClick(child<QLabel>(c.base), Qt::LeftButton);
+        QTest::keyClicks(display(), QLatin1String(c.typed));
+        QTest::mouseClick(child<QLabel>(c.faulty), Qt::LeftButton);
+        ASSERT_EQ(text(), QStringLiteral("Error!"));
+        EXPECT_EQ(labelColour(c.base), kBlue) << "a failed switch keeps the base";
+
+        for (const char* label : labels) {
+            QTest::mouseClick(child<QLabel>(label), Qt::LeftButton);
+            EXPECT_EQ(text(), QStringLiteral("Error!")) << "after " << label;
+            EXPECT_EQ(labelColour(label), kBlue) << label;
+        }
+        // The next key starts a new number, in the base last clicked (octal).
+        QTest::keyClicks(display(), QStringLiteral("17"));
+        EXPECT_EQ(text(), QStringLiteral("17"));
+        QTest::mouseClick(child<QLabel>("Label9"), Qt::LeftButton);
+        EXPECT_EQ(text(), QStringLiteral("15"));
+    }
+}
+
 // ---- inside the main window ----
 
 class CalcInMainWindowTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "lists/TodoTab.h"
 #include "shell/Placement.h"
 #include "shell/Settings.h"
+#include "shell/StoreNotice.h"
 #include "shell/Twips.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
@@ -482,48 +483,105 @@ TEST_F(TrayWindowTest, TheTaskManagersEndShowsItsMessage)
     EXPECT_EQ(endedSpy_->count(), 1);
 }
 
-TEST(TrayWindowStoreFaults, AFileThatIsNoStoreRunsOnTheDefaultsAndStaysUntouched)
+// A store file that is no store: the program runs on the defaults, says so once at start (a Pad
+// entry used to be "Added" and lost without a word), shows it in the tray icon's tooltip, and never
+// touches the file, whatever is added and however it ends.
+TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
+{
+    QByteArray garbage(4096, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919) % 251);
+    const QByteArray contents[] = {QByteArrayLiteral("this is not a database"), garbage};
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.left(22).toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Lumarick.sqlite3"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        store::SqliteHive hive(path.toStdString());
+        EXPECT_FALSE(hive.usable());
+        store::SettingsStore store(hive, nullptr, "/opt/lumarick/bin/lumarick");
+        Settings settings(store);
+        test::FakePrompt prompt;
+        TrayWindow::Environment env;
+        env.trayWaitMs = 600000;
+        {
+            TrayWindow w(settings, prompt, env);
+            ASSERT_TRUE(w.startUp());
+            WAIT_EQ(prompt.calls.size(), 1);
+            EXPECT_EQ(prompt.calls[0].title, kStoreUnusableTitle);
+            EXPECT_EQ(prompt.calls[0].style, mb::Critical | mb::OK);
+            EXPECT_TRUE(prompt.calls[0].text.contains(QLatin1Char('"') + path + QLatin1Char('"')))
+                << prompt.calls[0].text.toStdString();
+            EXPECT_TRUE(prompt.calls[0].text.contains(QStringLiteral("the file is not a database")));
+            EXPECT_TRUE(prompt.calls[0].text.contains(
+                QStringLiteral("nothing you copy, add or change will be kept")));
+            EXPECT_EQ(w.trayIcon()->toolTip(), kStoreUnusableToolTip);
+
+            QWidget* startHelp = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("frmStartHelp") && top->isVisible())
+                    startHelp = top;
+            ASSERT_NE(startHelp, nullptr) << "nothing stored says the start help was turned off";
+            startHelp->close();
+            EXPECT_TRUE(isTopmost(&w)) << "the default of \"AlwaysOnTop\" applies";
+            EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+            w.showMainWindow();
+            w.lists().padTab()->setPadText(QStringLiteral("kept nowhere"));
+            w.lists().padTab()->Command101Click();
+            EXPECT_EQ(w.lists().pad().slot(0), QStringLiteral("kept nowhere"));
+            w.menuEntry(QStringLiteral("mnuSave"))->trigger();
+            w.Command6Click();
+            // Neither the saves nor a wait of the retry repeat the message.
+            QTest::qWait(300);
+            w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+            EXPECT_TRUE(w.hasEnded());
+            EXPECT_EQ(prompt.calls.size(), 1);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Lumarick.sqlite3")});
+    }
+}
+
+// Once the file is moved away the retry starts a new store: the state clears and what was added
+// meanwhile is kept in it.
+TEST(TrayWindowStoreFaults, TheStateClearsOnceTheFileIsMovedAway)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Lumarick.sqlite3"));
-    QByteArray garbage(4096, '\0');
-    for (int i = 0; i < garbage.size(); ++i)
-        garbage[i] = static_cast<char>((i * 7919) % 251);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
+        file.write("this is not a database");
     }
-
     store::SqliteHive hive(path.toStdString());
-    EXPECT_FALSE(hive.usable());
     store::SettingsStore store(hive, nullptr, "/opt/lumarick/bin/lumarick");
     Settings settings(store);
     test::FakePrompt prompt;
     TrayWindow::Environment env;
     env.trayWaitMs = 600000;
-    {
-        TrayWindow w(settings, prompt, env);
-        ASSERT_TRUE(w.startUp());
-        QWidget* startHelp = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("frmStartHelp") && top->isVisible())
-                startHelp = top;
-        ASSERT_NE(startHelp, nullptr) << "nothing stored says the start help was turned off";
-        startHelp->close();
-        EXPECT_TRUE(isTopmost(&w)) << "the default of \"AlwaysOnTop\" applies";
-        EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
-        w.showMainWindow();
-        w.menuEntry(QStringLiteral("mnuSave"))->trigger();
-        w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
-        EXPECT_TRUE(w.hasEnded());
-        EXPECT_TRUE(prompt.calls.isEmpty());
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), garbage);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Lumarick.sqlite3")});
+    TrayWindow w(settings, prompt, env);
+    ASSERT_TRUE(w.startUp());
+    WAIT_EQ(prompt.calls.size(), 1);
+    w.lists().pad().AddEntry(QStringLiteral("added meanwhile"), 0);
+    w.lists().storeLists();
+
+    ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved away"))));
+    // The retry of a store that is no store comes every 2 s.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hive.usable(); }, 6000));
+    WAIT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
+    WAIT_EQ(QString::fromStdString(store.ReadSetting("PermEntry0", "PermEntry0", "<missing>")),
+            QStringLiteral("added meanwhile"));
+    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    EXPECT_EQ(prompt.calls.size(), 1);
 }
 
 TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
