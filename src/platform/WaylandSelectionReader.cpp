@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
 #include <poll.h>
 #include <pthread.h>
@@ -29,6 +30,8 @@ constexpr std::size_t kHintBytes = 64;
 const char* const kHintType = "x-kde-passwordManagerHint";
 // The text forms we ask for, best first; and serve, all of them.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
+// The private form of our own offers, followed by the process and a serial.
+const char* const kOwnPrefix = "application/x-lumarick-source-";
 
 wl_proxy* asProxy(void* object)
 {
@@ -297,9 +300,18 @@ struct WaylandSelectionReader::Session final : Events {
 
     void onOfferType(wl_proxy* offer, const char* type) override
     {
+        // Only the forms we may ask for are kept: a source may offer hundreds of others before its
+        // text, and a list cut at some count would lose the text behind them.
         auto it = offers.find(offer);
-        if (it != offers.end() && it->second.size() < 256)
+        if (it != offers.end() && it->second.size() < 64 && wanted(type))
             it->second.emplace_back(type);
+    }
+
+    static bool wanted(const char* type)
+    {
+        return std::strcmp(type, kHintType) == 0 || std::strncmp(type, kOwnPrefix, std::strlen(kOwnPrefix)) == 0 ||
+               std::any_of(std::begin(kTextTypes), std::end(kTextTypes),
+                           [type](const char* text) { return std::strcmp(type, text) == 0; });
     }
 
     void onSelection(wl_proxy* offer) override
@@ -364,7 +376,7 @@ struct WaylandSelectionReader::Session final : Events {
             ownSource = protocol->createSource(this);
             ownText = w.text;
             // A private form that tells our own offer from others' when it comes back to us.
-            ownMarker = "application/x-lumarick-source-" + std::to_string(::getpid()) + "-" +
+            ownMarker = kOwnPrefix + std::to_string(::getpid()) + "-" +
                         std::to_string(++ownSerial);
             protocol->offer(ownSource, ownMarker.c_str());
             for (const char* type : kTextTypes)
