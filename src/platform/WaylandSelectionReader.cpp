@@ -27,6 +27,12 @@ using Clock = std::chrono::steady_clock;
 // longer than this between two chunks is given up too.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 constexpr std::size_t kHintBytes = 64;
+// How often the connection is checked while nothing else goes on, and how long an answer may take.
+// A compositor whose buffer for us overflowed (a source offering thousands of forms) may stop
+// sending us anything without closing the connection; only a request of ours shows it, as a closed
+// connection or as no answer.
+constexpr auto kCheckEvery = std::chrono::seconds(2);
+constexpr auto kAnswerWithin = std::chrono::seconds(5);
 const char* const kHintType = "x-kde-passwordManagerHint";
 // The text forms we ask for, best first; and serve, all of them.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
@@ -229,6 +235,9 @@ struct WaylandSelectionReader::Session final : Events {
     const char* family = "";
     wl_proxy* device = nullptr;
     bool finished = false;
+    wl_callback* check = nullptr; // the connection check under way
+    Clock::time_point checkSent;
+    Clock::time_point nextCheck = Clock::now() + kCheckEvery;
 
     std::map<wl_proxy*, std::vector<std::string>> offers;
     wl_proxy* current = nullptr;
@@ -246,6 +255,8 @@ struct WaylandSelectionReader::Session final : Events {
     ~Session() override
     {
         endFetch();
+        if (check)
+            wl_callback_destroy(check);
         for (Outgoing& out : outgoing)
             ::close(out.fd);
         if (protocol) {
@@ -332,6 +343,29 @@ struct WaylandSelectionReader::Session final : Events {
     }
 
     void onFinished() override { finished = true; }
+
+    // Sends a check when one is due; false when the last one went unanswered too long.
+    bool checkConnection(Clock::time_point now)
+    {
+        if (check)
+            return now - checkSent < kAnswerWithin;
+        if (now < nextCheck)
+            return true;
+        static const wl_callback_listener answered = {
+            [](void* data, wl_callback* callback, uint32_t) {
+                auto* session = static_cast<Session*>(data);
+                wl_callback_destroy(callback);
+                session->check = nullptr;
+                session->nextCheck = Clock::now() + kCheckEvery;
+            },
+        };
+        check = wl_display_sync(display);
+        wl_callback_add_listener(check, &answered, this);
+        checkSent = now;
+        return true;
+    }
+
+    Clock::time_point checkDue() const { return check ? checkSent + kAnswerWithin : nextCheck; }
 
     void onSend(wl_proxy* source, const char* type, int fd) override
     {
@@ -647,6 +681,8 @@ void WaylandSelectionReader::run()
             s.write(*write);
         if (!s.fetch && (s.fetchDue || fetchRequested_.load()))
             s.startFetch();
+        if (!s.checkConnection(Clock::now()))
+            break;
 
         while (wl_display_prepare_read(d) != 0) {
             if (wl_display_dispatch_pending(d) < 0) {
@@ -673,9 +709,9 @@ void WaylandSelectionReader::run()
         fds.push_back({fetchFd, POLLIN, 0});
         for (const auto& out : s.outgoing)
             fds.push_back({out.fd, POLLOUT, 0});
-        Clock::time_point due = Clock::time_point::max();
+        Clock::time_point due = s.checkDue();
         if (s.fetch)
-            due = s.fetch->quietUntil;
+            due = std::min(due, s.fetch->quietUntil);
         for (const auto& out : s.outgoing)
             due = std::min(due, out.quietUntil);
         int timeout = -1;
