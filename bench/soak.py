@@ -32,7 +32,7 @@ KIND_NAMES = {
     "invalid": "invalid UTF-8", "nuls": "NULs in the text", "image": "image only",
     "secret": "password manager's secret", "flood": "1000 owner changes a second for 5 s",
     "wrong-type": "answer of a wrong property type", "targets": "TARGETS list of 10000 atoms",
-    "open": "writes its text, never closes the pipe", "big": "a text of 5 MB", "types": "10000 offered forms, the text last",
+    "open": "writes its text, never closes the pipe", "big": "a text of 5 MB", "types": "1000 offered forms, the text last",
 }
 SLOW_MS = 20                 # pings slower than this are placed in the step they fell in
 ENDS = {"SIGKILL": signal.SIGKILL, "SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT}
@@ -429,9 +429,13 @@ class Soak:
             self.own("wrong-type", f"{tag}: the wrong type")
             self.hold("an answer of the wrong type")
         elif kind in ("targets", "types"):
-            data = f"{tag}: behind 10000 {kind}".encode()
+            # On Wayland each form is an event to every clipboard client: sway (libwayland 1.21) stops
+            # serving a client whose buffer 10000 of them fill, and that is every client there is,
+            # the copying tools too (the Wayland tier has the program recover from it once).
+            count = "10000" if kind == "targets" else "1000"
+            data = f"{tag}: behind {count} {kind}".encode()
             form = self.offer(data)
-            self.own(kind, "10000", data.decode())
+            self.own(kind, count, data.decode())
             self.expect(form, 8, kind)
         elif kind == "open":
             self.own("open", f"{tag}: written, the pipe never closed")

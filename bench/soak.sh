@@ -11,7 +11,7 @@
 # With --wayland the same rounds run on sway (scripts/sway-session.sh, headless, XWayland on) with the
 # Wayland owners: wl-copy for plain texts and the test helper wloffer as an owner that answers after
 # 1.5 s, never writes, writes but never closes its pipe, sends 5 MB, invalid UTF-8, NULs, only an
-# image, a secret, changes 1000 times a second, or offers 10000 forms. The user-interface thread is
+# image, a secret, changes 1000 times a second, or offers 1000 forms. The user-interface thread is
 # pinged through the main window, which runs on XWayland. sway refuses root: as root, the run goes on
 # as the unprivileged test user of the Wayland tier.
 #   bench/soak.sh [--wayland] [ROUNDS] [SECONDS] [TIME_LIMIT]
@@ -83,7 +83,8 @@ cleanup() {
         cp "${X11_SESSION_DIR:-${SWAY_SESSION_DIR:-}}"/{,logs/}*.log "$work"/ 2>/dev/null || true
     fi
     if [[ -n "$session_started" ]]; then
-        if [[ $platform == wayland ]]; then sway_session_stop; else x11_session_stop; fi
+        # Under set -e: a process of the session that already ended must not end the cleanup here.
+        if [[ $platform == wayland ]]; then sway_session_stop || true; else x11_session_stop || true; fi
     fi
     if [[ -n "${SOAK_KEEP:-}" ]]; then
         echo "soak: the store and the program's output are kept in $work" >&2
