@@ -27,11 +27,12 @@ using Clock = std::chrono::steady_clock;
 // longer than this between two chunks is given up too.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 constexpr std::size_t kHintBytes = 64;
-// How often the connection is checked while nothing else goes on, and how long an answer may take.
 // A compositor whose buffer for us overflowed (a source offering thousands of forms) may stop
 // sending us anything without closing the connection; only a request of ours shows it, as a closed
-// connection or as no answer.
-constexpr auto kCheckEvery = std::chrono::seconds(2);
+// connection or as no answer. The connection is checked soon after each new offer (that is when
+// such an overflow comes), and now and then besides; an answer may take this long.
+constexpr auto kCheckAfterOffer = std::chrono::milliseconds(500);
+constexpr auto kCheckEvery = std::chrono::seconds(30);
 constexpr auto kAnswerWithin = std::chrono::seconds(5);
 const char* const kHintType = "x-kde-passwordManagerHint";
 // The text forms we ask for, best first; and serve, all of them.
@@ -237,6 +238,7 @@ struct WaylandSelectionReader::Session final : Events {
     bool finished = false;
     wl_callback* check = nullptr; // the connection check under way
     Clock::time_point checkSent;
+    Clock::time_point lastOffer;
     Clock::time_point nextCheck = Clock::now() + kCheckEvery;
 
     std::map<wl_proxy*, std::vector<std::string>> offers;
@@ -307,7 +309,12 @@ struct WaylandSelectionReader::Session final : Events {
 
     // --- events -------------------------------------------------------------------------------
 
-    void onDataOffer(wl_proxy* offer) override { offers[offer]; }
+    void onDataOffer(wl_proxy* offer) override
+    {
+        offers[offer];
+        lastOffer = Clock::now();
+        nextCheck = std::min(nextCheck, lastOffer + kCheckAfterOffer);
+    }
 
     void onOfferType(wl_proxy* offer, const char* type) override
     {
@@ -356,7 +363,10 @@ struct WaylandSelectionReader::Session final : Events {
                 auto* session = static_cast<Session*>(data);
                 wl_callback_destroy(callback);
                 session->check = nullptr;
-                session->nextCheck = Clock::now() + kCheckEvery;
+                // An offer that came while the answer was on its way gets a check of its own.
+                session->nextCheck = session->lastOffer >= session->checkSent
+                                         ? session->lastOffer + kCheckAfterOffer
+                                         : Clock::now() + kCheckEvery;
             },
         };
         check = wl_display_sync(display);
