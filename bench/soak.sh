@@ -59,6 +59,7 @@ if [[ -z "${driver_script:-}" ]]; then
         sway_unprivileged "$lumarick" "$probe" "$owner" "$driver_script" -- --wayland "$rounds" "$seconds" "$limit" "$seed"
     fi
 elif [[ $platform == wayland ]]; then
+    # shellcheck source=scripts/sway-session.sh
     source "$SWAY_SESSION_SCRIPT"
 fi
 
@@ -108,13 +109,15 @@ else
     mkdir -p "$HOME" "$XDG_CONFIG_DIRS" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
+driver_options=()
+[[ $platform == wayland ]] && driver_options+=(--wayland)
 echo "Soak ($platform): $rounds rounds of at most $seconds s, seed $seed, time limit $limit s"
 # A process group of its own (setsid), so that the cleanup reaches all of it and a Ctrl+C in the
 # terminal reaches only this script, which then ends it in order. timeout ends the driver (which
 # ends what it started) when the limit has passed.
 setsid timeout --kill-after=20 "$limit" \
     /usr/bin/python3 "$driver_script" "$rounds" "$seconds" "$seed" "$lumarick" "$probe" "$owner" "$work" \
-    $([[ $platform == wayland ]] && echo --wayland) &
+    "${driver_options[@]}" &
 driver=$!
 status=0
 wait "$driver" || status=$?

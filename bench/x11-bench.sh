@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The set-up the X11 benchmarks of the running program share (clipboard.sh, held-store.sh,
 # huge-setting.sh), sourced from the repository's top folder (bash, set -e):
 #   bench_x11_start [TARGET...]   builds the program, x11probe and the TARGETs, starts a private X
