@@ -37,8 +37,10 @@ sway_unprivileged() {
         install -m 755 "$file" "$stage/$(basename "$file")"
         staged+=("$stage/$(basename "$file")")
     done
-    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$SWAY_SESSION_USER" -- "$stage/main.sh" "${staged[@]}"
-    status=$?
+    # A failed run must not end a caller under set -e before the copies are removed.
+    status=0
+    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$SWAY_SESSION_USER" -- "$stage/main.sh" "${staged[@]}" ||
+        status=$?
     rm -rf "$stage"
     exit $status
 }
