@@ -9,49 +9,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 idle=${1:-60}
 
-scripts/bootstrap.sh >/dev/null
-scripts/build.sh --bench --target lumarick --target x11probe --target clipowner >/dev/null
-probe=$PWD/build/tests/e2e/x11probe
+source bench/x11-bench.sh
+bench_x11_start clipowner
 clipowner=$PWD/build/tests/e2e/clipowner
-lumarick=$PWD/build/src/lumarick
+bench_first_start
 
-source scripts/x11-session.sh
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumarick-bench-XXXXXX")
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill -INT "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    x11_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-x11_session_start "$probe"
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_DIRS" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-store=$XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3
-
-# A first start makes the store; then the start-help window is turned off, as for everyday starts.
-start_program() {
-    "$lumarick" >>"$work/lumarick.log" 2>&1 &
-    pid=$!
-    "$probe" tray-icon "$pid" 30 >/dev/null
-}
-stop_program() {
-    kill -INT "$pid"
-    wait "$pid" || true
-    pid=""
-}
-start_program
-stop_program
-sqlite3 "$store" "INSERT OR REPLACE INTO vals VALUES('Software\\Quorvel\\Lumarick\\Intern', 'StartHelp', 1, CAST('No' AS BLOB))"
-
-start_program
+bench_start_program
 /usr/bin/python3 bench/clipboard_measure.py running "$pid" "$store" "$probe" "$clipowner" "$idle"
-stop_program
+bench_stop_program
 
 # Both lists full: 100 entries of 16362 characters each, loaded at start.
 /usr/bin/python3 bench/clipboard_measure.py fill "$store"
-start_program
+bench_start_program
 /usr/bin/python3 bench/clipboard_measure.py full "$pid"
 # The same after the window has been shown once from the tray: its widgets are built then.
 icon=$("$probe" tray-icon "$pid" 10)

@@ -8,10 +8,11 @@ import sqlite3
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-PRODUCT = "Software\\Quorvel\\Lumarick\\"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from benchlib import PRODUCT, copy, status_kb, top_entry  # noqa: E402
+
 TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
@@ -27,33 +28,6 @@ def context_switches(pid):
             if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
                 total += int(line.split()[1])
     return total
-
-
-def status_kb(pid, key):
-    for line in open(f"/proc/{pid}/status"):
-        if line.startswith(key + ":"):
-            return int(line.split()[1])
-    return 0
-
-
-def top_entry(store):
-    try:
-        con = sqlite3.connect(f"file:{store}?mode=ro", uri=True, timeout=1)
-        row = con.execute("SELECT data FROM vals WHERE path=? AND name=?",
-                          (PRODUCT + "ClipEntry0", "ClipEntry0")).fetchone()
-        con.close()
-    except sqlite3.Error:
-        return None
-    if row is None:
-        return None
-    return row[0] if isinstance(row[0], bytes) else str(row[0]).encode()
-
-
-def copy(text):
-    with tempfile.NamedTemporaryFile(delete=False) as f:
-        f.write(text)
-    subprocess.run(["sh", "-c", 'xclip -selection clipboard -i "$1" >/dev/null 2>&1', "sh", f.name], check=True)
-    os.unlink(f.name)
 
 
 def wait_for_top(store, expected, timeout=30.0):

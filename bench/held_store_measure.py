@@ -15,19 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0])
-from clipboard_measure import PRODUCT, copy  # noqa: E402
-
-
-def stored(store, section, name):
-    try:
-        con = sqlite3.connect(f"file:{store}?mode=ro", uri=True, timeout=1)
-        row = con.execute("SELECT data FROM vals WHERE path=? AND name=?", (PRODUCT + section, name)).fetchone()
-        con.close()
-    except sqlite3.Error:
-        return None
-    if row is None:
-        return None
-    return row[0] if isinstance(row[0], bytes) else str(row[0]).encode()
+from benchlib import copy, stored  # noqa: E402
 
 
 def held(store):

@@ -8,54 +8,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-100}
 
-scripts/bootstrap.sh >/dev/null
-scripts/build.sh --bench --target lumarick --target x11probe >/dev/null
-probe=$PWD/build/tests/e2e/x11probe
-lumarick=${LUMARICK_BENCH_PROGRAM:-$PWD/build/src/lumarick}
-
-source scripts/x11-session.sh
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumarick-bench-XXXXXX")
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill -INT "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    x11_session_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-x11_session_start "$probe"
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CONFIG_DIRS=$work/xdg XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_DIRS" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-store=$XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3
+source bench/x11-bench.sh
+bench_x11_start
 product='Software\Quorvel\Lumarick'
 
-start_program() {
-    "$lumarick" >>"$work/lumarick.log" 2>&1 &
-    pid=$!
-    "$probe" tray-icon "$pid" 30 >/dev/null
-}
-stop_program() {
-    kill -INT "$pid"
-    wait "$pid" || true
-    pid=""
-}
 # Started, its window shown from the tray icon, settled: the peak of the whole run so far.
 peak_after_show() {
-    start_program
+    bench_start_program
     local icon
     icon=$("$probe" tray-icon "$pid" 10)
     eval "$(xdotool getwindowgeometry --shell "$icon")"
     xdotool mousemove $((X + 5)) $((Y + 5)) click 1
     sleep 3
     awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"
-    stop_program
+    bench_stop_program
 }
 
-# A first start makes the store; then the start-help window is turned off, as for everyday starts.
-start_program
-stop_program
-sqlite3 "$store" "INSERT OR REPLACE INTO vals VALUES('$product\\Intern', 'StartHelp', 1, CAST('No' AS BLOB))"
+bench_first_start
 plain=$(peak_after_show)
 
 sqlite3 "$store" "INSERT OR IGNORE INTO keys VALUES('$product\\MessageEntry');

@@ -1,7 +1,9 @@
 # The rounds of bench/soak.sh, run with the system's Python (its sqlite3 module reads the store).
-#   soak.py ROUNDS SECONDS SEED PROGRAM X11PROBE CLIPOWNER WORK
-# The X session and the program's folders (HOME, XDG_*) are set up by soak.sh; this process and all
-# it starts are one process group, which soak.sh ends when it stops.
+#   soak.py ROUNDS SECONDS SEED PROGRAM X11PROBE OWNER WORK [--wayland]
+# OWNER is clipowner on X11, wloffer on Wayland (--wayland: the session is sway's, the copies are made
+# with wl-copy and the user-interface thread is pinged through the main window on XWayland). The
+# session and the program's folders (HOME, XDG_*) are set up by soak.sh; this process and all it
+# starts are one process group, which soak.sh ends when it stops.
 import codecs
 import os
 import random
@@ -19,13 +21,18 @@ PRODUCT = "Software\\Quorvel\\Lumarick\\"
 LIMIT = 16362                # characters an entry keeps
 MAXIMUM = 99                 # ClipEntriesMax: slots 0 … 99, the most the settings allow
 TERMINATED = "Lumarick terminated by Task Manager"
-KINDS = ["late", "silent", "incr", "invalid", "nuls", "image", "secret", "flood", "wrong-type", "targets"]
+# The hostile owners of each platform; each round has every one of them in random order.
+KINDS = {
+    "x11": ["late", "silent", "incr", "invalid", "nuls", "image", "secret", "flood", "wrong-type", "targets"],
+    "wayland": ["late", "silent", "open", "big", "invalid", "nuls", "image", "secret", "flood", "types"],
+}
 KIND_NAMES = {
-    "text": "plain text (xclip)", "recopy": "an earlier text again (xclip)",
+    "text": "plain text", "recopy": "an earlier text again",
     "late": "answers after 1.5 s", "silent": "never answers", "incr": "INCR transfer of 5 MB",
     "invalid": "invalid UTF-8", "nuls": "NULs in the text", "image": "image only",
     "secret": "password manager's secret", "flood": "1000 owner changes a second for 5 s",
     "wrong-type": "answer of a wrong property type", "targets": "TARGETS list of 10000 atoms",
+    "open": "writes its text, never closes the pipe", "big": "a text of 5 MB", "types": "1000 offered forms, the text last",
 }
 SLOW_MS = 20                 # pings slower than this are placed in the step they fell in
 ENDS = {"SIGKILL": signal.SIGKILL, "SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT}
@@ -67,9 +74,12 @@ def status_kb(pid, key):
 
 
 class Soak:
-    def __init__(self, rounds, seconds, seed, program, probe, clipowner, work):
+    def __init__(self, rounds, seconds, seed, program, probe, owner, work, platform):
         self.rounds, self.seconds, self.seed = rounds, seconds, seed
-        self.program, self.probe, self.helper, self.work = program, probe, clipowner, work
+        self.program, self.probe, self.helper, self.work = program, probe, owner, work
+        self.platform = platform
+        self.copier = "xclip" if platform == "x11" else "wl-copy"
+        self.window = None         # on Wayland: the main window (XWayland) that is pinged
         self.rng = random.Random(seed)
         self.store = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quorvel", "Lumarick.sqlite3")
         self.log = open(os.path.join(work, "lumarick.log"), "ab")
@@ -81,7 +91,7 @@ class Soak:
         self.plain = []            # plain texts copied so far, for copies of an earlier text
         self.secrets = []
         self.kills = {name: 0 for name in ENDS}
-        self.kinds = {name: 0 for name in KIND_NAMES}
+        self.kinds = {name: 0 for name in ["text", "recopy"] + KINDS[platform]}
         self.flood_changes = 0
         self.checked = 0
         self.lost = []             # (round, what)
@@ -96,6 +106,7 @@ class Soak:
         self.slow = {}             # step kind -> its longest ping over SLOW_MS
         self.ui_use = {}           # step kind -> most ms the UI thread ran, and waited for a CPU, in one step
         self.pings = 0
+        self.arrivals = {}         # step kind -> ms from the copy (the owner ready) to the text in the store
         self.peak_kb = 0
         self.killed = threading.Event()
         self.flooding = None       # a flood owner whose flood has not ended yet
@@ -147,9 +158,48 @@ class Soak:
 
     def wait_icon(self):
         left = max(1, int(self.kill_at - time.monotonic()) + 1)
+        if self.platform == "wayland":
+            return self.wait_tray_item(min(30, left))
         r = subprocess.run([self.probe, "tray-icon", str(self.proc.pid), str(min(30, left))],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return r.returncode == 0
+
+    @staticmethod
+    def bus(*args):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", *args], capture_output=True, text=True,
+                           timeout=10)
+        return r.stdout if r.returncode == 0 else ""
+
+    def tray_item(self):
+        """The bus name of the tray item the program registered with swaybar's watcher, or None."""
+        items = self.bus("--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                         "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
+                         "string:RegisteredStatusNotifierItems")
+        for name in re.findall(r'"(:[0-9.]+)', items):
+            owner = self.bus("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus.GetConnectionUnixProcessID", f"string:{name}")
+            if re.search(rf"uint32 {self.proc.pid}\b", owner):
+                return name
+        return None
+
+    def wait_tray_item(self, seconds):
+        """Wayland: waits for the program's tray item, then shows the main window through it: the
+        window on XWayland that the pings go to (the tray item is no X window)."""
+        end = time.monotonic() + seconds
+        item = None
+        while item is None:
+            if time.monotonic() > end or self.killed.is_set() or self.proc.poll() is not None:
+                return False
+            item = self.tray_item()
+            if item is None:
+                time.sleep(0.05)
+        self.bus(f"--dest={item}", "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0")
+        left = max(1, int(end - time.monotonic()))
+        found = subprocess.run(["timeout", str(left), "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                str(self.proc.pid), "--name", "^Lumarick$"], capture_output=True, text=True)
+        windows = found.stdout.split()
+        self.window = windows[0] if windows else None
+        return self.window is not None
 
     def sample_memory(self):
         while self.proc is not None and self.proc.poll() is None and not self.killed.is_set():
@@ -220,13 +270,19 @@ class Soak:
         self.offered.setdefault(form, []).append((self.step, n))
         return form
 
-    def xclip(self, data):
+    def copy(self, data):
         path = os.path.join(self.work, "copy.bin")
         with open(path, "wb") as f:
             f.write(data)
-        # xclip leaves a child behind as the owner; it ends when another program takes the clipboard.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i", path], stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=10)
+        # xclip and wl-copy leave a child behind as the owner; it ends when another program takes the
+        # clipboard.
+        if self.platform == "wayland":
+            with open(path, "rb") as f:
+                subprocess.run(["wl-copy"], stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               check=True, timeout=10)
+        else:
+            subprocess.run(["xclip", "-selection", "clipboard", "-i", path], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=10)
 
     def own(self, *args):
         owner = subprocess.Popen([self.helper, *args], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, bufsize=0,
@@ -235,7 +291,7 @@ class Soak:
         self.owners = [o for o in self.owners if o.poll() is None] + [owner]
         line = self.read_line(owner, 10)
         if line != "owned":
-            raise RuntimeError(f"clipowner {args[0]} did not take the clipboard ({line!r})")
+            raise RuntimeError(f"{os.path.basename(self.helper)} {args[0]} did not take the clipboard ({line!r})")
         return owner
 
     @staticmethod
@@ -270,7 +326,10 @@ class Soak:
         bounds are generous, for a busy machine, and only matter when it never does."""
         # Left pending when the end of the program comes first: the restarted program must take it.
         self.pending = (form, seconds, kind)
+        began = time.monotonic()
         taken = self.watch(seconds, lambda top: top == form)
+        if taken and not late:
+            self.arrivals.setdefault(kind, []).append((time.monotonic() - began) * 1000)
         if not taken:
             self.missed.append((self.round, f"{kind}{late} not taken in within {seconds} s"))
         self.pending = None
@@ -314,7 +373,7 @@ class Soak:
             data = self.rng.choice(self.plain) if kind == "recopy" and self.plain else self.text()
             self.plain.append(data)
             form = self.offer(data)
-            self.xclip(data)
+            self.copy(data)
             self.expect(form, 8, kind)
         elif kind == "late":
             data = f"{tag}: answered after 1.5 s".encode()
@@ -324,7 +383,7 @@ class Soak:
         elif kind == "silent":
             self.own("silent")
             self.hold("a silent owner")
-        elif kind == "incr":
+        elif kind in ("incr", "big"):
             # Some characters of two, three and four bytes, so that the cuts meet sequences.
             pattern = f"{tag} ä€😀 ".encode()
             data = (pattern * (5 * 1024 * 1024 // len(pattern) + 1))[:5 * 1024 * 1024]
@@ -369,11 +428,18 @@ class Soak:
         elif kind == "wrong-type":
             self.own("wrong-type", f"{tag}: the wrong type")
             self.hold("an answer of the wrong type")
-        elif kind == "targets":
-            data = f"{tag}: behind 10000 targets".encode()
+        elif kind in ("targets", "types"):
+            # On Wayland each form is an event to every clipboard client: sway (libwayland 1.21) stops
+            # serving a client whose buffer 10000 of them fill, and that is every client there is,
+            # the copying tools too (the Wayland tier has the program recover from it once).
+            count = "10000" if kind == "targets" else "1000"
+            data = f"{tag}: behind {count} {kind}".encode()
             form = self.offer(data)
-            self.own("targets", "10000", data.decode())
+            self.own(kind, count, data.decode())
             self.expect(form, 8, kind)
+        elif kind == "open":
+            self.own("open", f"{tag}: written, the pipe never closed")
+            self.hold("an owner that never closes its pipe")
 
     def flood_ended(self, owner):
         """Waits for the flood to end; the number of its last text."""
@@ -392,7 +458,7 @@ class Soak:
     def steps(self):
         """Every hostile kind once in random order, each followed by one or two plain copies."""
         while True:
-            kinds = KINDS[:]
+            kinds = KINDS[self.platform][:]
             self.rng.shuffle(kinds)
             for kind in kinds:
                 yield kind
@@ -481,7 +547,8 @@ class Soak:
             # The user-interface thread is pinged until just before the end comes.
             ping_ms = int((self.kill_at - time.monotonic() - 0.3) * 1000)
             if ping_ms >= 300:
-                pinger = subprocess.Popen([self.probe, "ping-stall", str(self.proc.pid), str(ping_ms),
+                window = [self.window] if self.platform == "wayland" else []
+                pinger = subprocess.Popen([self.probe, "ping-stall", str(self.proc.pid), str(ping_ms), *window,
                                            "--slow", str(SLOW_MS)],
                                           stdout=subprocess.PIPE, stderr=self.log, text=True)
             # A flood cut short goes on and must end before the next owner comes.
@@ -551,13 +618,18 @@ class Soak:
 
     def report(self):
         print()
-        print(f"Soak: {self.rounds} rounds of up to {self.seconds} s, seed {self.seed}, {os.cpu_count()} cores")
+        print(f"Soak ({'X11' if self.platform == 'x11' else 'Wayland'}): {self.rounds} rounds of up to "
+              f"{self.seconds} s, seed {self.seed}, {os.cpu_count()} cores")
         print(f"  rounds                 {self.rounds}")
         print("  kills                  " + ", ".join(f"{k} {v}" for k, v in self.kills.items()) +
               f" (unclean ends: {len(self.unclean)})")
         print("  steps (clipboard owners, in random order); the longest ping while each ran; the most time")
         print("  the UI thread ran and waited for a CPU in one step (/proc/PID/task/PID/schedstat):")
-        for kind, name in [("start-up", "start-up (its end, after the tray icon)")] + list(KIND_NAMES.items()):
+        shown = "the tray icon" if self.platform == "x11" else "the main window shown"
+        for kind in ["start-up"] + list(self.kinds):
+            name = f"start-up (its end, after {shown})" if kind == "start-up" else KIND_NAMES[kind]
+            if kind in ("text", "recopy"):
+                name += f" ({self.copier})"
             count = f"{self.kinds[kind]:5d}" if kind in self.kinds else "     "
             stall = f"{self.slow[kind]:6.1f} ms" if kind in self.slow else f"≤ {SLOW_MS} ms"
             use = "ran {:5.1f} ms, waited {:5.1f} ms".format(*self.ui_use[kind]) if kind in self.ui_use else ""
@@ -577,6 +649,11 @@ class Soak:
                   f"(longest _NET_WM_PING round trip of {self.pings} pings; median of the rounds' longest "
                   f"{statistics.median(self.stalls):.1f} ms); outside the floods {outside}")
         print(f"  peak RSS               {self.peak_kb / 1024:.1f} MiB (VmHWM)")
+        plain = sorted(self.arrivals.get("text", []) + self.arrivals.get("recopy", []))
+        if plain:
+            print(f"  copy to store          p50 {plain[len(plain) // 2]:.0f} ms, p95 "
+                  f"{plain[min(len(plain) - 1, int(len(plain) * 0.95))]:.0f} ms, max {plain[-1]:.0f} ms "
+                  f"({len(plain)} plain copies, from the copier's return; the store polled every 20 ms)")
         for what, items in (("lost", self.lost), ("not taken in", self.missed), ("wrong", self.wrong),
                             ("unclean end", self.unclean)):
             for number, text in items:
@@ -585,7 +662,8 @@ class Soak:
 
 def main():
     rounds, seconds, seed = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-    soak = Soak(rounds, seconds, seed, *sys.argv[4:8])
+    platform = "wayland" if sys.argv[8:9] == ["--wayland"] else "x11"
+    soak = Soak(rounds, seconds, seed, *sys.argv[4:8], platform)
     # soak.sh ends the driver with SIGTERM when the time is up: end the processes it started too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     try:

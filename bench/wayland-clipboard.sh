@@ -13,7 +13,7 @@ if [[ -z "${SWAY_SESSION_SCRIPT:-}" ]]; then
     lumarick=$PWD/build/src/lumarick
     probe=$PWD/build/tests/e2e/x11probe
     source scripts/sway-session.sh
-    sway_unprivileged "$lumarick" "$probe" # returns here when not root
+    sway_unprivileged "$lumarick" "$probe" -- "${1:-60}" # returns here when not root
     SWAY_SESSION_SCRIPT=$PWD/scripts/sway-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" "${1:-60}"
 fi
 source "$SWAY_SESSION_SCRIPT"

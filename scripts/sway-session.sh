@@ -1,10 +1,12 @@
 # A private Wayland desktop for testing and measuring the program: sway with its headless backend and
 # software rendering, XWayland on, swaybar as the tray host, and a private D-Bus session bus. Sourced
 # by tests/e2e/wayland/run.sh and bench/wayland-clipboard.sh (bash).
-#   sway_unprivileged FILE...   as root: runs the calling script again as the unprivileged user
+#   sway_unprivileged FILE... [-- ARG...]
+#                               as root: runs the calling script again as the unprivileged user
 #                               lumarick-e2e (made on first use; sway refuses root) from copies of the
-#                               script and of FILE... that this user can read, with those copies as
-#                               arguments, then exits with its status; otherwise returns at once
+#                               script and of FILE... that this user can read, with those copies and
+#                               then the ARGs as arguments, then exits with its status; otherwise
+#                               returns at once
 #   sway_session_start          makes private folders, starts the bus and sway, exports HOME, the XDG
 #                               folders, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY and DISPLAY
 #   sway_session_stop           ends what sway_session_start started and removes its folders
@@ -25,12 +27,20 @@ sway_unprivileged() {
     chmod 755 "$stage"
     install -m 755 "$(realpath "$0")" "$stage/main.sh"
     install -m 644 "${BASH_SOURCE[0]}" "$stage/sway-session.sh"
-    for file in "$@"; do
+    while (($#)); do
+        file=$1
+        shift
+        if [[ "$file" == -- ]]; then
+            staged+=("$@")
+            break
+        fi
         install -m 755 "$file" "$stage/$(basename "$file")"
         staged+=("$stage/$(basename "$file")")
     done
-    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$SWAY_SESSION_USER" -- "$stage/main.sh" "${staged[@]}"
-    status=$?
+    # A failed run must not end a caller under set -e before the copies are removed.
+    status=0
+    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$SWAY_SESSION_USER" -- "$stage/main.sh" "${staged[@]}" ||
+        status=$?
     rm -rf "$stage"
     exit $status
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <map>
 #include <poll.h>
 #include <pthread.h>
@@ -26,9 +27,18 @@ using Clock = std::chrono::steady_clock;
 // longer than this between two chunks is given up too.
 constexpr auto kTransferLimit = std::chrono::seconds(10);
 constexpr std::size_t kHintBytes = 64;
+// A compositor whose buffer for us overflowed (a source offering thousands of forms) may stop
+// sending us anything without closing the connection; only a request of ours shows it, as a closed
+// connection or as no answer. The connection is checked soon after each new offer (that is when
+// such an overflow comes), and now and then besides; an answer may take this long.
+constexpr auto kCheckAfterOffer = std::chrono::milliseconds(500);
+constexpr auto kCheckEvery = std::chrono::seconds(30);
+constexpr auto kAnswerWithin = std::chrono::seconds(5);
 const char* const kHintType = "x-kde-passwordManagerHint";
 // The text forms we ask for, best first; and serve, all of them.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT", "STRING"};
+// The private form of our own offers, followed by the process and a serial.
+const char* const kOwnPrefix = "application/x-lumarick-source-";
 
 wl_proxy* asProxy(void* object)
 {
@@ -226,6 +236,10 @@ struct WaylandSelectionReader::Session final : Events {
     const char* family = "";
     wl_proxy* device = nullptr;
     bool finished = false;
+    wl_callback* check = nullptr; // the connection check under way
+    Clock::time_point checkSent;
+    Clock::time_point lastOffer;
+    Clock::time_point nextCheck = Clock::now() + kCheckEvery;
 
     std::map<wl_proxy*, std::vector<std::string>> offers;
     wl_proxy* current = nullptr;
@@ -243,6 +257,8 @@ struct WaylandSelectionReader::Session final : Events {
     ~Session() override
     {
         endFetch();
+        if (check)
+            wl_callback_destroy(check);
         for (Outgoing& out : outgoing)
             ::close(out.fd);
         if (protocol) {
@@ -293,13 +309,27 @@ struct WaylandSelectionReader::Session final : Events {
 
     // --- events -------------------------------------------------------------------------------
 
-    void onDataOffer(wl_proxy* offer) override { offers[offer]; }
+    void onDataOffer(wl_proxy* offer) override
+    {
+        offers[offer];
+        lastOffer = Clock::now();
+        nextCheck = std::min(nextCheck, lastOffer + kCheckAfterOffer);
+    }
 
     void onOfferType(wl_proxy* offer, const char* type) override
     {
+        // Only the forms we may ask for are kept: a source may offer hundreds of others before its
+        // text, and a list cut at some count would lose the text behind them.
         auto it = offers.find(offer);
-        if (it != offers.end() && it->second.size() < 256)
+        if (it != offers.end() && it->second.size() < 64 && wanted(type))
             it->second.emplace_back(type);
+    }
+
+    static bool wanted(const char* type)
+    {
+        return std::strcmp(type, kHintType) == 0 || std::strncmp(type, kOwnPrefix, std::strlen(kOwnPrefix)) == 0 ||
+               std::any_of(std::begin(kTextTypes), std::end(kTextTypes),
+                           [type](const char* text) { return std::strcmp(type, text) == 0; });
     }
 
     void onSelection(wl_proxy* offer) override
@@ -320,6 +350,32 @@ struct WaylandSelectionReader::Session final : Events {
     }
 
     void onFinished() override { finished = true; }
+
+    // Sends a check when one is due; false when the last one went unanswered too long.
+    bool checkConnection(Clock::time_point now)
+    {
+        if (check)
+            return now - checkSent < kAnswerWithin;
+        if (now < nextCheck)
+            return true;
+        static const wl_callback_listener answered = {
+            [](void* data, wl_callback* callback, uint32_t) {
+                auto* session = static_cast<Session*>(data);
+                wl_callback_destroy(callback);
+                session->check = nullptr;
+                // An offer that came while the answer was on its way gets a check of its own.
+                session->nextCheck = session->lastOffer >= session->checkSent
+                                         ? session->lastOffer + kCheckAfterOffer
+                                         : Clock::now() + kCheckEvery;
+            },
+        };
+        check = wl_display_sync(display);
+        wl_callback_add_listener(check, &answered, this);
+        checkSent = now;
+        return true;
+    }
+
+    Clock::time_point checkDue() const { return check ? checkSent + kAnswerWithin : nextCheck; }
 
     void onSend(wl_proxy* source, const char* type, int fd) override
     {
@@ -364,7 +420,7 @@ struct WaylandSelectionReader::Session final : Events {
             ownSource = protocol->createSource(this);
             ownText = w.text;
             // A private form that tells our own offer from others' when it comes back to us.
-            ownMarker = "application/x-lumarick-source-" + std::to_string(::getpid()) + "-" +
+            ownMarker = kOwnPrefix + std::to_string(::getpid()) + "-" +
                         std::to_string(++ownSerial);
             protocol->offer(ownSource, ownMarker.c_str());
             for (const char* type : kTextTypes)
@@ -635,6 +691,8 @@ void WaylandSelectionReader::run()
             s.write(*write);
         if (!s.fetch && (s.fetchDue || fetchRequested_.load()))
             s.startFetch();
+        if (!s.checkConnection(Clock::now()))
+            break;
 
         while (wl_display_prepare_read(d) != 0) {
             if (wl_display_dispatch_pending(d) < 0) {
@@ -661,9 +719,9 @@ void WaylandSelectionReader::run()
         fds.push_back({fetchFd, POLLIN, 0});
         for (const auto& out : s.outgoing)
             fds.push_back({out.fd, POLLOUT, 0});
-        Clock::time_point due = Clock::time_point::max();
+        Clock::time_point due = s.checkDue();
         if (s.fetch)
-            due = s.fetch->quietUntil;
+            due = std::min(due, s.fetch->quietUntil);
         for (const auto& out : s.outgoing)
             due = std::min(due, out.quietUntil);
         int timeout = -1;

@@ -179,6 +179,18 @@ TEST_F(WaylandReaderTest, TheSecretHintIsTakenAsOnX11)
     sh("kill $(cat secret.pid) 2>/dev/null; rm -f secret.pid");
 }
 
+TEST_F(WaylandReaderTest, TextBehindAThousandOtherFormsIsFound)
+{
+    const char* helper = std::getenv("LUMARICK_WLOFFER");
+    ASSERT_NE(helper, nullptr);
+    ASSERT_EQ(sh(std::string("'") + helper + "' types 1000 'behind the forms' >/dev/null 2>&1 & echo $! >types.pid"), 0);
+    const auto reading = until(QStringLiteral("behind the forms"));
+    sh("kill $(cat types.pid) 2>/dev/null; rm -f types.pid");
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->failed);
+    EXPECT_EQ(reading->text, QStringLiteral("behind the forms"));
+}
+
 TEST_F(WaylandReaderTest, StopsCleanlyWhileASourceKeepsItsPipeOpen)
 {
     const char* helper = std::getenv("LUMARICK_WLOFFER");
