@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -113,25 +114,17 @@ bool makeFolders(const std::string& folder, mode_t mode)
     return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A regular file that is empty (a new store) or starts with a plausible SQLite header. Anything
-// else is never handed to SQLite, which could otherwise create journal files beside it or, taking
-// it for a damaged database, write to it.
-bool mayOpenAsDatabase(const std::string& file)
+// A file that is empty (a new store) or starts with a plausible SQLite header. Anything else is
+// never handed to SQLite, which could otherwise create journal files beside it or, taking it for a
+// damaged database, write to it.
+bool mayOpenAsDatabase(int fd, off_t size)
 {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    if (st.st_size == 0)
+    if (size == 0)
         return true;
-    if (st.st_size < 512)
-        return false;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (size < 512)
         return false;
     unsigned char header[100] = {};
-    ssize_t got = ::pread(fd, header, sizeof header, 0);
-    ::close(fd);
-    if (got != static_cast<ssize_t>(sizeof header))
+    if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
         return false;
     static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
     const unsigned pageSize = (unsigned{header[16]} << 8) | header[17];
@@ -141,22 +134,115 @@ bool mayOpenAsDatabase(const std::string& file)
     return std::memcmp(header, kMagic, sizeof kMagic) == 0 && pageSizeOk && versionsOk && fractionsOk;
 }
 
-// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
-// file; true when the file may be opened by SQLite.
-bool prepareFile(const std::string& file)
-{
-    std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(file.substr(0, slash), 0700))
-        return false;
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-        return true;
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    if (errno != EEXIST)
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Takes group and other rights away from something of ours: the store holds what users copy.
+void keepPrivate(int fd, const struct stat& st, mode_t rights)
+{
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd, st.st_mode & rights);
+}
+
+// The path of an open folder as the kernel knows it, symlinks above it resolved.
+std::string pathOf(int folder, const std::string& given)
+{
+    char link[PATH_MAX + 1] = {};
+    const std::string proc = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(proc.c_str(), link, PATH_MAX);
+    if (length > 0 && link[0] == '/')
+        return std::string(link, static_cast<std::size_t>(length));
+    char* resolved = ::realpath(given.c_str(), nullptr);
+    std::string path = resolved ? resolved : given;
+    std::free(resolved);
+    return path;
+}
+
+// A journal SQLite keeps beside the store: it must not lead elsewhere or belong to another user.
+bool journalIsOurs(int folder, const std::string& name)
+{
+    Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    return mayOpenAsDatabase(file);
+    keepPrivate(fd.get(), st, 0600);
+    return true;
+}
+
+// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
+// file, and checks them: neither may be a symlink or belong to another user (in a folder that others
+// may write, such as a shared or world-writable configuration folder, they could have planted
+// either to read the lists). Our own folder and files are made private when they are not. On
+// success `path` is where SQLite is to open the file, and `opened` what it finds there.
+SqliteHive::OpenError prepareFile(const std::string& file, std::string& path, struct stat& opened)
+{
+    using OpenError = SqliteHive::OpenError;
+    const std::size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : file.substr(0, slash);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.empty() || !makeFolders(folder, 0700))
+        return OpenError::Missing;
+
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid()) {
+        // A symlink to a folder fails as no folder (ENOTDIR), not as a symlink.
+        const bool link = errno == ELOOP || (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        return link ? OpenError::Refused : OpenError::Missing;
+    }
+    if (::fstat(dir.get(), &st) != 0)
+        return OpenError::Missing;
+    if (st.st_uid != ::geteuid())
+        return OpenError::Refused;
+    // First the folder: once it is ours alone, nobody else can put anything into it.
+    keepPrivate(dir.get(), st, 0700);
+
+    bool created = true;
+    int raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (raw < 0 && errno == EEXIST) {
+        created = false;
+        raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    Descriptor fd(raw);
+    if (!fd.valid())
+        return errno == ELOOP ? OpenError::Refused : OpenError::Missing;
+    if (::fstat(fd.get(), &opened) != 0)
+        return OpenError::Missing;
+    if (created) {
+        // The umask may have taken bits away; the mode asked for is the one wanted.
+        ::fchmod(fd.get(), 0600);
+    } else {
+        if (!S_ISREG(opened.st_mode))
+            return OpenError::NotAStore;
+        if (opened.st_uid != ::geteuid())
+            return OpenError::Refused;
+        if (!mayOpenAsDatabase(fd.get(), opened.st_size))
+            return OpenError::NotAStore;
+        keepPrivate(fd.get(), opened, 0600);
+    }
+    if (!journalIsOurs(dir.get(), name + "-wal") || !journalIsOurs(dir.get(), name + "-shm"))
+        return OpenError::Refused;
+    path = pathOf(dir.get(), folder) + '/' + name;
+    return OpenError::None;
 }
 
 bool hasTable(sqlite3* db, const char* probe)
@@ -225,11 +311,18 @@ SqliteHive::~SqliteHive()
 
 void SqliteHive::open()
 {
-    if (!prepareFile(file_))
+    std::string path;
+    struct stat st {};
+    openError_ = prepareFile(file_, path, st);
+    if (openError_ != OpenError::None)
         return;
     sqlite3* db = nullptr;
-    // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode.
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode. NOFOLLOW: the
+    // path checked is the path opened (the folders above are resolved already).
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
+        openError_ = (sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK) ? OpenError::Refused
+                                                                               : OpenError::Missing;
         sqlite3_close(db);
         return;
     }
@@ -239,15 +332,13 @@ void SqliteHive::open()
         // Held by another program (its transaction in a store without a write-ahead log): a later
         // reopen() may find it free.
         busy_ = (sqlite3_errcode(db) & 0xFF) == SQLITE_BUSY;
+        openError_ = busy_ ? OpenError::Busy : OpenError::NotAStore;
         sqlite3_close(db);
         return;
     }
     db_ = db;
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) == 0) {
-        fileDevice_ = st.st_dev;
-        fileInode_ = st.st_ino;
-    }
+    fileDevice_ = st.st_dev;
+    fileInode_ = st.st_ino;
     sqlite3_stmt* encoding = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
         sqlite3_step(encoding) == SQLITE_ROW)

@@ -17,11 +17,24 @@ namespace lumarick::store {
 // next write opens the path again.
 class SqliteHive final : public Hive {
 public:
-    // Creates the file (mode 0600) and its folder (mode 0700) when missing.
+    // Creates the file (mode 0600) and its folder (mode 0700) when missing; tightens our own folder,
+    // file and journals to those modes, and refuses those of another user and symlinks.
     explicit SqliteHive(const std::string& file);
     ~SqliteHive() override;
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
+
+    // Why the last opening failed, for whoever tells the user.
+    enum class OpenError {
+        None,      // open, or not tried yet
+        Missing,   // no path, or the folder or the file cannot be made or opened
+        NotAStore, // not a database, or a database of another program
+        Busy,      // another program holds it
+        // Refused by the security rules: another user owns the folder, the file or a journal
+        // beside it, or a symlink stands in the place of one of them.
+        Refused,
+    };
+    OpenError openError() const { return openError_; }
 
     bool usable() const override { return db_ != nullptr; }
     bool busy() const override { return busy_; }
@@ -76,6 +89,7 @@ private:
     bool busy_ = false;    // the last failure was another program's lock
     bool writing_ = false; // the statement running takes the write lock
     bool failed_ = false;  // SQLite abandoned the open transaction; its remaining writes fail
+    OpenError openError_ = OpenError::None;
 };
 
 } // namespace lumarick::store
