@@ -1,12 +1,15 @@
 // Test helper: takes the Wayland clipboard through data-control the way certain programs do.
 //   wloffer silent          offers a text but never writes it nor closes the pipe
 //   wloffer secret TEXT     offers TEXT marked as a password manager's secret
+//   wloffer endless         offers a text that never ends: writes to each reader until it closes
 // Prints "owned" once the offer is the selection and runs until another program takes it or it is
 // killed.
 #include "data-control-client-protocol.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -43,6 +46,20 @@ const zwlr_data_control_source_v1_listener kSource = {
             state->heldOpen.push_back(fd); // never written, never closed
             return;
         }
+        if (state->mode == "endless" && std::strcmp(type, "x-kde-passwordManagerHint") != 0) {
+            // A writer of its own, which ends when the reader closes its end.
+            if (::fork() == 0) {
+                std::signal(SIGPIPE, SIG_DFL);
+                // The reader may have made its pipe non-blocking: a full pipe must wait, not end.
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                const std::string chunk(4096, 'x');
+                while (::write(fd, chunk.data(), chunk.size()) > 0) {
+                }
+                ::_exit(0);
+            }
+            ::close(fd);
+            return;
+        }
         const std::string answer =
             std::strcmp(type, "x-kde-passwordManagerHint") == 0 ? "secret" : state->text;
         [[maybe_unused]] const ssize_t n = ::write(fd, answer.data(), answer.size());
@@ -57,10 +74,12 @@ int main(int argc, char** argv)
 {
     State state;
     state.mode = argc >= 2 ? argv[1] : "";
-    if (!(state.mode == "silent" && argc == 2) && !(state.mode == "secret" && argc == 3)) {
-        std::fprintf(stderr, "usage: wloffer silent | wloffer secret TEXT\n");
+    if (!((state.mode == "silent" || state.mode == "endless") && argc == 2) &&
+        !(state.mode == "secret" && argc == 3)) {
+        std::fprintf(stderr, "usage: wloffer silent | wloffer secret TEXT | wloffer endless\n");
         return 2;
     }
+    std::signal(SIGCHLD, SIG_IGN); // the endless writers are reaped by the system
     state.text = argc == 3 ? argv[2] : "never delivered";
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
