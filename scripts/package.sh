@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of Lumarick: the program as built in build/ (RelWithDebInfo: optimised,
-# stripped when packed), installed below /usr, packed by CPack. Prints the package's path last.
+# stripped when packed; with Debian's dpkg-buildflags, which scripts/build.sh passes to every build
+# without the sanitizers), installed below /usr, packed by CPack. Prints the package's path last.
 #   scripts/package.sh            into build/lumarick_<version>_<arch>.deb
 # Environment: JOBS (parallel compile jobs, default 2), BUILD_DIR (default build).
 set -euo pipefail

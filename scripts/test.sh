@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test tier:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
+#   hardening          in build/ and build-release/ (full RELRO and a stack protector, by readelf)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
 #   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
@@ -51,18 +52,24 @@ tier() {
 
 if step "bootstrap" scripts/bootstrap.sh; then
     if step "build (build/)" scripts/build.sh; then
+        step "hardening check (build/)" scripts/check-hardening.sh build/src/lumarick
         step "e2e tier (build/)" tier build e2e --timeout 300
         step "wayland tier (build/)" tier build e2e-wayland --timeout 300
         # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
         step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
+        skip "hardening check (build/)" "the build failed"
         skip "e2e tier (build/)" "the build failed"
         skip "wayland tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
     # Packages are release builds: the program alone is built that way too, in a folder of its own.
-    step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
-        timeout 1800 scripts/build.sh --target lumarick
+    if step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
+        timeout 1800 scripts/build.sh --target lumarick; then
+        step "hardening check (build-release/)" scripts/check-hardening.sh build-release/src/lumarick
+    else
+        skip "hardening check (build-release/)" "the release build failed"
+    fi
     if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
         step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300
         step "widgets tier (build-asan/)" sanitized tier build-asan widgets -j "$JOBS" --timeout 300

@@ -14,8 +14,8 @@ void drainWakeups(int fd);
 void chopPartialSequence(std::string& bytes);
 
 // The first bytes of a text that arrives in chunks (the pieces of an INCR transfer, the reads of
-// a pipe). At most `limit` bytes are kept; of the rest it is only noted that there was more, so
-// that the owner can still be read to the end of its transfer.
+// a pipe). At most `limit` bytes are kept; of the rest it is only noted that there was more. Once
+// no room is left, a reader need not wait for the rest.
 class ChunkedText {
 public:
     explicit ChunkedText(std::size_t limit) : limit_(limit) {}

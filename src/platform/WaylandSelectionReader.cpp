@@ -245,6 +245,10 @@ struct WaylandSelectionReader::Session final : Events {
     wl_proxy* current = nullptr;
     bool fetchDue = true; // what the clipboard holds at our start is not known yet
     std::optional<Fetch> fetch;
+    // The selection change at which a transfer began but did not end in time. Asking that source
+    // again would only cost the whole transfer time again: it is asked once more when the selection
+    // changes.
+    std::optional<quint64> stalledAt;
 
     wl_proxy* ownSource = nullptr;
     std::string ownMarker;
@@ -545,7 +549,12 @@ struct WaylandSelectionReader::Session final : Events {
             if (n > 0) {
                 fetch->text.add(std::string_view(buffer, static_cast<std::size_t>(n)));
                 fetch->quietUntil = std::min(fetch->limit, now + std::chrono::milliseconds(kDeadlineMs));
-                continue;
+                if (fetch->text.room() > 0)
+                    continue;
+                // All that is kept is there: the rest of a huge or endless text is not wanted, and
+                // closing the pipe ends the source's writing. Every entry fits in the kept bytes
+                // with a character to spare, so the text counts as longer whatever would come.
+                fetch->text.add({}, true);
             }
             if (n < 0 && errno == EINTR)
                 continue;
@@ -689,7 +698,8 @@ void WaylandSelectionReader::run()
         }
         if (write)
             s.write(*write);
-        if (!s.fetch && (s.fetchDue || fetchRequested_.load()))
+        const bool stalled = s.stalledAt && *s.stalledAt == changes_.load();
+        if (!s.fetch && (s.fetchDue || (fetchRequested_.load() && !stalled)))
             s.startFetch();
         if (!s.checkConnection(Clock::now()))
             break;
@@ -756,6 +766,8 @@ void WaylandSelectionReader::run()
             s.readFetch(later);
         if (s.fetch && later >= s.fetch->quietUntil) {
             const quint64 change = s.fetch->change;
+            if (!s.fetch->text.bytes().empty())
+                s.stalledAt = change;
             s.endFetch();
             s.deliver(change, ClipboardReading{QString(), true, false});
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +38,9 @@ constexpr std::size_t kTargetsBytes = 65536 * sizeof(xcb_atom_t);
 
 struct X11SelectionReader::Connection {
     xcb_connection_t* c = nullptr;
-    xcb_window_t window = 0;
+    xcb_window_t root = 0;
+    xcb_window_t window = 0;    // hears of the selection's owners
+    xcb_window_t requestor = 0; // receives the transfers
     uint8_t xfixesEvent = 0;
     xcb_atom_t clipboard = 0, targets = 0, utf8 = 0, string = 0, textPlainUtf8 = 0, incr = 0, hint = 0,
                property = 0;
@@ -58,6 +61,24 @@ struct X11SelectionReader::Connection {
     bool isOwnerChange(const xcb_generic_event_t* event) const
     {
         return (event->response_type & 0x7f) == xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY;
+    }
+
+    xcb_window_t makeWindow()
+    {
+        const xcb_window_t made = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, made, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        return made;
+    }
+
+    // Leaves a transfer unfinished: its window goes, and with it whatever the owner still sends
+    // there, so that a later transfer never takes in a chunk of this one.
+    void replaceRequestor()
+    {
+        xcb_destroy_window(c, requestor);
+        requestor = makeWindow();
+        xcb_flush(c);
     }
 };
 
@@ -95,10 +116,9 @@ bool X11SelectionReader::start(const std::string& display)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data;
     if (!screen)
         return false;
-    x->window = xcb_generate_id(x->c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(x->c, XCB_COPY_FROM_PARENT, x->window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    x->root = screen->root;
+    x->window = x->makeWindow();
+    x->requestor = x->makeWindow();
     xcb_xfixes_select_selection_input(x->c, x->window, x->clipboard,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
@@ -194,17 +214,6 @@ public:
         return true;
     }
 
-    // The size of the property's value without fetching it.
-    bool propertySize(uint32_t& size)
-    {
-        XcbPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
-        if (!reply)
-            return false;
-        size = reply->bytes_after;
-        return true;
-    }
-
     void deleteProperty()
     {
         xcb_delete_property(c_, window_, property_);
@@ -269,6 +278,10 @@ void X11SelectionReader::run()
 {
     Connection& x = *x_;
     bool fetchDue = true; // what the clipboard holds at our start is not known yet
+    // The owner change at which a transfer began but did not end in time. Asking that owner again
+    // would only cost the whole transfer time again (an endless or trickling transfer): it is asked
+    // once more when the clipboard changes hands.
+    std::optional<quint64> stalledAt;
     for (;;) {
         while (xcb_generic_event_t* raw = xcb_poll_for_event(x.c)) {
             XcbPtr<xcb_generic_event_t> event(raw);
@@ -281,14 +294,16 @@ void X11SelectionReader::run()
             return;
         // The waits of a fetch take the wake-up bytes too, so a request to read again that came
         // meanwhile is known by its flag alone; left unseen, it would hold off every later one.
-        fetchDue = fetchDue || fetchRequested_;
+        const bool stalled = stalledAt && *stalledAt == changes_.load();
+        fetchDue = fetchDue || (fetchRequested_ && !stalled);
         if (fetchDue) {
             fetchDue = false;
             const quint64 change = changes_.load();
             fetchRequested_ = false;
-            Fetch fetch(x.c, x.window, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_,
+            Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_,
                         stopping_);
             ClipboardReading reading;
+            bool transferring = false; // an INCR transfer has begun and not ended
             const Wait outcome = [&] {
                 // The owner's answers, one request after the other.
                 XcbPtr<xcb_get_selection_owner_reply_t> owner(
@@ -372,32 +387,33 @@ void X11SelectionReader::run()
                 }
                 ChunkedText kept(kKeptBytes);
                 if (type == x.incr) {
-                    // Chunk after chunk until an empty one; only the first bytes are kept, the
-                    // rest is read past so that the owner finishes its transfer.
+                    // Chunk after chunk until an empty one. Once the kept bytes are all there, the
+                    // rest is not wanted: the transfer is left, so that a huge or endless one costs
+                    // no more than its start.
+                    transferring = true;
                     const auto limit = Clock::now() + kTransferLimit;
-                    for (;;) {
+                    while (kept.room() > 0) {
                         const auto chunkDeadline =
                             std::min(limit, Clock::now() + std::chrono::milliseconds(kDeadlineMs));
                         wait = fetch.newChunk(chunkDeadline);
                         if (wait != Wait::Done)
                             return wait;
-                        uint32_t size = 0;
-                        if (!fetch.propertySize(size))
-                            return Wait::Stopped;
-                        if (size == 0) {
-                            fetch.deleteProperty();
-                            break;
-                        }
                         std::string chunk;
                         xcb_atom_t chunkType = XCB_ATOM_NONE;
                         bool chunkMore = false;
-                        if (kept.room() > 0)
-                            fetch.readProperty(chunk, chunkType, kept.room(), chunkMore);
-                        else
-                            chunkMore = true; // no room left: the chunk is only noted
-                        kept.add(chunk, chunkMore);
+                        if (!fetch.readProperty(chunk, chunkType, kept.room(), chunkMore))
+                            return Wait::Stopped;
                         fetch.deleteProperty();
+                        if (chunk.empty() && !chunkMore) {
+                            transferring = false; // the empty chunk that ends the transfer
+                            break;
+                        }
+                        kept.add(chunk, chunkMore);
                     }
+                    // Every entry fits in the kept bytes with a character to spare, so the text
+                    // counts as longer whether or not more would have come.
+                    if (transferring)
+                        kept.add({}, true);
                 } else {
                     kept.add(bytes, more);
                 }
@@ -410,6 +426,11 @@ void X11SelectionReader::run()
 
             if (outcome == Wait::Stopped)
                 return;
+            if (transferring) {
+                x.replaceRequestor();
+                if (outcome == Wait::TimedOut)
+                    stalledAt = change;
+            }
             if (outcome == Wait::OwnerChanged) {
                 fetchDue = true; // the answer would be stale: ask the new owner instead
                 continue;

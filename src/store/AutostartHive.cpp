@@ -50,11 +50,23 @@ bool makeFolders(const std::string& folder, mode_t mode)
 
 enum class ReadResult { Read, Missing, Failed };
 
+// Far more than any desktop entry holds; a longer file is none of ours.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+
+// Reads a desktop entry. Only a regular file counts: a symlink could lead to a private file of the
+// user whose lines would be copied into a readable entry, a FIFO would hang the start and a device
+// would never end. Anything but a regular file of at most kMaxEntryBytes counts as missing, so that
+// a write replaces it.
 ReadResult readFile(const std::string& path, std::string& content)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+        return errno == ENOENT || errno == ELOOP ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxEntryBytes)) {
+        ::close(fd);
+        return ReadResult::Missing;
+    }
     content.clear();
     char buffer[4096];
     for (;;) {
@@ -68,6 +80,11 @@ ReadResult readFile(const std::string& path, std::string& content)
             return ReadResult::Failed;
         }
         content.append(buffer, static_cast<std::size_t>(got));
+        // Grown since it was measured.
+        if (content.size() > kMaxEntryBytes) {
+            ::close(fd);
+            return ReadResult::Missing;
+        }
     }
     ::close(fd);
     return ReadResult::Read;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -124,29 +125,19 @@ OpenFailure failureOf(int error)
     return error == EPERM ? OpenFailure::Refused : OpenFailure::Unreadable;
 }
 
-// A regular file that is empty (a new store) or starts with a plausible SQLite header. Anything
-// else is never handed to SQLite, which could otherwise create journal files beside it or, taking
-// it for a damaged database, write to it.
-OpenFailure mayOpenAsDatabase(const std::string& file)
+// A file that is empty (a new store) or starts with a plausible SQLite header. Anything else is
+// never handed to SQLite, which could otherwise create journal files beside it or, taking it for a
+// damaged database, write to it.
+OpenFailure mayOpenAsDatabase(int fd, off_t size)
 {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        return failureOf(errno);
-    if (!S_ISREG(st.st_mode))
-        return OpenFailure::NotADatabase;
-    if (st.st_size == 0)
+    if (size == 0)
         return OpenFailure::None;
-    if (st.st_size < 512)
+    if (size < 512)
         return OpenFailure::NotADatabase;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failureOf(errno);
     unsigned char header[100] = {};
-    ssize_t got = ::pread(fd, header, sizeof header, 0);
-    const int readError = errno;
-    ::close(fd);
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
     if (got < 0)
-        return failureOf(readError);
+        return failureOf(errno);
     if (got != static_cast<ssize_t>(sizeof header))
         return OpenFailure::NotADatabase;
     static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
@@ -159,22 +150,118 @@ OpenFailure mayOpenAsDatabase(const std::string& file)
     return plausible ? OpenFailure::None : OpenFailure::NotADatabase;
 }
 
-// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
-// file; None when the file may be opened by SQLite.
-OpenFailure prepareFile(const std::string& file)
-{
-    std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(file.substr(0, slash), 0700))
-        return failureOf(errno);
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-        return OpenFailure::None;
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    if (errno != EEXIST)
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Takes group and other rights away from something of ours: the store holds what users copy.
+void keepPrivate(int fd, const struct stat& st, mode_t rights)
+{
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd, st.st_mode & rights);
+}
+
+// The path of an open folder as the kernel knows it, symlinks above it resolved.
+std::string pathOf(int folder, const std::string& given)
+{
+    char link[PATH_MAX + 1] = {};
+    const std::string proc = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(proc.c_str(), link, PATH_MAX);
+    if (length > 0 && link[0] == '/')
+        return std::string(link, static_cast<std::size_t>(length));
+    char* resolved = ::realpath(given.c_str(), nullptr);
+    std::string path = resolved ? resolved : given;
+    std::free(resolved);
+    return path;
+}
+
+// A journal SQLite keeps beside the store: it must not lead elsewhere or belong to another user.
+bool journalIsOurs(int folder, const std::string& name)
+{
+    Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    keepPrivate(fd.get(), st, 0600);
+    return true;
+}
+
+// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
+// file, and checks them: neither may be a symlink or belong to another user (in a folder that others
+// may write, such as a shared or world-writable configuration folder, they could have planted
+// either to read the lists). Our own folder and files are made private when they are not. On
+// success `path` is where SQLite is to open the file, and `opened` what it finds there.
+OpenFailure prepareFile(const std::string& file, std::string& path, struct stat& opened)
+{
+    const std::size_t slash = file.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : file.substr(0, slash);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name.empty())
+        return OpenFailure::Unreadable;
+    if (!makeFolders(folder, 0700))
         return failureOf(errno);
-    return mayOpenAsDatabase(file);
+
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.valid()) {
+        const int error = errno;
+        // A symlink to a folder fails as no folder (ENOTDIR), not as a symlink.
+        const bool link = errno == ELOOP || (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        return link ? OpenFailure::Refused : failureOf(error);
+    }
+    if (::fstat(dir.get(), &st) != 0)
+        return failureOf(errno);
+    if (st.st_uid != ::geteuid())
+        return OpenFailure::Refused;
+    // First the folder: once it is ours alone, nobody else can put anything into it.
+    keepPrivate(dir.get(), st, 0700);
+
+    bool created = true;
+    int raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (raw < 0 && errno == EEXIST) {
+        created = false;
+        raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    Descriptor fd(raw);
+    if (!fd.valid())
+        return errno == ELOOP ? OpenFailure::Refused : failureOf(errno);
+    if (::fstat(fd.get(), &opened) != 0)
+        return failureOf(errno);
+    if (created) {
+        // The umask may have taken bits away; the mode asked for is the one wanted.
+        ::fchmod(fd.get(), 0600);
+    } else {
+        if (!S_ISREG(opened.st_mode))
+            return OpenFailure::NotADatabase;
+        if (opened.st_uid != ::geteuid())
+            return OpenFailure::Refused;
+        if (const OpenFailure failure = mayOpenAsDatabase(fd.get(), opened.st_size);
+            failure != OpenFailure::None)
+            return failure;
+        keepPrivate(fd.get(), opened, 0600);
+    }
+    if (!journalIsOurs(dir.get(), name + "-wal") || !journalIsOurs(dir.get(), name + "-shm"))
+        return OpenFailure::Refused;
+    path = pathOf(dir.get(), folder) + '/' + name;
+    return OpenFailure::None;
 }
 
 // Why SQLite could not open the file or take it as our store.
@@ -265,13 +352,18 @@ SqliteHive::~SqliteHive()
 
 void SqliteHive::open()
 {
-    failure_ = prepareFile(file_);
+    std::string path;
+    struct stat st {};
+    failure_ = prepareFile(file_, path, st);
     if (failure_ != OpenFailure::None)
         return;
     sqlite3* db = nullptr;
-    // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode.
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        failure_ = failureOf(db);
+    // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode. NOFOLLOW: the
+    // path checked is the path opened (the folders above are resolved already).
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
+        failure_ = sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK ? OpenFailure::Refused
+                                                                           : failureOf(db);
         sqlite3_close(db);
         return;
     }
@@ -286,11 +378,8 @@ void SqliteHive::open()
         return;
     }
     db_ = db;
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) == 0) {
-        fileDevice_ = st.st_dev;
-        fileInode_ = st.st_ino;
-    }
+    fileDevice_ = st.st_dev;
+    fileInode_ = st.st_ino;
     sqlite3_stmt* encoding = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
         sqlite3_step(encoding) == SQLITE_ROW)

@@ -17,7 +17,8 @@ namespace lumarick::store {
 // next write opens the path again.
 class SqliteHive final : public Hive {
 public:
-    // Creates the file (mode 0600) and its folder (mode 0700) when missing.
+    // Creates the file (mode 0600) and its folder (mode 0700) when missing; tightens our own folder,
+    // file and journals to those modes, and refuses those of another user and symlinks.
     explicit SqliteHive(const std::string& file);
     ~SqliteHive() override;
     SqliteHive(const SqliteHive&) = delete;

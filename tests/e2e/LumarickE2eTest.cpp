@@ -15,8 +15,10 @@
 #include <iostream>
 #include <iterator>
 #include <signal.h>
+#include <sstream>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace lumarick::e2e {
 namespace {
@@ -662,6 +664,74 @@ TEST_F(LumarickE2E, ATextBehindTenThousandTargetsIsTakenIn)
     EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "behind many targets"))
         << "the top entry is " << stored(store(), "ClipEntry0", "ClipEntry0");
     EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
+}
+
+// The processor time a process has used so far (user and system), from /proc/PID/stat.
+std::chrono::milliseconds cpuTime(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The command name in parentheses may hold blanks: the fields are counted after its end.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return std::chrono::milliseconds::max();
+    std::istringstream fields(stat.substr(end + 1));
+    std::string skipped;
+    for (int field = 3; field <= 13; ++field)
+        fields >> skipped;
+    long long user = 0;
+    long long system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+// How many transfers clipowner's endless mode has begun so far.
+int transfersBegun(const fs::path& log)
+{
+    std::ifstream in(log);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind("transfer ", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(LumarickE2E, AnEndlessTransferIsTakenInCutAndCostsNothingWhileItsOwnerHoldsTheClipboard)
+{
+    ChildProcess* p = launchWithFirstCopy("before");
+    ASSERT_TRUE(p);
+    // Chunks of 4 KiB as fast as they are taken, for ever.
+    auto owner = startClipOwner({"endless", "4096", "0"});
+    const std::string cut(16362, 'x');
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", cut))
+        << "the top entry holds " << stored(store(), "ClipEntry0", "ClipEntry0").size() << " bytes";
+    EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), "before");
+
+    // Once the entry's characters are there the transfer is left: the owner, still holding the
+    // clipboard and ready to send more, costs the program nothing. Reading to the end (there is
+    // none) or asking again took a fifth of a core and more. The bound is far above what the idle
+    // program uses in 5 s (a few milliseconds), so that a busy test machine does not fail it.
+    const auto before = cpuTime(p->pid());
+    std::this_thread::sleep_for(5s);
+    const auto used = cpuTime(p->pid()) - before;
+    RecordProperty("processor_ms_in_5_s", static_cast<int>(used.count()));
+    EXPECT_LT(used.count(), 100) << "ms of processor time in 5 s";
+    EXPECT_EQ(transfersBegun(session_.logPath("clipowner")), 1) << "the owner was asked again";
+}
+
+TEST_F(LumarickE2E, AnOwnerWhoseTransferRanOutOfTimeIsAskedAgainOnlyWhenTheClipboardChanges)
+{
+    ASSERT_TRUE(launchWithFirstCopy("before"));
+    // 16 bytes every 100 ms: the entry's characters would take over an hour, the transfer is given
+    // up at its time limit (10 s), and asking again would only start the same again.
+    auto owner = startClipOwner({"endless", "16", "100"});
+    ASSERT_TRUE(waitUntil([&] { return transfersBegun(session_.logPath("clipowner")) >= 1; }, kAppear));
+    std::this_thread::sleep_for(14s);
+    EXPECT_EQ(transfersBegun(session_.logPath("clipowner")), 1) << "the owner was asked again";
+    EXPECT_EQ(stored(store(), "ClipEntry0", "ClipEntry0"), "before");
+
+    copy("after");
+    EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "after"));
 }
 
 TEST_F(LumarickE2E, APasswordManagersSecretIsNeverStored)

@@ -11,13 +11,18 @@
 //   clipowner flood MS RATE TEXT  takes the clipboard anew RATE times a second for MS milliseconds, each
 //                                 time offering "TEXT <n>" (n = 1, 2, …); then prints "last <n>" and
 //                                 keeps offering the last one
+//   clipowner endless SIZE MS     offers a text that never ends: an INCR transfer of SIZE-byte chunks,
+//                                 each MS milliseconds after the requestor took the last one; prints
+//                                 "transfer <n>" as each transfer begins
 // Prints "owned" once the clipboard is ours and runs until it loses it or is killed.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -72,7 +77,8 @@ bool readFile(const char* path, std::string& bytes)
 int usage()
 {
     std::fprintf(stderr, "usage: clipowner silent | secret TEXT | late MS TEXT | file PATH | image PATH |\n"
-                         "                 wrong-type TEXT | targets N TEXT | flood MS RATE TEXT\n");
+                         "                 wrong-type TEXT | targets N TEXT | flood MS RATE TEXT |\n"
+                         "                 endless SIZE MS\n");
     return 2;
 }
 
@@ -82,6 +88,7 @@ struct Transfer {
     xcb_atom_t property;
     std::string bytes;
     std::size_t sent;
+    std::optional<Clock::time_point> chunkDue; // endless: when the next chunk goes
 };
 
 class Owner {
@@ -95,6 +102,9 @@ public:
     xcb_atom_t clipboard = 0, targets = 0, utf8 = 0, hint = 0, incr = 0, png = 0;
     std::vector<xcb_atom_t> junk;
     std::vector<Transfer> transfers;
+    std::size_t endlessChunk = 0;
+    std::chrono::milliseconds endlessPause{0};
+    int endlessTransfers = 0;
 
     bool answering() const
     {
@@ -116,6 +126,10 @@ public:
         } else if (request->target == utf8 && mode == "wrong-type") {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, to, answered, XCB_ATOM_INTEGER, 8,
                                 static_cast<uint32_t>(text.size()), text.data());
+        } else if (request->target == utf8 && mode == "endless") {
+            startIncr(to, answered, std::string());
+            std::printf("transfer %d\n", ++endlessTransfers);
+            std::fflush(stdout);
         } else if (request->target == utf8 && mode != "image") {
             send(to, answered, utf8, text);
         } else if (request->target == png && mode == "image") {
@@ -144,6 +158,11 @@ public:
         for (auto it = transfers.begin(); it != transfers.end(); ++it) {
             if (it->requestor != event->window || it->property != event->atom)
                 continue;
+            if (mode == "endless") {
+                it->chunkDue = Clock::now() + endlessPause;
+                sendDueChunks();
+                return;
+            }
             const std::size_t n = std::min(kChunk, it->bytes.size() - it->sent);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, it->requestor, it->property, utf8, 8,
                                 static_cast<uint32_t>(n), it->bytes.data() + it->sent);
@@ -155,6 +174,28 @@ public:
         }
     }
 
+    // Endless: the chunks whose time has come; the time until the next one is due.
+    std::optional<std::chrono::milliseconds> sendDueChunks()
+    {
+        std::optional<std::chrono::milliseconds> next;
+        const auto now = Clock::now();
+        for (Transfer& t : transfers) {
+            if (!t.chunkDue)
+                continue;
+            if (*t.chunkDue <= now) {
+                const std::string chunk(endlessChunk, 'x');
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, utf8, 8,
+                                    static_cast<uint32_t>(chunk.size()), chunk.data());
+                t.chunkDue.reset();
+                continue;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*t.chunkDue - now);
+            next = next ? std::min(*next, left) : left;
+        }
+        xcb_flush(c);
+        return next;
+    }
+
 private:
     void send(xcb_window_t to, xcb_atom_t property, xcb_atom_t type, const std::string& data)
     {
@@ -163,10 +204,16 @@ private:
                                 static_cast<uint32_t>(data.size()), data.data());
             return;
         }
+        startIncr(to, property, data);
+    }
+
+    void startIncr(xcb_window_t to, xcb_atom_t property, const std::string& data)
+    {
         // The requestor's deletions of the property pace the chunks.
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, to, XCB_CW_EVENT_MASK, &mask);
-        const auto size = static_cast<uint32_t>(data.size());
+        // The size is a lower bound; an endless text names the largest there is.
+        const auto size = data.empty() ? UINT32_MAX : static_cast<uint32_t>(data.size());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, to, property, incr, 32, 1, &size);
         for (auto it = transfers.begin(); it != transfers.end(); ++it) {
             if (it->requestor == to && it->property == property) {
@@ -174,7 +221,7 @@ private:
                 break;
             }
         }
-        transfers.push_back(Transfer{to, property, data, 0});
+        transfers.push_back(Transfer{to, property, data, 0, std::nullopt});
     }
 };
 
@@ -220,7 +267,8 @@ int main(int argc, char** argv)
     const bool valid = (mode == "silent" && argc == 2) || (mode == "secret" && argc == 3) ||
                        (mode == "late" && argc == 4) || (mode == "file" && argc == 3) ||
                        (mode == "image" && argc == 3) || (mode == "wrong-type" && argc == 3) ||
-                       (mode == "targets" && argc == 4) || (mode == "flood" && argc == 5);
+                       (mode == "targets" && argc == 4) || (mode == "flood" && argc == 5) ||
+                       (mode == "endless" && argc == 4);
     if (!valid)
         return usage();
 
@@ -234,8 +282,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "clipowner: cannot read %s\n", argv[2]);
         return 1;
     }
-    if (mode != "file" && mode != "image" && mode != "flood")
+    if (mode != "file" && mode != "image" && mode != "flood" && mode != "endless")
         owner.text = argv[argc - 1];
+    if (mode == "endless") {
+        owner.endlessChunk = static_cast<std::size_t>(std::max(1, std::atoi(argv[2])));
+        owner.endlessPause = std::chrono::milliseconds(std::max(0, std::atoi(argv[3])));
+    }
     owner.lateFor = std::chrono::milliseconds(mode == "late" ? std::atoi(argv[2]) : 0);
     const auto floodFor = std::chrono::milliseconds(mode == "flood" ? std::atoi(argv[2]) : 0);
     const int rate = mode == "flood" ? std::max(1, std::atoi(argv[3])) : 1;
@@ -312,6 +364,23 @@ int main(int argc, char** argv)
         }
         std::printf("last %d\n", changes);
         std::fflush(stdout);
+    }
+
+    if (mode == "endless") {
+        // Chunks go at their own times, not only on events.
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                const bool kept = handle(owner, event);
+                std::free(event);
+                if (!kept)
+                    return 0;
+            }
+            if (xcb_connection_has_error(c))
+                return 1;
+            const auto next = owner.sendDueChunks();
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, next ? static_cast<int>(next->count()) + 1 : -1);
+        }
     }
 
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -274,6 +275,47 @@ TEST_F(AutostartHiveTest, AnEntryThatCannotBeReadIsNotReplaced)
     EXPECT_FALSE(setRun(hive, "/opt/other"));
     ASSERT_EQ(::chmod(entry().c_str(), 0644), 0);
     EXPECT_EQ(ReadWholeFile(entry()), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+}
+
+TEST_F(AutostartHiveTest, OnlyARegularFileOfSensibleSizeIsReadAndAnythingElseIsReplaced)
+{
+    // A private file of the user's, which a symlink at the entry's place must not copy into the
+    // readable entry; a FIFO would hang the start, a device or a huge file would grow memory.
+    const std::string secret = dir.file("private.conf");
+    WriteWholeFile(secret, "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"symlink to a private file",
+         [&](const std::string& path) { std::filesystem::create_symlink(secret, path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"symlink to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"file over 64 KiB",
+         [](const std::string& path) {
+             WriteWholeFile(path, "[Desktop Entry]\nExec=/usr/bin/lumarick\n" + std::string(64 * 1024, '#'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(entry());
+        c.make(entry());
+        AutostartHive hive(folder());
+        EXPECT_EQ(readRun(hive), "<missing>");
+        EXPECT_FALSE(hive.queryValue(kCurrentVersionKey, kRunFlagValue));
+
+        ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        const std::string text = ReadWholeFile(entry());
+        EXPECT_TRUE(HasLine(text, R"(Exec="/opt/lumarick")")) << text;
+        EXPECT_EQ(text.find("password"), std::string::npos) << text;
+        EXPECT_LT(text.size(), 1024u);
+    }
+    EXPECT_EQ(ReadWholeFile(secret), "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
 }
 
 // ---- The user's own folder ------------------------------------------------------------------

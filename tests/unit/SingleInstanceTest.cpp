@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,78 @@ TEST(SingleInstance, ALiveHolderRefusesAndAKilledOneDoesNot)
     EXPECT_FALSE(third.anotherInstanceRunning());
     // Asking again while holding the lock is no second instance.
     EXPECT_FALSE(third.anotherInstanceRunning());
+}
+
+TEST(SingleInstance, NoContentOfTheLockFileBlocksAStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lumarick.lock"));
+    // Left by a crash between creating and writing it, damaged, or naming a process that lives
+    // (another program now has the number).
+    for (const QByteArray& content :
+         {QByteArray(), QByteArray("\x00\xff garbage", 10), QByteArray("1\nlumarick\nhost\n")}) {
+        SCOPED_TRACE(content.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        SingleInstance instance(path);
+        EXPECT_FALSE(instance.anotherInstanceRunning());
+        // While it holds the lock, the next one is refused.
+        SingleInstance next(path);
+        EXPECT_TRUE(next.anotherInstanceRunning());
+    }
+}
+
+TEST(SingleInstance, TheLockIsNeverPutInAFolderOthersMayWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString storeFolder = config + QStringLiteral("/Quorvel");
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(shared) && QDir().mkpath(storeFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0700), 0);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+
+    struct Case {
+        const char* name;
+        QString runtime; // empty: unset
+        QString lockFolder;
+    } cases[] = {
+        {"a private runtime folder", runtime, runtime},
+        {"no runtime folder", QString(), storeFolder},
+        {"a runtime folder that others may write", shared, storeFolder},
+        {"a relative runtime folder", QStringLiteral("runtime"), storeFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+        SingleInstance instance;
+        EXPECT_EQ(instance.lockFile(), c.lockFolder + QStringLiteral("/lumarick.lock"));
+        EXPECT_FALSE(instance.anotherInstanceRunning());
+        EXPECT_TRUE(SingleInstance().anotherInstanceRunning());
+    }
+
+    // No private folder at all: no lock, and the start goes on.
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0777), 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+    SingleInstance instance;
+    EXPECT_TRUE(instance.lockFile().isEmpty());
+    EXPECT_FALSE(instance.anotherInstanceRunning());
+    EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/lumarick.lock")));
+
+    savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 TEST(SingleInstance, AnUnwritableLockPlaceDoesNotRefuseTheStart)

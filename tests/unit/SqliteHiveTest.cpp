@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -449,6 +450,137 @@ TEST_F(SqliteHiveTest, AFileInPlaceOfTheFolderIsUnreadableAndAStoreThatOpensHasN
     WriteWholeFile(storeFile(), "this is not a database");
     SqliteHive hive(storeFile());
     EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
+}
+
+TEST_F(SqliteHiveTest, ALooseStoreIsMadePrivateWithItsJournals)
+{
+    {
+        SqliteHive hive(storeFile());
+        ASSERT_TRUE(hive.createKey(kIntern));
+        ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, "kept"));
+    }
+    // Another connection keeps the write-ahead log and its index beside the file, as a restored
+    // backup or a crash leaves them.
+    RawDb other(storeFile());
+    ASSERT_EQ(other.scalar("SELECT count(*) FROM vals"), "1");
+    const std::string folder = dir.file("config/Quorvel");
+    ASSERT_TRUE(std::filesystem::exists(storeFile() + "-wal"));
+    ASSERT_TRUE(std::filesystem::exists(storeFile() + "-shm"));
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ASSERT_EQ(::chmod((storeFile() + suffix).c_str(), 0644), 0);
+
+    SqliteHive hive(storeFile());
+    EXPECT_TRUE(hive.usable());
+    EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "kept");
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(ModeOf(storeFile() + suffix), 0600u) << suffix;
+}
+
+TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
+{
+    // A store of ours elsewhere, which a symlink must not lead to.
+    const std::string elsewhere = dir.file("elsewhere/Lumarick.sqlite3");
+    {
+        SqliteHive hive(elsewhere);
+        ASSERT_TRUE(hive.createKey(kIntern));
+    }
+    const std::string before = ReadWholeFile(elsewhere);
+    const std::string folder = dir.file("config/Quorvel");
+    struct Case {
+        const char* name;
+        const char* link; // below the store's folder, or "" for the folder itself
+        std::string target;
+    } cases[] = {
+        {"the store file", "Lumarick.sqlite3", elsewhere},
+        {"the store folder", "", dir.file("elsewhere")},
+        {"the write-ahead log", "Lumarick.sqlite3-wal", elsewhere + "-wal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        if (*c.link) {
+            std::filesystem::create_directories(folder);
+            std::filesystem::create_symlink(c.target, folder + "/" + c.link);
+        } else {
+            std::filesystem::create_directories(dir.file("config"));
+            std::filesystem::create_directory_symlink(c.target, folder);
+        }
+        SqliteHive hive(storeFile());
+        EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Refused);
+        EXPECT_FALSE(hive.createKey("Software\\New"));
+        EXPECT_TRUE(ReadWholeFile(elsewhere) == before);
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + "-wal"));
+    }
+
+    // Symlinks above the store's folder are the user's own arrangement (a configuration folder kept
+    // elsewhere) and are followed.
+    std::filesystem::remove_all(dir.file("config"));
+    std::filesystem::create_directories(dir.file("real-config"));
+    std::filesystem::create_directory_symlink(dir.file("real-config"), dir.file("config"));
+    SqliteHive hive(storeFile());
+    EXPECT_TRUE(hive.usable());
+    EXPECT_EQ(hive.openFailure(), OpenFailure::None);
+    EXPECT_TRUE(hive.createKey(kIntern));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("real-config/Quorvel/Lumarick.sqlite3")));
+}
+
+TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the store's files to a second user";
+    constexpr uid_t kOther = 65534; // nobody
+    const std::string folder = dir.file("config/Quorvel");
+    ASSERT_TRUE(SqliteHive(dir.file("ours/Lumarick.sqlite3")).usable());
+    struct Case {
+        const char* name;
+        std::string owned; // what the other user owns
+        bool journal;      // whether a write-ahead log is left beside the store
+    } cases[] = {
+        // A shared or world-writable configuration folder: the other user made our folder first.
+        {"the folder", folder, false},
+        // ... or planted an empty, world-writable store that they would read back.
+        {"the file", storeFile(), false},
+        {"the write-ahead log", storeFile() + "-wal", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::unique_ptr<RawDb> other;
+        if (c.journal) {
+            {
+                SqliteHive hive(storeFile());
+                ASSERT_TRUE(hive.createKey(kIntern));
+            }
+            other = std::make_unique<RawDb>(storeFile());
+            ASSERT_EQ(other->scalar("SELECT count(*) FROM keys"), "4");
+        } else {
+            WriteWholeFile(storeFile(), "");
+        }
+        ASSERT_EQ(::chmod(c.owned.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(c.owned.c_str(), kOther, kOther), 0);
+        const std::string before = ReadWholeFile(storeFile());
+
+        SqliteHive hive(storeFile());
+        EXPECT_FALSE(hive.usable());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::Refused);
+        EXPECT_FALSE(hive.createKey("Software\\New"));
+        EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
+        EXPECT_EQ(ModeOf(c.owned), 0777u) << "another user's file was changed";
+        if (!c.journal) {
+            EXPECT_FALSE(std::filesystem::exists(storeFile() + "-wal"));
+        }
+
+        // Given back (the user took it over), the next attempt opens it.
+        ASSERT_EQ(::chown(c.owned.c_str(), 0, 0), 0);
+        EXPECT_TRUE(hive.reopen());
+        EXPECT_EQ(hive.openFailure(), OpenFailure::None);
+        EXPECT_TRUE(hive.createKey("Software\\New"));
+        EXPECT_EQ(ModeOf(c.owned), c.owned == folder ? 0700u : 0600u);
+    }
 }
 
 TEST_F(SqliteHiveTest, AnotherConnectionSeesEachCommitAtOnce)

@@ -5,15 +5,21 @@
 #include "TestShell.h"
 #include "calc/CalcTab.h"
 #include "lists/ClipTab.h"
+#include "lists/ClipboardWatcher.h"
+#include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "platform/QtClipboard.h"
 #include "timer/TimerTab.h"
 #include "timer/TimerWatch.h"
 #include "unit/FakeClipboard.h"
 #include "unit/FakeClock.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -95,6 +101,45 @@ TEST_F(ExplicitClipboardReadsTest, TimerGetTakesASecretAndAFailedReadingLeavesTh
     clipboard.failNextReadings();
     click(&timer, "Command42");
     EXPECT_EQ(timer.watch().message(), QStringLiteral("hunter2"));
+}
+
+// The toolkit's own clipboard, as the program uses it where neither reader of its own works: a
+// secret it hands over with its flag reaches neither the Clip-List, nor the box of the current
+// entry, nor the store, however many ticks pass.
+TEST(ToolkitClipboardSecrets, TheWatcherNeitherKeepsNorShowsASecret)
+{
+    TestShell shell;
+    ASSERT_TRUE(shell.usable());
+    QtClipboard clipboard;
+    Lists lists(shell, clipboard);
+    auto* tabs = new QTabWidget(&shell.main());
+    lists.createPages(tabs);
+    tabs->addTab(lists.clipTab(), QStringLiteral("Clip"));
+    ASSERT_TRUE(showActive(&shell.main()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("public"));
+    lists.startWatcher();
+    WAIT_EQ(lists.clip().slot(0), QStringLiteral("public"));
+
+    auto* secret = new QMimeData;
+    secret->setText(QStringLiteral("hunter2"));
+    secret->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QGuiApplication::clipboard()->setMimeData(secret);
+    ASSERT_TRUE(clipboard.read().secret);
+    QTest::qWait(ClipboardWatcher::kIntervalMs * 4);
+
+    EXPECT_EQ(lists.clip().slot(0), QStringLiteral("public"));
+    for (int row = 0; row < lists.clip().rows(); ++row)
+        EXPECT_NE(lists.clip().slot(row), QStringLiteral("hunter2")) << row;
+    EXPECT_EQ(lists.clipTab()->currentEntryBox()->toPlainText(), QStringLiteral("public"));
+    for (int n = 0; n <= 24; ++n) {
+        const QString section = QStringLiteral("ClipEntry%1").arg(n);
+        EXPECT_NE(shell.settings().ReadSetting(section, section, QString()), QStringLiteral("hunter2")) << n;
+    }
+    // Still on the clipboard, for a button that takes it on request.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hunter2"));
+    lists.watcher().stop();
+    shell.main().hide();
+    delete tabs;
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(WaylandReaderTest, TextOfAnotherProgramArrivesWithoutFocus)
     EXPECT_FALSE(lost);
 }
 
-TEST_F(WaylandReaderTest, HugeTextIsReadToItsEndButOnlyItsBeginningKept)
+TEST_F(WaylandReaderTest, HugeTextIsReadOnlyAsFarAsItsBeginningIsKept)
 {
     ASSERT_EQ(sh("head -c 20000000 /dev/zero | tr '\\0' x | wl-copy"), 0);
     const auto reading = next(10s);
@@ -161,6 +161,22 @@ TEST_F(WaylandReaderTest, ASilentSourceFailsAtTheDeadlineAndTheNextCopyStillCome
     ASSERT_EQ(sh("wl-copy 'after silence'"), 0);
     EXPECT_TRUE(until(QStringLiteral("after silence")));
     sh("kill $(cat silent.pid) 2>/dev/null; rm -f silent.pid");
+}
+
+TEST_F(WaylandReaderTest, AnEndlessTextIsLeftOnceItsBeginningIsThere)
+{
+    const char* helper = std::getenv("LUMARICK_WLOFFER");
+    ASSERT_NE(helper, nullptr);
+    ASSERT_EQ(sh(std::string("'") + helper + "' endless >/dev/null 2>&1 & echo $! >endless.pid"), 0);
+    // Read to its end, it would run into the transfer limit (10 s) and fail.
+    std::optional<ClipboardReading> reading;
+    const auto started = std::chrono::steady_clock::now();
+    while (!(reading && !reading->text.isEmpty()) && std::chrono::steady_clock::now() - started < 5s)
+        reading = next(50ms);
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->failed);
+    EXPECT_EQ(reading->text.size(), WaylandSelectionReader::kKeptBytes);
+    sh("kill $(cat endless.pid) 2>/dev/null; rm -f endless.pid");
 }
 
 TEST_F(WaylandReaderTest, TheSecretHintIsTakenAsOnX11)

@@ -2,6 +2,7 @@
 // well-behaved and the hostile (for the Wayland tier and the soak, bench/soak.sh --wayland).
 //   wloffer silent              offers a text but never writes it nor closes the pipe
 //   wloffer secret TEXT         offers TEXT marked as a password manager's secret
+//   wloffer endless             offers a text that never ends: writes to each reader until it closes
 //   wloffer late MS TEXT        offers TEXT, but writes nothing to the requests of its first MS
 //                               milliseconds until those have passed
 //   wloffer open TEXT           writes TEXT but never closes the pipe
@@ -78,6 +79,20 @@ const zwlr_data_control_source_v1_listener kSource = {
         auto* state = static_cast<State*>(data);
         if (state->mode == "silent") {
             state->heldOpen.push_back(fd); // never written, never closed
+            return;
+        }
+        if (state->mode == "endless" && std::strcmp(type, "x-kde-passwordManagerHint") != 0) {
+            // A writer of its own, which ends when the reader closes its end.
+            if (::fork() == 0) {
+                std::signal(SIGPIPE, SIG_DFL);
+                // The reader may have made its pipe non-blocking: a full pipe must wait, not end.
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                const std::string chunk(4096, 'x');
+                while (::write(fd, chunk.data(), chunk.size()) > 0) {
+                }
+                ::_exit(0);
+            }
+            ::close(fd);
             return;
         }
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
@@ -166,7 +181,7 @@ Clock::time_point serve(State& state, const std::vector<pollfd>& polled)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: wloffer silent | secret TEXT | late MS TEXT | open TEXT | file PATH |\n"
+    std::fprintf(stderr, "usage: wloffer silent | secret TEXT | endless | late MS TEXT | open TEXT | file PATH |\n"
                          "               image PATH | types N TEXT | flood MS RATE TEXT\n");
     return 2;
 }
@@ -187,7 +202,7 @@ int main(int argc, char** argv)
     State state;
     state.mode = argc >= 2 ? argv[1] : "";
     const std::string& mode = state.mode;
-    const bool valid = (mode == "silent" && argc == 2) || (mode == "secret" && argc == 3) ||
+    const bool valid = ((mode == "silent" || mode == "endless") && argc == 2) || (mode == "secret" && argc == 3) ||
                        (mode == "late" && argc == 4) || (mode == "open" && argc == 3) ||
                        (mode == "file" && argc == 3) || (mode == "image" && argc == 3) ||
                        (mode == "types" && argc == 4) || (mode == "flood" && argc == 5);
@@ -197,7 +212,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "wloffer: cannot read %s\n", argv[2]);
         return 1;
     }
-    if (mode == "silent")
+    if (mode == "silent" || mode == "endless")
         state.text = "never delivered";
     else if (mode != "file" && mode != "image" && mode != "flood")
         state.text = argv[argc - 1];
@@ -208,6 +223,7 @@ int main(int argc, char** argv)
     const std::string floodText = mode == "flood" ? argv[4] : "";
     // A reader that gives up closes its end: that must end the answer, not us.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGCHLD, SIG_IGN); // the endless writers are reaped by the system
 
     wl_display* display = wl_display_connect(nullptr);
     state.display = display;
