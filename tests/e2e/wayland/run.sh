@@ -189,19 +189,22 @@ kill "$secret" 2>/dev/null
 
 # 6. A source offering 10000 forms: sway (libwayland 1.21) gives up sending to a clipboard reader
 # whose buffer that many offer events fill, without closing its connection. The next copy must
-# still arrive.
+# still arrive. The source goes before that copy: while its offer is the selection, sway sends it to
+# every new clipboard client, wl-copy included, and cuts that one off the same way, so the copy
+# itself would sometimes never happen.
 "$helper" types 10000 "behind 10000 forms" >"$root/logs/wloffer-types.log" 2>&1 &
 types=$!
 pids+=("$types")
 wait_for 10 grep -q owned "$root/logs/wloffer-types.log" || fail "the types helper did not take the clipboard"
 sleep 0.5
+kill "$types" 2>/dev/null
+wait "$types" 2>/dev/null
 copy "after 10000 forms"
 if wait_for 15 entry_is 0 "after 10000 forms"; then
     pass "a copy after an offer of 10000 forms recorded"
 else
     fail "a copy after an offer of 10000 forms not recorded within 15 s: slot 0 holds '$(clip_entry 0)'"
 fi
-kill "$types" 2>/dev/null
 
 # 7. SIGKILL in the middle of fast copies: the store stays a whole database.
 for n in $(seq 1 30); do
