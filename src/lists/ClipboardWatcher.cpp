@@ -29,6 +29,11 @@ ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, Ent
         }
         scheduleNextTick();
     });
+    news_.setSingleShot(true);
+    connect(&news_, &QTimer::timeout, this, [this] { checkNews(false); });
+    save_.setSingleShot(true);
+    save_.setTimerType(Qt::PreciseTimer);
+    connect(&save_, &QTimer::timeout, this, [this] { saveNow(); });
     clipboard_.setChangeHandler([this] { scheduleNextTick(); });
 }
 
@@ -49,12 +54,35 @@ void ClipboardWatcher::stop()
 {
     active_ = false;
     tick_.stop();
+    news_.stop();
+}
+
+void ClipboardWatcher::catchUp()
+{
+    if (active_ && !checking_)
+        checkNews(true);
+    if (save_.isActive())
+        saveNow();
 }
 
 void ClipboardWatcher::scheduleNextTick()
 {
     if (!active_ || checking_)
         return;
+    // Handed-over changes come first, also those a clipboard read before it fell back to ticks.
+    if (clipboard_.hasNews()) {
+        if (!news_.isActive())
+            news_.start(0);
+        return;
+    }
+    if (clipboard_.deliversEachChange()) {
+        // Every change arrives as news; only a failed reading is asked for again, now and then.
+        if (!lastCheckFailed_)
+            tick_.stop();
+        else if (!tick_.isActive())
+            tick_.start(kRetryMs);
+        return;
+    }
     const bool changed = clipboard_.changeCount() != checkedChange_;
     if (!changed && !lastCheckFailed_)
         return;
@@ -70,13 +98,36 @@ void ClipboardWatcher::scheduleNextTick()
     tick_.start(delay);
 }
 
+void ClipboardWatcher::checkNews(bool quiet)
+{
+    if (!active_ || checking_)
+        return;
+    checking_ = true;
+    // A check that shows a message box lets the event loop run, and a handler there may stop the
+    // watcher: what is left waits for its start.
+    while (active_) {
+        std::optional<ClipboardReading> reading = clipboard_.takeNews();
+        if (!reading)
+            break;
+        checkedChange_ = clipboard_.changeCount();
+        check(*reading, Origin::News, quiet);
+    }
+    checking_ = false;
+    scheduleNextTick();
+}
+
 void ClipboardWatcher::TimerAktion()
 {
-    const int maximum = storage_.maximum(store::keys::ClipEntriesMax);
     // The count first: a change during the reading is then checked again at the next tick.
     const quint64 change = clipboard_.changeCount();
     const ClipboardReading reading = clipboard_.read();
     checkedChange_ = change;
+    check(reading, Origin::Tick, false);
+}
+
+void ClipboardWatcher::check(const ClipboardReading& reading, Origin origin, bool quiet)
+{
+    const int maximum = storage_.maximum(store::keys::ClipEntriesMax);
     // A silent owner ends the check without a trace, to be tried again; a password manager's
     // secret is never kept.
     lastCheckFailed_ = reading.failed;
@@ -121,7 +172,7 @@ void ClipboardWatcher::TimerAktion()
         clip_.DeleteEntry(1);
     changing.reset();
 
-    if (cut && settings_.isOn(store::keys::Warning) && messageBox_)
+    if (cut && !quiet && settings_.isOn(store::keys::Warning) && messageBox_)
         messageBox_(
             QStringLiteral("The current ClipBoard Entry is larger than 16 KB. Lumarick is not able to save "
                            "Entries that large to registry, so all Entries will be truncated to 16 KB when "
@@ -130,6 +181,29 @@ void ClipboardWatcher::TimerAktion()
             mb::Information | mb::OK, QStringLiteral("Lumarick: Entry larger than 16KB"));
     if (view_)
         view_->showTakenIn();
+    // A tick or a handler's own check saves at once, as ever; handed-over changes may come in a
+    // burst, whose saves are gathered.
+    if (origin == Origin::News)
+        saveSoon();
+    else
+        saveNow();
+}
+
+void ClipboardWatcher::saveSoon()
+{
+    if (save_.isActive())
+        return; // the save that waits will hold this entry too
+    const qint64 since = lastSave_.isValid() ? lastSave_.elapsed() : kSaveSpacingMs;
+    if (since >= kSaveSpacingMs)
+        saveNow();
+    else
+        save_.start(static_cast<int>(kSaveSpacingMs - since));
+}
+
+void ClipboardWatcher::saveNow()
+{
+    save_.stop();
+    lastSave_.start();
     storage_.AktualisiereCle2();
 }
 

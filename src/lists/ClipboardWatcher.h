@@ -8,19 +8,24 @@
 namespace lumarick {
 
 class Clipboard;
+struct ClipboardReading;
 class EntryList;
 class ListStorage;
 class Settings;
 
-// The clipboard watcher: Timer1, a tick every 250 ms from its start, each tick one check that
-// takes a new clipboard text in as the top Clip-List entry (TimerAktion). A tick that would find
-// the clipboard unchanged since the last check is not delivered at all, so an idle program does
-// not wake four times a second; every change is still checked at the next tick.
+// The clipboard watcher: each check takes a new clipboard text in as the top Clip-List entry
+// (TimerAktion). Where the clipboard hands over every change with its text, each is checked as soon
+// as it comes, in order, so that copies made in quick succession all reach the list; Timer1 then
+// only asks again after a reading failed. Elsewhere Timer1 ticks every 250 ms from its start, each
+// tick one check; a tick that would find the clipboard unchanged since the last check is not
+// delivered at all, so an idle program does not wake four times a second.
 class ClipboardWatcher : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 250;
     static constexpr int kRetryMs = 1000;
+    // A burst of copies is saved at most once in this time: the first at once, the rest together.
+    static constexpr int kSaveSpacingMs = 50;
 
     // What a check that took a text in shows on the Clip tab.
     class View {
@@ -42,16 +47,25 @@ public:
 
     void setView(View* view) { view_ = view; }
 
-    // Timer1: start begins a full interval; stop ends the ticks until the next start.
+    // Timer1: start begins a full interval; stop ends the checks until the next start. Changes
+    // handed over meanwhile are checked, in order, once the watcher runs again.
     void start();
     void stop();
     bool isActive() const { return active_; }
 
     // One check of the clipboard.
     void TimerAktion();
+    // The end of the program: the changes handed over and not checked yet are checked (without the
+    // 16 KB message), and a save that waits is made now.
+    void catchUp();
 
 private:
     void scheduleNextTick();
+    void checkNews(bool quiet);
+    enum class Origin { Tick, News };
+    void check(const ClipboardReading& reading, Origin origin, bool quiet);
+    void saveSoon();
+    void saveNow();
 
     Settings& settings_;
     Clipboard& clipboard_;
@@ -61,7 +75,10 @@ private:
     View* view_ = nullptr;
 
     QTimer tick_;
+    QTimer news_; // checks the changes handed over, once the current event has been handled
+    QTimer save_; // the save that waits for the end of a burst
     QElapsedTimer origin_;
+    QElapsedTimer lastSave_;
     bool active_ = false;
     bool checking_ = false;
     bool lastCheckFailed_ = false;

@@ -108,6 +108,8 @@ void Lists::storeLists()
 
 void Lists::storeListsAtEnd()
 {
+    // Copies read just before the end are kept too.
+    watcher_.catchUp();
     if (shell_.settings().isOn(store::keys::AutoRefresh)) {
         if (todoTab_)
             todoTab_->RefreshToDoList();

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace lumarick {
@@ -37,15 +40,44 @@ public:
     // Called on the user-interface thread after the change count has grown.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
+    // A clipboard whose reader fetches every change itself hands each reading over as news, in the
+    // order of the changes, so that a quick succession of copies is seen whole and at once. Where
+    // this is false, only the latest state can be read and the news stay empty.
+    virtual bool deliversEachChange() const { return false; }
+    bool hasNews() const { return !news_.empty(); }
+    // The oldest reading not taken yet.
+    std::optional<ClipboardReading> takeNews()
+    {
+        if (news_.empty())
+            return std::nullopt;
+        ClipboardReading reading = std::move(news_.front());
+        news_.pop_front();
+        return reading;
+    }
+
+    // News kept at most: more than any list holds, so only copies that could not stay in the list
+    // anyway are dropped when nobody takes them for a while.
+    static constexpr std::size_t kMostNews = 256;
+
 protected:
     void notifyChanged()
     {
         if (changed_)
             changed_();
     }
+    // A new reading, in order after those before it; tells the change handler.
+    void addNews(const ClipboardReading& reading)
+    {
+        if (news_.size() >= kMostNews)
+            news_.pop_front();
+        news_.push_back(reading);
+        notifyChanged();
+    }
+    void dropNews() { news_.clear(); }
 
 private:
     std::function<void()> changed_;
+    std::deque<ClipboardReading> news_;
 };
 
 } // namespace lumarick

@@ -43,19 +43,21 @@ void WaylandClipboard::changed()
 
 void WaylandClipboard::know(const ClipboardReading& reading)
 {
-    if (reading.text == current_.text && reading.failed == current_.failed &&
+    // Each failed reading is told, even after another: the watcher then asks again later.
+    if (!reading.failed && reading.text == current_.text && !current_.failed &&
         reading.secret == current_.secret)
         return;
     current_ = reading;
-    changed();
+    ++changes_;
+    addNews(reading);
 }
 
 void WaylandClipboard::takeDelivery()
 {
-    std::optional<WaylandSelectionReader::Result> result = reader_.take();
-    if (!result || fallback_ || (hasWritten_ && result->change <= staleUpTo_))
-        return;
-    know(result->reading);
+    for (const WaylandSelectionReader::Result& result : reader_.take()) {
+        if (!fallback_ && (!hasWritten_ || result.change > staleUpTo_))
+            know(result.reading);
+    }
 }
 
 void WaylandClipboard::setText(const QString& text)
@@ -87,6 +89,8 @@ void WaylandClipboard::loseCompositor()
     if (fallback_ || reader_.running())
         return;
     reader_.stop();
+    // What the lost connection read and nobody checked yet still stands in order; from now on the
+    // fallback's ticks look at the clipboard.
     fallback_ = makeFallback_();
     fallback_->setChangeHandler([this] { changed(); });
     changed();

@@ -30,6 +30,8 @@ public:
 
     quint64 changeCount() override { return changes_; }
     ClipboardReading read() override;
+    // The fallback has only the latest state to tell.
+    bool deliversEachChange() const override { return !fallback_; }
     void setText(const QString& text) override;
     void clear() override;
 

@@ -580,10 +580,7 @@ struct WaylandSelectionReader::Session final : Events {
 
     void deliver(quint64 change, const ClipboardReading& reading)
     {
-        {
-            std::lock_guard<std::mutex> lock(reader.mutex_);
-            reader.latest_ = Result{change, reading};
-        }
+        reader.results_.put(Result{change, reading});
         if (reader.delivered_)
             reader.delivered_();
     }
@@ -669,14 +666,6 @@ void WaylandSelectionReader::clearSelection()
         write_ = Write{true, QString()};
     }
     wake();
-}
-
-std::optional<WaylandSelectionReader::Result> WaylandSelectionReader::take()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::optional<Result> result;
-    result.swap(latest_);
-    return result;
 }
 
 void WaylandSelectionReader::run()

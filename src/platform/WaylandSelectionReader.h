@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clipboard.h"
+#include "platform/SelectionResults.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lumarick {
 
@@ -21,10 +22,7 @@ namespace lumarick {
 // hold are kept (and a few more, to tell that it was longer); the rest is read past.
 class WaylandSelectionReader {
 public:
-    struct Result {
-        quint64 change = 0; // the selection changes seen when the fetch began
-        ClipboardReading reading;
-    };
+    using Result = SelectionResult; // change: the selection changes seen when the fetch began
 
     // delivered runs on the reader's thread after each fetch; lost when the connection to the
     // compositor has ended (the thread ends too).
@@ -50,8 +48,9 @@ public:
 
     // Selection changes seen so far.
     quint64 changes() const { return changes_.load(); }
-    // The latest fetch not yet taken.
-    std::optional<Result> take();
+    // The fetches not taken yet, oldest first: one for each source that held the selection long
+    // enough to be asked.
+    std::vector<Result> take() { return results_.takeAll(); }
 
     // How long a source may stay silent before the fetch counts as failed.
     static constexpr int kDeadlineMs = 300;
@@ -77,7 +76,7 @@ private:
     std::atomic<bool> fetchRequested_{false};
     std::atomic<quint64> changes_{0};
     std::mutex mutex_;
-    std::optional<Result> latest_;
+    SelectionResults results_;
     std::optional<Write> write_;
 };
 

@@ -31,20 +31,21 @@ ClipboardReading X11Clipboard::read()
 
 void X11Clipboard::know(const ClipboardReading& reading)
 {
-    if (reading.text == current_.text && reading.failed == current_.failed &&
+    // Each failed reading is told, even after another: the watcher then asks again later.
+    if (!reading.failed && reading.text == current_.text && !current_.failed &&
         reading.secret == current_.secret)
         return;
     current_ = reading;
     ++changes_;
-    notifyChanged();
+    addNews(reading);
 }
 
 void X11Clipboard::takeDelivery()
 {
-    std::optional<X11SelectionReader::Result> result = reader_.take();
-    if (!result || (hasWritten_ && result->change <= staleUpTo_))
-        return;
-    know(result->reading);
+    for (const X11SelectionReader::Result& result : reader_.take()) {
+        if (!hasWritten_ || result.change > staleUpTo_)
+            know(result.reading);
+    }
 }
 
 void X11Clipboard::setText(const QString& text)

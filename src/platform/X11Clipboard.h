@@ -20,6 +20,7 @@ public:
 
     quint64 changeCount() override { return changes_; }
     ClipboardReading read() override;
+    bool deliversEachChange() const override { return true; }
     void setText(const QString& text) override;
     void clear() override;
 

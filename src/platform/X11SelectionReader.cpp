@@ -158,14 +158,6 @@ void X11SelectionReader::requestFetch()
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
 }
 
-std::optional<X11SelectionReader::Result> X11SelectionReader::take()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::optional<Result> result;
-    result.swap(latest_);
-    return result;
-}
-
 namespace {
 
 enum class Wait { Done, TimedOut, OwnerChanged, Stopped };
@@ -437,10 +429,7 @@ void X11SelectionReader::run()
             }
             if (outcome == Wait::TimedOut)
                 reading = ClipboardReading{QString(), true, false};
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                latest_ = Result{change, reading};
-            }
+            results_.put(Result{change, reading});
             if (delivered_)
                 delivered_();
             continue;

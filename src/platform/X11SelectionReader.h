@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/Clipboard.h"
+#include "platform/SelectionResults.h"
 
 #include <QtGlobal>
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace lumarick {
 
@@ -18,10 +17,7 @@ namespace lumarick {
 // first characters that an entry can hold are kept (and a few more, to tell that it was longer).
 class X11SelectionReader {
 public:
-    struct Result {
-        quint64 change = 0; // the owner changes seen when the fetch began
-        ClipboardReading reading;
-    };
+    using Result = SelectionResult; // change: the owner changes seen when the fetch began
 
     // delivered runs on the reader's thread after each fetch.
     explicit X11SelectionReader(std::function<void()> delivered);
@@ -38,8 +34,9 @@ public:
 
     // Owner changes seen so far.
     quint64 changes() const { return changes_.load(); }
-    // The latest fetch not yet taken.
-    std::optional<Result> take();
+    // The fetches not taken yet, oldest first: one for each owner that held the selection long
+    // enough to be asked.
+    std::vector<Result> take() { return results_.takeAll(); }
 
     // How long one fetch may take before it counts as failed.
     static constexpr int kDeadlineMs = 300;
@@ -57,8 +54,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> fetchRequested_{false};
     std::atomic<quint64> changes_{0};
-    std::mutex mutex_;
-    std::optional<Result> latest_;
+    SelectionResults results_;
 };
 
 } // namespace lumarick

@@ -616,6 +616,22 @@ TEST_F(LumarickE2E, CopiedTextsLandInTheStoreNewestFirstWithoutDuplicates)
     EXPECT_EQ(entries[3], "") << "the empty start entry went when the first text came";
 }
 
+TEST_F(LumarickE2E, TwoCopiesTwentyMillisecondsApartBothLandInOrder)
+{
+    startSession(true);
+    ASSERT_TRUE(launchWatching("lumarick"));
+    // A user name and then a password, taken from a password manager's two buttons.
+    for (int trial = 0; trial < 5; ++trial) {
+        const std::string user = "user " + std::to_string(trial);
+        const std::string password = "password " + std::to_string(trial);
+        ASSERT_NO_FATAL_FAILURE(copy(user));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_NO_FATAL_FAILURE(copy(password));
+        ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", password)) << "never stored: " << password;
+        EXPECT_EQ(stored(store(), "ClipEntry1", "ClipEntry1"), user) << "trial " << trial;
+    }
+}
+
 TEST_F(LumarickE2E, AClipboardOwnerThatNeverAnswersFreezesNothing)
 {
     ChildProcess* p = launchWithFirstCopy("before");
@@ -854,6 +870,9 @@ TEST_F(LumarickE2E, FastCopiesAndAKillInTheMiddleLeaveTheListsWhole)
     std::vector<std::string> sorted;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(sorted),
                  [](const std::string& entry) { return !entry.empty(); });
+    // Each copy is checked in turn, so the list holds the latest ones, newest first.
+    for (size_t i = 0; i + 1 < sorted.size(); ++i)
+        EXPECT_GT(std::atoi(sorted[i].c_str() + 5), std::atoi(sorted[i + 1].c_str() + 5)) << "slot " << i;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry stands twice";
 

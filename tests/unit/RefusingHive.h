@@ -12,6 +12,7 @@ class RefusingHive : public store::Hive {
 public:
     explicit RefusingHive(store::Hive& inner) : inner_(inner) {}
 
+    int commits = 0;        // transactions asked to commit
     std::string refusedKey; // e.g. "Software\\Quorvel\\Lumarick\\ClipEntry3"; empty: refuse nothing
 
     bool keyExists(const std::string& path) const override { return inner_.keyExists(path); }
@@ -37,7 +38,11 @@ public:
     bool reopen() override { return inner_.reopen(); }
     bool inTransaction() const override { return inner_.inTransaction(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
-    bool commitTransaction() override { return inner_.commitTransaction(); }
+    bool commitTransaction() override
+    {
+        ++commits;
+        return inner_.commitTransaction();
+    }
     void rollbackTransaction() override { inner_.rollbackTransaction(); }
 
 private:

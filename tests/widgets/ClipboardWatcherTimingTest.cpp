@@ -1,4 +1,5 @@
-// The watcher's ticks in real time, which needs the event loop of the widget tier.
+// The watcher in real time (its ticks, the changes handed over to it, its saves), which needs the
+// event loop of the widget tier.
 
 #include "TestShell.h"
 #include "lists/ClipboardWatcher.h"
@@ -14,7 +15,11 @@ namespace {
 class ClipboardWatcherTimingTest : public ListsFixture {
 protected:
     ClipboardWatcherTimingTest()
-        : watcher(settings, clipboard, clip, storage, [](const QString&, int, const QString&) { return 1; })
+        : watcher(settings, clipboard, clip, storage,
+                  [this](const QString& text, int style, const QString& title) {
+                      messages.push_back({text, style, title});
+                      return 1;
+                  })
     {
     }
     ~ClipboardWatcherTimingTest() override { watcher.stop(); }
@@ -46,6 +51,91 @@ TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextT
     const int failing = clipboard.reads;
     QTest::qWait(ClipboardWatcher::kRetryMs * 2);
     EXPECT_LE(clipboard.reads - failing, 3) << "no check at every tick for an unchanged failing owner";
+}
+
+// A clipboard that hands over each change, as the platform readers do.
+class HandedOverChangesTest : public ClipboardWatcherTimingTest {
+protected:
+    HandedOverChangesTest() { clipboard.delivering = true; }
+    // Every change handed over so far has been checked, and no save waits.
+    void settle()
+    {
+        WAIT_TRUE(!clipboard.hasNews());
+        QTest::qWait(ClipboardWatcher::kSaveSpacingMs * 2);
+    }
+    QStringList storedRows()
+    {
+        QStringList rows;
+        for (int n = 0; n < clip.rows(); ++n)
+            rows << stored("ClipEntry", n).value_or(QStringLiteral("<missing>"));
+        return rows;
+    }
+};
+
+TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASkippedOne)
+{
+    clip.AddEntry(QStringLiteral("A"), 0);
+    watcher.start();
+    // A user name and a password taken from two buttons in one breath, then an owner that was gone
+    // before it could be asked: its change must not be taken for a copy of what stood before.
+    clipboard.copy(QStringLiteral("user"));
+    clipboard.copy(QStringLiteral("pass"));
+    clipboard.skippedChange();
+    settle();
+    EXPECT_EQ(rowsOf(clip), QStringList({"pass", "user", "A"}));
+    EXPECT_EQ(clipboard.reads, 0) << "a change was looked up instead of taken as handed over";
+
+    // Our own write in between (a double-click in slide mode on "A"), then another program's copy.
+    watcher.stop();
+    write(QStringLiteral("Intern"), QStringLiteral("Insert"), QStringLiteral("2"));
+    clipboard.setText(QStringLiteral("A"));
+    clip.DeleteEntry(2);
+    watcher.TimerAktion();
+    watcher.start();
+    clipboard.copy(QStringLiteral("other"));
+    settle();
+    EXPECT_EQ(rowsOf(clip), QStringList({"other", "A", "pass", "user"}));
+    EXPECT_EQ(storedRows(), rowsOf(clip));
+
+    // A stopped watcher checks nothing; what came meanwhile is checked once it runs again.
+    watcher.stop();
+    clipboard.copy(QStringLiteral("while stopped"));
+    QTest::qWait(ClipboardWatcher::kSaveSpacingMs * 2);
+    EXPECT_EQ(clip.slot(0), QStringLiteral("other"));
+    watcher.start();
+    settle();
+    EXPECT_EQ(rowsOf(clip), QStringList({"while stopped", "other", "A", "pass", "user"}));
+}
+
+TEST_F(HandedOverChangesTest, ABurstKeepsTheNewestUpToTheMaximumAndIsSavedInFewTransactions)
+{
+    write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("4"));
+    watcher.start();
+    const int commitsBefore = hive.commits;
+    QStringList copied;
+    for (int i = 1; i <= 30; ++i) {
+        copied.prepend(QStringLiteral("copy %1").arg(i));
+        clipboard.copy(copied.first());
+    }
+    settle();
+    EXPECT_EQ(rowsOf(clip), copied.mid(0, 5));
+    EXPECT_EQ(storedRows(), copied.mid(0, 5));
+    // The first check saves at once, the rest of the burst together once the spacing has passed.
+    EXPECT_EQ(hive.commits - commitsBefore, 2);
+}
+
+TEST_F(HandedOverChangesTest, TheEndChecksWhatCameAndSavesWithoutTheLongTextMessage)
+{
+    write(QStringLiteral("Intern"), QStringLiteral("Warning"), QStringLiteral("1"));
+    clip.AddEntry(QStringLiteral("A"), 0);
+    watcher.start();
+    clipboard.copy(QStringLiteral("first"));
+    const QString huge(20000, QLatin1Char('h'));
+    clipboard.copy(huge); // the end comes before the event loop has looked
+    watcher.catchUp();
+    EXPECT_EQ(rowsOf(clip), QStringList({huge.left(16362), "first", "A"}));
+    EXPECT_EQ(storedRows(), rowsOf(clip)) << "a save still waited";
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

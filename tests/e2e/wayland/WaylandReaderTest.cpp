@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -49,12 +50,18 @@ protected:
     {
         const auto until = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < until) {
-            if (auto result = reader.take())
-                return result->reading;
+            for (SelectionResult& result : reader.take())
+                pending.push_back(std::move(result.reading));
+            if (!pending.empty()) {
+                ClipboardReading reading = std::move(pending.front());
+                pending.pop_front();
+                return reading;
+            }
             std::this_thread::sleep_for(5ms);
         }
         return std::nullopt;
     }
+    std::deque<ClipboardReading> pending;
 
     // Readings until one has this text (or the time is up); the last one seen.
     std::optional<ClipboardReading> until(const QString& text, std::chrono::milliseconds timeout = 5s)
