@@ -156,6 +156,24 @@ else
     fail "order: $(clip_entry 0),$(clip_entry 1),$(clip_entry 2),$(clip_entry 3)"
 fi
 
+# 3a. Two copies 20 ms apart, as a user name and then a password from a password manager's two
+# buttons: both recorded, in order, in every trial.
+missed=0
+for trial in 1 2 3 4 5; do
+    copy "user $trial"
+    sleep 0.02
+    copy "password $trial"
+    if ! wait_for 10 entry_is 0 "password $trial" || ! entry_is 1 "user $trial"; then
+        missed=$((missed + 1))
+        echo "trial $trial: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)'"
+    fi
+done
+if ((missed == 0)); then
+    pass "two copies 20 ms apart both recorded, in order, 5 of 5"
+else
+    fail "two copies 20 ms apart: $missed of 5 trials lost one or changed their order"
+fi
+
 # 4. A source that never writes: the next copy still arrives within half a second.
 "$helper" silent >"$root/logs/wloffer-silent.log" 2>&1 &
 silent=$!
