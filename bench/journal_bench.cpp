@@ -1,9 +1,11 @@
 // What the store costs the disk per copy: the Clip-List saved as the program saves it after each new
 // entry (the new text on top, the oldest dropped, every slot rewritten in one transaction), N times
 // over a real store file, with the bytes the process wrote (/proc/self/io) and the sizes of the
-// store and its write-ahead log.
+// store and its write-ahead log. Two ways: the saves back to back (a run of copies, the log trimmed
+// once after them, as the program does once the writes are quiet), and one at a time (each save
+// followed by that trim, as copies minutes apart are).
 //
-//     journal_bench [SAVES]      # default 100 per list
+//     journal_bench [SAVES]      # default 100 per list and way
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
@@ -100,7 +102,8 @@ private:
 
 struct Run {
     const char* list;
-    int maximum; // ClipEntriesMax: the highest slot, so maximum + 1 entries
+    bool oneAtATime; // each save followed by the trim; else one trim after all of them
+    int maximum;     // ClipEntriesMax: the highest slot, so maximum + 1 entries
     int minChars;
     int maxChars;
 };
@@ -118,8 +121,10 @@ void measure(const Run& run, int saves)
     EntryList pad, clip;
     TodoList todo;
     std::vector<double> saveMs;
+    std::vector<double> trimMs;
     long long walPeak = 0;
-    long long walAfter = 0;
+    long long walLast = 0;
+    long long walTrimmed = 0;
     long long dbAfter = 0;
     IoCounts before, after;
     {
@@ -131,7 +136,7 @@ void measure(const Run& run, int saves)
         ListStorage storage(settings, pad, clip, todo, nullptr);
         for (int i = 0; i <= run.maximum; ++i)
             clip.AddEntry(texts.next(), i);
-        if (!storage.AktualisiereCle2()) {
+        if (!storage.AktualisiereCle2() || !hive.trimJournal()) {
             std::fprintf(stderr, "journal_bench: the first save failed\n");
             std::exit(1);
         }
@@ -146,22 +151,31 @@ void measure(const Run& run, int saves)
                 std::exit(1);
             }
             saveMs.push_back(msSince(start));
-            walPeak = std::max(walPeak, sizeOf(wal));
+            walLast = sizeOf(wal);
+            walPeak = std::max(walPeak, walLast);
+            if (run.oneAtATime || n == saves - 1) {
+                const auto trimStart = std::chrono::steady_clock::now();
+                if (!hive.trimJournal()) {
+                    std::fprintf(stderr, "journal_bench: trim %d failed\n", n);
+                    std::exit(1);
+                }
+                trimMs.push_back(msSince(trimStart));
+            }
         }
         after = ioNow();
-        walAfter = sizeOf(wal);
+        walTrimmed = sizeOf(wal);
         dbAfter = sizeOf(file);
     }
     std::error_code error;
     fs::remove_all(folder, error);
 
-    const double perSave = 1.0 / saves;
+    const auto kib = [](long long bytes) { return static_cast<double>(bytes) / 1024; };
     const long long disk = (after.writeBytes - after.cancelled) - (before.writeBytes - before.cancelled);
-    std::printf("%-24s %5d %10.0f %10.0f %8.0f %8.0f %8.0f %8.1f %8.1f\n", run.list, saves,
-                static_cast<double>(disk) * perSave / 1024,
-                static_cast<double>(after.wchar - before.wchar) * perSave / 1024,
-                static_cast<double>(dbAfter) / 1024, static_cast<double>(walAfter) / 1024,
-                static_cast<double>(walPeak) / 1024, percentile(saveMs, 0.5), percentile(saveMs, 1.0));
+    std::printf("%-24s %-13s %5d %9.0f %9.0f %7.0f %8.0f %8.0f %7.0f %6.1f %6.1f %6.1f %6.1f\n", run.list,
+                run.oneAtATime ? "one at a time" : "back to back", saves, kib(disk) / saves,
+                kib(after.wchar - before.wchar) / saves, kib(dbAfter), kib(walPeak), kib(walLast),
+                kib(walTrimmed), percentile(saveMs, 0.5), percentile(saveMs, 1.0), percentile(trimMs, 0.5),
+                percentile(trimMs, 1.0));
 }
 
 } // namespace
@@ -169,11 +183,16 @@ void measure(const Run& run, int saves)
 int main(int argc, char** argv)
 {
     const int saves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    // Per save: the bytes to reach the disk and those passed to write(); after the run: the sizes of
-    // the store and its log in KiB, the log's largest size after a save, and the save's time.
-    std::printf("%-24s %5s %10s %10s %8s %8s %8s %8s %8s\n", "Clip-List", "saves", "disk KiB", "wchar KiB",
-                "db KiB", "wal KiB", "wal peak", "p50 ms", "max ms");
-    measure({"101 x 16362 characters", 100, 16362, 16362}, saves);
-    measure({"100 x 40-200 characters", 99, 40, 200}, saves);
+    // Per save (with its share of the trims): the bytes to reach the disk and those passed to
+    // write(). After the run, in KiB: the store, its log at its largest after a save, after the
+    // last save and after the last trim. The times of a save and of a trim (the user-interface
+    // thread's in the program), median and largest, in milliseconds.
+    std::printf("%-24s %-13s %5s %9s %9s %7s %8s %8s %7s %6s %6s %6s %6s\n", "Clip-List", "saves", "n",
+                "disk KiB", "wchar KiB", "db KiB", "wal peak", "wal last", "trimmed", "save", "max", "trim",
+                "max");
+    for (const bool oneAtATime : {false, true}) {
+        measure({"101 x 16362 characters", oneAtATime, 100, 16362, 16362}, saves);
+        measure({"100 x 40-200 characters", oneAtATime, 99, 40, 200}, saves);
+    }
     return 0;
 }
