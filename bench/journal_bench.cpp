@@ -192,6 +192,7 @@ int main(int argc, char** argv)
                 "max");
     for (const bool oneAtATime : {false, true}) {
         measure({"101 x 16362 characters", oneAtATime, 100, 16362, 16362}, saves);
+        measure({"25 x 16362 characters", oneAtATime, 24, 16362, 16362}, saves);
         measure({"100 x 40-200 characters", oneAtATime, 99, 40, 200}, saves);
     }
     return 0;

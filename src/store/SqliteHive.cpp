@@ -26,10 +26,6 @@ constexpr int kReadWaitMs = 10;
 // at once (without waiting for anyone, as SQLite's own automatic checkpoint, whose default this is).
 // Copies between quiet moments seldom get there; a burst of full list saves does, every few saves.
 constexpr int kCheckpointFrames = 1000;
-// The bytes of log file a checkpoint leaves when the next commit starts the log over (at least that
-// commit's own): a log that a trim could not empty (another program was reading) does not stay at
-// its largest.
-constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=1048576";
 
 constexpr const char* kStatementSql[] = {
     // KeyExists
@@ -54,8 +50,6 @@ constexpr const char* kStatementSql[] = {
     "DELETE FROM vals WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
     // DeleteKeys
     "DELETE FROM keys WHERE path = ?1 OR (path >= ?2 AND path < ?3)",
-    // CountPages: the size of the store in pages, the log's included.
-    "PRAGMA page_count",
 };
 
 constexpr const char* kCreateSchema = "CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY);"
@@ -406,8 +400,9 @@ void SqliteHive::open()
     // several times the size of the data. The hook copies the log back when it grows long, as
     // SQLite's own would, and tells of every commit, so that trimJournal() can empty the log once
     // the writes are quiet instead of at every save, where a checkpoint's syncs would be paid again
-    // and again during a run of copies.
-    exec(kJournalSizeLimit);
+    // and again during a run of copies. No journal_size_limit either: cutting the file back each
+    // time the log starts over makes every save of such a run grow it anew, a full Clip-List save
+    // about a third slower.
     sqlite3_wal_hook(db_, &SqliteHive::afterCommit, this);
     // The program lives in the tray all day: a small page cache keeps its memory small, and a list
     // save or load goes through the file system's cache anyway.
@@ -426,10 +421,9 @@ int SqliteHive::afterCommit(void* hive, sqlite3* db, const char* name, int frame
 {
     if (frames >= kCheckpointFrames)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    auto* self = static_cast<SqliteHive*>(hive);
-    self->logFrames_ = frames;
-    if (self->journalNotice_)
-        self->journalNotice_();
+    const auto& notice = static_cast<SqliteHive*>(hive)->journalNotice_;
+    if (notice)
+        notice();
     return SQLITE_OK;
 }
 
@@ -438,27 +432,21 @@ bool SqliteHive::trimJournal()
     // Inside a transaction its writes are not all in the log yet: the commit tells of them again.
     if (!db_ || depth_ > 0)
         return false;
-    // A log no larger than the store stays as it is. Emptying it costs the disk every page in it
-    // written once more and a sync, and with full lists one save is about the size of the store:
+    // A log file no larger than the store stays as it is. Emptying it costs the disk every page in
+    // it written once more and a sync, and with full lists one save is about the size of the store:
     // emptying the log after every copy would write each list twice over, where two copies that
-    // share an emptying write theirs one and a half times.
-    long long pages = 0;
-    {
-        StatementUse use(statement(CountPages));
-        if (use && sqlite3_step(use.get()) == SQLITE_ROW)
-            pages = sqlite3_column_int64(use.get(), 0);
-    }
-    if (logFrames_ <= pages)
+    // share an emptying write theirs one and a half times. The file's size counts, not the pages the
+    // log holds: after a checkpoint the log starts over inside the file, which keeps its size.
+    struct stat log {}, store {};
+    if (::stat((file_ + "-wal").c_str(), &log) != 0 || ::stat(file_.c_str(), &store) != 0 ||
+        log.st_size <= store.st_size)
         return true;
     // Waits for nobody, like a write: when another program reads an older state of the store or
     // writes to it, what can be copied back is, and the log stays for the next quiet moment.
     writing_ = true;
     const int result = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     writing_ = false;
-    if (result != SQLITE_OK)
-        return false;
-    logFrames_ = 0;
-    return true;
+    return result == SQLITE_OK;
 }
 
 bool SqliteHive::reopen()
@@ -484,7 +472,6 @@ void SqliteHive::close()
     }
     depth_ = 0;
     failed_ = false;
-    logFrames_ = 0;
 }
 
 void SqliteHive::followFile()

@@ -57,7 +57,6 @@ private:
         UpsertValue,
         DeleteValues,
         DeleteKeys,
-        CountPages,
         StatementCount
     };
 
@@ -84,7 +83,6 @@ private:
     unsigned long long fileDevice_ = 0; // the file opened, to notice when the path names another
     unsigned long long fileInode_ = 0;
     bool utf8Text_ = true; // texts are stored as UTF-8, so their bytes can be read in place
-    int logFrames_ = 0;    // the pages in the write-ahead log after our last commit
     int depth_ = 0;
     bool busy_ = false;    // the last failure was another program's lock
     bool writing_ = false; // the statement running takes the write lock

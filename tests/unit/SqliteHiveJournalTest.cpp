@@ -6,10 +6,10 @@
 #include "TempDir.h"
 #include "unit/OtherWriter.h"
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,18 +97,11 @@ TEST_F(SqliteHiveJournalTest, FullListSavesKeepTheLogBoundedAndAQuietMomentEmpti
         int notices = 0;
         hive.setJournalNotice([&notices] { ++notices; });
 
-        // A run of copies, past several of the log's checkpoints. After each the log starts over,
-        // and its file is cut back rather than kept at its largest.
-        long long largest = 0;
-        bool cut = false;
+        // A run of copies, past several of the log's checkpoints.
         for (int n = 0; n < 12; ++n) {
             ASSERT_TRUE(saveList(hive, ++newest));
-            const long long size = logSize();
-            EXPECT_LE(size, kLogBound) << "after save " << n;
-            cut = cut || size < largest;
-            largest = std::max(largest, size);
+            EXPECT_LE(logSize(), kLogBound) << "after save " << n;
         }
-        EXPECT_TRUE(cut) << "the log file stayed at its largest, " << largest << " bytes";
         // Once per save, not per value; a save that changes nothing adds nothing to the log.
         EXPECT_EQ(notices, 12);
         ASSERT_TRUE(saveList(hive, newest));
@@ -137,6 +130,31 @@ TEST_F(SqliteHiveJournalTest, FullListSavesKeepTheLogBoundedAndAQuietMomentEmpti
     }
     SqliteHive reopened(file());
     EXPECT_TRUE(holdsList(reopened, newest));
+}
+
+TEST_F(SqliteHiveJournalTest, ALogThatStartedOverInsideItsLargerFileIsEmptiedOnceQuiet)
+{
+    SqliteHive hive(file());
+    ASSERT_TRUE(saveList(hive, kSlots));
+    OtherWriter other(file());
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(other.db(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+              SQLITE_OK);
+    // Two saves make the log file twice the store; once they are copied back (here by another
+    // connection, as the log's own checkpoint does in a run of copies), the next save starts the
+    // log over at the start of that file, which keeps its size.
+    ASSERT_TRUE(saveList(hive, kSlots + 1));
+    ASSERT_TRUE(saveList(hive, kSlots + 2));
+    int frames = 0;
+    int copied = 0;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(other.db(), "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied),
+              SQLITE_OK);
+    ASSERT_EQ(copied, frames);
+    ASSERT_TRUE(saveList(hive, kSlots + 3));
+    ASSERT_GT(logSize(), storeSize());
+
+    EXPECT_TRUE(hive.trimJournal());
+    EXPECT_EQ(logSize(), 0);
+    EXPECT_TRUE(holdsList(hive, kSlots + 3));
 }
 
 TEST_F(SqliteHiveJournalTest, ASaveRightBeforeTheProcessIsKilledIsKept)
