@@ -30,9 +30,9 @@ using namespace lumarick;
 namespace fs = std::filesystem;
 
 struct IoCounts {
-    long long wchar = 0;       // bytes handed to write() and its kin
-    long long writeBytes = 0;  // bytes the process made dirty in the page cache (to reach the disk)
-    long long cancelled = 0;   // of those, dropped before they were written (a file cut or deleted)
+    long long wchar = 0;      // bytes handed to write() and its kin
+    long long writeBytes = 0; // bytes the process made dirty in the page cache (to reach the disk)
+    long long cancelled = 0;  // of those, dropped before they were written (a file cut or deleted)
 };
 
 IoCounts ioNow()

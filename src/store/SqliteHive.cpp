@@ -437,7 +437,8 @@ bool SqliteHive::trimJournal()
     // emptying the log after every copy would write each list twice over, where two copies that
     // share an emptying write theirs one and a half times. The file's size counts, not the pages the
     // log holds: after a checkpoint the log starts over inside the file, which keeps its size.
-    struct stat log {}, store {};
+    struct stat log {};
+    struct stat store {};
     if (::stat((file_ + "-wal").c_str(), &log) != 0 || ::stat(file_.c_str(), &store) != 0 ||
         log.st_size <= store.st_size)
         return true;

@@ -1,9 +1,8 @@
 // The store's write-ahead log beside a full Clip-List saved again and again: bounded while the saves
 // come, emptied once they are quiet and the log has outgrown the store, and every save kept.
+#include "TempDir.h"
 #include "store/SettingKeys.h"
 #include "store/SqliteHive.h"
-
-#include "TempDir.h"
 #include "unit/OtherWriter.h"
 
 #include <csignal>
