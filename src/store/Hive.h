@@ -85,8 +85,8 @@ public:
     // journal, so that whoever owns the event loop can call trimJournal() when none has followed
     // for a while. trimJournal() empties the journal when it has grown larger than the store and
     // never waits for another program: true when the journal is no larger than the store now,
-    // false when it is kept for the next quiet moment (another program reads or writes the store,
-    // or a transaction is open). Hives without such a journal never call onWritten.
+    // false when it stays until the next writes are quiet (another program reads or writes the
+    // store, or a transaction is open). Hives without such a journal never call onWritten.
     virtual void setJournalNotice(std::function<void()> onWritten) { (void)onWritten; }
     virtual bool trimJournal() { return true; }
 };

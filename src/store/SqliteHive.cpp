@@ -443,7 +443,7 @@ bool SqliteHive::trimJournal()
         log.st_size <= store.st_size)
         return true;
     // Waits for nobody, like a write: when another program reads an older state of the store or
-    // writes to it, what can be copied back is, and the log stays for the next quiet moment.
+    // writes to it, what can be copied back is, and the log stays until the next writes are quiet.
     writing_ = true;
     const int result = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     writing_ = false;
