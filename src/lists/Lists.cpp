@@ -23,6 +23,10 @@ constexpr int kEndWaitMs = 3000;
 // A store that could not be opened for another reason than a lock (a file not whole yet, not
 // readable, no store at all) may stay so all day: it is tried less often.
 constexpr int kReopenRetryMs = 2000;
+// How long the store's writes must have been quiet before its journal is emptied into it: a run of
+// copies shares one emptying (each costs the disk a sync and the whole list written once more), and
+// the journal is gone soon after.
+constexpr int kJournalTrimMs = 10000;
 
 ListStorage::MessageBoxFn messageBoxOf(Shell& shell)
 {
@@ -55,6 +59,12 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
             saveRetry_.stop();
     });
     storage_.setPendingNotice([this] { saveRetry_.start(); });
+    auto* journalTrim = new QTimer(this);
+    journalTrim->setSingleShot(true);
+    journalTrim->setInterval(kJournalTrimMs);
+    store::Hive& hive = shell_.settings().store().userHive();
+    connect(journalTrim, &QTimer::timeout, this, [&hive] { hive.trimJournal(); });
+    hive.setJournalNotice([journalTrim] { journalTrim->start(); });
 }
 
 Lists::~Lists()
@@ -62,6 +72,8 @@ Lists::~Lists()
     watcher_.stop();
     // The retry timer goes before the storage: nothing may start it any more.
     storage_.setPendingNotice({});
+    // The store outlives the lists; closing it at the end empties its journal.
+    shell_.settings().store().userHive().setJournalNotice({});
 }
 
 void Lists::createPages(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,16 @@ public:
     virtual bool beginTransaction() { return true; }
     virtual bool commitTransaction() { return true; }
     virtual void rollbackTransaction() {}
+
+    // A hive that keeps a journal beside its file lets it grow while writes come and empties it
+    // once they have been quiet for a while: onWritten runs after every write that added to the
+    // journal, so that whoever owns the event loop can call trimJournal() when none has followed
+    // for a while. trimJournal() empties the journal when it has grown larger than the store and
+    // never waits for another program: true when the journal is no larger than the store now,
+    // false when it stays until the next writes are quiet (another program reads or writes the
+    // store, or a transaction is open). Hives without such a journal never call onWritten.
+    virtual void setJournalNotice(std::function<void()> onWritten) { (void)onWritten; }
+    virtual bool trimJournal() { return true; }
 };
 
 // Rolls back unless committed, so an early return never leaves a half-written group behind.

@@ -22,6 +22,11 @@ namespace {
 // another program's lock is kept and tried again later (the settings store, the list storage).
 constexpr int kReadWaitMs = 10;
 
+// How many pages the write-ahead log may hold after a commit before it is copied back into the file
+// at once (without waiting for anyone, as SQLite's own automatic checkpoint, whose default this is).
+// Copies between quiet moments seldom get there; a burst of full list saves does, every few saves.
+constexpr int kCheckpointFrames = 1000;
+
 constexpr const char* kStatementSql[] = {
     // KeyExists
     "SELECT 1 FROM keys WHERE path = ?1",
@@ -390,6 +395,15 @@ void SqliteHive::open()
     // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    // A list save rewrites every slot, so the log grows by a whole list at each new entry, and
+    // SQLite reuses the log file after a checkpoint but never makes it smaller: left alone it stays
+    // several times the size of the data. The hook copies the log back when it grows long, as
+    // SQLite's own would, and tells of every commit, so that trimJournal() can empty the log once
+    // the writes are quiet instead of at every save, where a checkpoint's syncs would be paid again
+    // and again during a run of copies. No journal_size_limit either: cutting the file back each
+    // time the log starts over makes every save of such a run grow it anew, a full Clip-List save
+    // about a third slower.
+    sqlite3_wal_hook(db_, &SqliteHive::afterCommit, this);
     // The program lives in the tray all day: a small page cache keeps its memory small, and a list
     // save or load goes through the file system's cache anyway.
     exec("PRAGMA cache_size=-256");
@@ -401,6 +415,39 @@ int SqliteHive::waitForLock(void* hive, int tries)
         return 0;
     sqlite3_sleep(1);
     return 1;
+}
+
+int SqliteHive::afterCommit(void* hive, sqlite3* db, const char* name, int frames)
+{
+    if (frames >= kCheckpointFrames)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const auto& notice = static_cast<SqliteHive*>(hive)->journalNotice_;
+    if (notice)
+        notice();
+    return SQLITE_OK;
+}
+
+bool SqliteHive::trimJournal()
+{
+    // Inside a transaction its writes are not all in the log yet: the commit tells of them again.
+    if (!db_ || depth_ > 0)
+        return false;
+    // A log file no larger than the store stays as it is. Emptying it costs the disk every page in
+    // it written once more and a sync, and with full lists one save is about the size of the store:
+    // emptying the log after every copy would write each list twice over, where two copies that
+    // share an emptying write theirs one and a half times. The file's size counts, not the pages the
+    // log holds: after a checkpoint the log starts over inside the file, which keeps its size.
+    struct stat log {};
+    struct stat store {};
+    if (::stat((file_ + "-wal").c_str(), &log) != 0 || ::stat(file_.c_str(), &store) != 0 ||
+        log.st_size <= store.st_size)
+        return true;
+    // Waits for nobody, like a write: when another program reads an older state of the store or
+    // writes to it, what can be copied back is, and the log stays until the next writes are quiet.
+    writing_ = true;
+    const int result = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    writing_ = false;
+    return result == SQLITE_OK;
 }
 
 bool SqliteHive::reopen()

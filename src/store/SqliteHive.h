@@ -2,8 +2,10 @@
 
 #include "store/Hive.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,6 +44,8 @@ public:
     bool beginTransaction() override;
     bool commitTransaction() override;
     void rollbackTransaction() override;
+    void setJournalNotice(std::function<void()> onWritten) override { journalNotice_ = std::move(onWritten); }
+    bool trimJournal() override;
 
 private:
     // The statements the hive runs, prepared once and kept for the connection's life.
@@ -65,6 +69,8 @@ private:
     bool writeStep(sqlite3_stmt* stmt);
     // SQLite's busy handler: reads wait a little for a lock, writes not at all.
     static int waitForLock(void* hive, int tries);
+    // SQLite's hook after each commit that added frames to the write-ahead log.
+    static int afterCommit(void* hive, sqlite3* db, const char* name, int frames);
     bool writeAllowed() const;
     void noteFailedWrite();
     void noteOutcome();
@@ -72,6 +78,7 @@ private:
     std::string file_;
     sqlite3* db_ = nullptr;
     OpenFailure failure_ = OpenFailure::None;
+    std::function<void()> journalNotice_;
     mutable sqlite3_stmt* statements_[StatementCount] = {};
     unsigned long long fileDevice_ = 0; // the file opened, to notice when the path names another
     unsigned long long fileInode_ = 0;
