@@ -20,7 +20,7 @@ if [[ -z "${SWAY_SESSION_SCRIPT:-}" ]]; then
         source bench/x11-bench.sh
         bench_x11_start
         rows=$work/rows
-        run() { /usr/bin/python3 "$measure" x11 "$store" "$rows" "$@"; }
+        run() { /usr/bin/python3 -B "$measure" x11 "$store" "$rows" "$@"; }
         bench_first_start
         bench_start_program
         run idle "$pid" "$idle"
@@ -59,7 +59,7 @@ trap 'exit 130' INT TERM
 sway_session_start
 store=$XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3
 rows=$SWAY_SESSION_DIR/rows
-run() { /usr/bin/python3 "$measure" wayland "$store" "$rows" "$@"; }
+run() { /usr/bin/python3 -B "$measure" wayland "$store" "$rows" "$@"; }
 
 # Ready once its tray item is registered with swaybar's watcher (the item of an earlier run may
 # still be listed a moment after it ended, hence the process id).

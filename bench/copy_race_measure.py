@@ -248,8 +248,13 @@ def burst(platform, store, rows, pid, probe):
     took = time.monotonic() - start
     entries, settled_after, settled = store.settle(1.0, 6)
     pinger.finish()
-    entries = entries or []
+    stall = None if pinger.failed is not None else (pinger.longest, pinger.pings)
+    judge_burst(rows, f"500 copies in {took:.1f} s", texts, entries or [], settled_after, settled,
+                stall, pinger.failed)
 
+
+def judge_burst(rows, title, texts, entries, settled_after, settled, stall, failed):
+    """The rows of a burst of TEXTS (in copy order) from the Clip-List ENTRIES [(slot, text)]."""
     # Slots past the last entry are free, empty or missing; an empty one among the entries is the
     # empty clipboard's entry, which only ClipEntry0 may be.
     slots = dict(entries)
@@ -266,7 +271,6 @@ def burst(platform, store, rows, pid, probe):
     duplicates = len(seen) - len(set(seen))
     recorded = sum(1 for text in seen if text in order)
 
-    title = f"500 copies in {took:.1f} s"
     add_row(rows, f"{title}: of the last 100, in the Clip-List", f"{len(found)}", "≥ 95", len(found) >= 95)
     if len(found) < 2:
         add_row(rows, f"{title}: those found in copy order, newest first", "– (too few found)", "yes", None)
@@ -279,13 +283,13 @@ def burst(platform, store, rows, pid, probe):
         figure += " (" + ", ".join(f"{text.decode(errors='replace')!r} {seen.count(text)} times" for text in twice[:3])
         figure += ", …)" if len(twice) > 3 else ")"
     add_row(rows, f"{title}: duplicates in the Clip-List", figure, "0", duplicates == 0)
-    if pinger.failed is not None:
-        add_row(rows, f"{title}: UI thread's longest stall", f"not measured ({pinger.failed})", "≤ 50 ms", False)
+    if stall is None:
+        add_row(rows, f"{title}: UI thread's longest stall", f"not measured ({failed})", "≤ 50 ms", False)
     else:
-        add_row(rows, f"{title}: UI thread's longest stall", f"{pinger.longest:.0f} ms ({pinger.pings} pings)",
-                "≤ 50 ms", pinger.longest <= 50)
-    note = (f"{recorded} of the 500 in the list ({SLOTS} slots); the list settled"
-            f" {settled_after * 1000:.0f} ms after the last copy returned")
+        add_row(rows, f"{title}: UI thread's longest stall", f"{stall[0]:.0f} ms ({stall[1]} pings)",
+                "≤ 50 ms", stall[0] <= 50)
+    note = (f"{recorded} of the 500 in the list ({SLOTS} slots), the last copy {'' if seen[:1] == texts[-1:] else 'not '}"
+            f"on top; the list settled {settled_after * 1000:.0f} ms after the last copy returned")
     if not settled:
         note += ", and was still changing 6 s after it"
     if empty_inside:
