@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from benchlib import PRODUCT  # noqa: E402
-from clipboard_measure import idle_cost, percentile  # noqa: E402
+from clipboard_measure import context_switches, cpu_ms, percentile  # noqa: E402
 
 SLOTS = 101                  # ClipEntry0 … ClipEntry100, the most a list can hold
 POLL_S = 0.002
@@ -108,15 +108,30 @@ def add_row(rows, measure, figure, goal, met):
         f.write(json.dumps({"measure": measure, "figure": figure, "goal": goal, "met": met}) + "\n")
 
 
+def run_ms(pid):
+    """The time all threads have run, in ms: to the nanosecond, where the clock ticks of
+    /proc/PID/stat charge a whole 10 ms tick to a thread that happened to run when it struck."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e6
+
+
 def idle(platform, store, rows, pid, seconds):
+    pid, seconds = int(pid), int(seconds)
     text = b"a short text on the clipboard"
     copy(platform, text)
     if store.wait_top(text, 10) is None:
         raise SystemExit("copy-race: the short text never reached the store")
-    cpu, switches = idle_cost(int(pid), int(seconds))
+    time.sleep(2)
+    before = run_ms(pid), cpu_ms(pid), context_switches(pid)
+    time.sleep(seconds)
+    after = run_ms(pid), cpu_ms(pid), context_switches(pid)
+    ran, ticked, switches = ((a - b) * 60 / seconds for a, b in zip(after, before))
     add_row(rows, f"idle, a short text on the clipboard ({seconds} s)",
-            f"{cpu:.0f} ms CPU, {switches:.0f} context switches a minute", "0 ms, ≤ 150",
-            round(cpu) == 0 and switches <= 150)
+            f"{ran:.1f} ms CPU a minute ({ticked:.0f} ms in clock ticks), {switches:.0f} context switches a minute",
+            "0 ms, ≤ 150", round(ran) == 0 and switches <= 150)
 
 
 def latency(platform, store, rows):
