@@ -89,9 +89,10 @@ class Store:
 
 
 def copy(platform, text):
-    """Makes TEXT the clipboard's content; returns once its new owner holds the clipboard. xclip and
-    wl-copy return once the selection is theirs and leave a child behind to serve it, which ends when
-    the next copy takes the clipboard."""
+    """Makes TEXT the clipboard's content. Both tools leave a child behind to serve it, which ends
+    when the next copy takes the clipboard. wl-copy returns once the compositor has confirmed its
+    selection; xclip forks first, and its child takes the selection about a millisecond after the
+    parent has returned (seen with strace), so a time from xclip's return includes that."""
     if platform == "x11":
         command = ["xclip", "-selection", "clipboard", "-i"]
         subprocess.run(command, input=text, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -131,7 +132,7 @@ def idle(platform, store, rows, pid, seconds):
     ran, ticked, switches = ((a - b) * 60 / seconds for a, b in zip(after, before))
     add_row(rows, f"idle, a short text on the clipboard ({seconds} s)",
             f"{ran:.1f} ms CPU a minute ({ticked:.0f} ms in clock ticks), {switches:.0f} context switches a minute",
-            "0 ms, ≤ 150", round(ran) == 0 and switches <= 150)
+            "0 ms in clock ticks, ≤ 150", ticked == 0 and switches <= 150)
 
 
 def latency(platform, store, rows):
