@@ -111,7 +111,8 @@ def add_row(rows, measure, figure, goal, met):
 
 def run_ms(pid):
     """The time all threads have run, in ms: to the nanosecond, where the clock ticks of
-    /proc/PID/stat charge a whole 10 ms tick to a thread that happened to run when it struck."""
+    /proc/PID/stat charge a whole 10 ms tick to a thread that happened to run when it struck, so
+    that a few ms a minute read as 0 or 10 by chance."""
     total = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         with open(f"/proc/{pid}/task/{task}/schedstat") as f:
@@ -132,7 +133,7 @@ def idle(platform, store, rows, pid, seconds):
     ran, ticked, switches = ((a - b) * 60 / seconds for a, b in zip(after, before))
     add_row(rows, f"idle, a short text on the clipboard ({seconds} s)",
             f"{ran:.1f} ms CPU a minute ({ticked:.0f} ms in clock ticks), {switches:.0f} context switches a minute",
-            "0 ms in clock ticks, ≤ 150", ticked == 0 and switches <= 150)
+            "0 ms (less than one 10 ms clock tick), ≤ 150", ran < 10 and switches <= 150)
 
 
 def latency(platform, store, rows):
