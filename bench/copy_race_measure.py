@@ -126,7 +126,9 @@ def idle(platform, store, rows, pid, seconds):
     copy(platform, text)
     if store.wait_top(text, 10) is None:
         raise SystemExit("copy-race: the short text never reached the store")
-    time.sleep(2)
+    # The store's journal is emptied once its writes have been quiet for 10 s: that belongs to the
+    # copy, not to the idle hours after it.
+    time.sleep(12)
     before = run_ms(pid), cpu_ms(pid), context_switches(pid)
     time.sleep(seconds)
     after = run_ms(pid), cpu_ms(pid), context_switches(pid)
