@@ -40,7 +40,9 @@ def wait_for_top(store, expected, timeout=30.0):
 
 
 def idle_cost(pid, seconds):
-    time.sleep(2)
+    # The store's journal is emptied once its writes have been quiet for 10 s: that belongs to the
+    # copy, not to the idle hours after it.
+    time.sleep(12)
     cpu, switches = cpu_ms(pid), context_switches(pid)
     time.sleep(seconds)
     per_minute = 60.0 / seconds

@@ -49,7 +49,8 @@ stop_program() {
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 idle_cost() {
-    sleep 5
+    # Past the emptying of the store's journal 10 s after the copy's save: it belongs to the copy.
+    sleep 12
     local t0 s0
     t0=$(ticks)
     s0=$(switches)
