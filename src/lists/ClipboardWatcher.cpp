@@ -104,8 +104,12 @@ void ClipboardWatcher::checkNews(bool quiet)
         return;
     checking_ = true;
     // A check that shows a message box lets the event loop run, and a handler there may stop the
-    // watcher: what is left waits for its start.
-    while (active_) {
+    // watcher: what is left waits for its start. An owner that changes hundreds of times a second
+    // hands over as many texts: after a slice of checks the window's own events come first, and the
+    // rest follow at the next pass of the event loop (at the end, all at once).
+    QElapsedTimer slice;
+    slice.start();
+    while (active_ && (quiet || slice.elapsed() < kSliceMs)) {
         std::optional<ClipboardReading> reading = clipboard_.takeNews();
         if (!reading)
             break;

@@ -26,6 +26,8 @@ public:
     static constexpr int kRetryMs = 1000;
     // A burst of copies is saved at most once in this time: the first at once, the rest together.
     static constexpr int kSaveSpacingMs = 50;
+    // The longest run of checks before the event loop has its turn.
+    static constexpr int kSliceMs = 10;
 
     // What a check that took a text in shows on the Clip tab.
     class View {

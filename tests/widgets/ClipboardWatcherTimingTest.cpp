@@ -120,8 +120,10 @@ TEST_F(HandedOverChangesTest, ABurstKeepsTheNewestUpToTheMaximumAndIsSavedInFewT
     settle();
     EXPECT_EQ(rowsOf(clip), copied.mid(0, 5));
     EXPECT_EQ(storedRows(), copied.mid(0, 5));
-    // The first check saves at once, the rest of the burst together once the spacing has passed.
-    EXPECT_EQ(hive.commits - commitsBefore, 2);
+    // The first check saves at once, the rest of the burst together once the spacing has passed (a
+    // slow machine may need a pass more for the checks, and so a save more).
+    EXPECT_GE(hive.commits - commitsBefore, 2);
+    EXPECT_LE(hive.commits - commitsBefore, 3);
 }
 
 TEST_F(HandedOverChangesTest, TheEndChecksWhatCameAndSavesWithoutTheLongTextMessage)
