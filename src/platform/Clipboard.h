@@ -73,7 +73,6 @@ protected:
         news_.push_back(reading);
         notifyChanged();
     }
-    void dropNews() { news_.clear(); }
 
 private:
     std::function<void()> changed_;
