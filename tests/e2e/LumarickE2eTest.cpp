@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 // Upper bounds only: the machine may be busy building while the tests run.
 constexpr auto kAppear = 30s;
 constexpr auto kEnd = 20s;
+// The toolkit's double-click time with no desktop settings (400 ms), and a margin.
+constexpr auto kDoubleClickTime = 600ms;
 
 const std::string kMainTitle = "Lumarick";
 const std::string kStartHelpTitle = "General Starting Information on Lumarick";
@@ -117,8 +119,14 @@ protected:
     }
 
     // A button press (and release) in the middle of the tray icon, as a user's mouse does it.
+    // A second press of the same button at the same place within the double-click time is a
+    // double click, on which the icon does nothing (by design), so a quick test waits that time out.
     void pressIcon(const WindowInfo& icon, int button)
     {
+        if (button == lastIconButton_)
+            std::this_thread::sleep_until(lastIconPress_ + kDoubleClickTime);
+        lastIconButton_ = button;
+        lastIconPress_ = std::chrono::steady_clock::now();
         const auto result =
             session_.xdotool({"mousemove", "--window", std::to_string(icon.id),
                               std::to_string(icon.width / 2), std::to_string(icon.height / 2), "mousedown",
@@ -326,6 +334,8 @@ protected:
 
     X11Session session_;
     std::vector<std::unique_ptr<ChildProcess>> programs_;
+    int lastIconButton_ = 0;
+    std::chrono::steady_clock::time_point lastIconPress_;
 };
 
 // Places in the main window (pixels inside its client area, 361 x 425 at 96 DPI), measured on the
