@@ -170,6 +170,40 @@ TEST_F(WaylandReaderTest, ASilentSourceFailsAtTheDeadlineAndTheNextCopyStillCome
     sh("kill $(cat silent.pid) 2>/dev/null; rm -f silent.pid");
 }
 
+TEST_F(WaylandReaderTest, ASourceThatClosesItsPipeEarlyGivesWhatArrived)
+{
+    // A pipe carries no length: its end is the end of the text, as an X11 owner's early last chunk
+    // is. Nothing at all is an empty text, as a property of no bytes is on X11, not a failure.
+    const char* helper = std::getenv("LUMARICK_WLOFFER");
+    ASSERT_NE(helper, nullptr);
+    const struct {
+        int bytes;
+        QString expected;
+    } cases[] = {
+        {0, QString()},
+        {10, QStringLiteral("first half")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_EQ(sh("wl-copy 'before the short one'"), 0);
+        ASSERT_TRUE(until(QStringLiteral("before the short one")));
+        ASSERT_EQ(sh(std::string("'") + helper + "' short " + std::to_string(c.bytes) +
+                     " 'first half|second half' >/dev/null 2>&1 & echo $! >short.pid"),
+                  0);
+        const auto reading = next(5s);
+        ASSERT_TRUE(reading);
+        EXPECT_FALSE(reading->failed);
+        EXPECT_EQ(reading->text, c.expected);
+        // Neither a retry nor a hang: the next copy is the next reading.
+        ASSERT_EQ(sh("wl-copy 'after the short one'"), 0);
+        const auto after = next(5s);
+        sh("kill $(cat short.pid) 2>/dev/null; rm -f short.pid");
+        ASSERT_TRUE(after);
+        EXPECT_FALSE(after->failed);
+        EXPECT_EQ(after->text, QStringLiteral("after the short one"));
+    }
+}
+
 TEST_F(WaylandReaderTest, AnEndlessTextIsLeftOnceItsBeginningIsThere)
 {
     const char* helper = std::getenv("LUMARICK_WLOFFER");

@@ -2,7 +2,7 @@
 # The Wayland tier: the built program on sway (headless backend, software rendering, XWayland on)
 # with a private D-Bus session bus and swaybar as the tray host. wl-copy and a data-control helper
 # copy, the store is read with sqlite3, wl-paste reads what the program serves, dbus-send looks at the
-# tray, xdotool clicks the program's windows on XWayland.
+# tray, xdotool clicks and types into the program's windows and menu on XWayland.
 #   run.sh PROGRAM WLOFFER READER_TESTS
 # READER_TESTS (the reader on its own against the compositor) runs first, then the program's cases.
 # sway refuses to run as root: as root, the tier runs as the unprivileged user lumarick-e2e
@@ -172,6 +172,41 @@ if ((missed == 0)); then
     pass "two copies 20 ms apart both recorded, in order, 5 of 5"
 else
     fail "two copies 20 ms apart: $missed of 5 trials lost one or changed their order"
+fi
+
+# 3b. "Clear &ClipBoard" from the tray menu (swaybar's right click: the item's ContextMenu, on which
+# the program pops up its menu on XWayland) empties the Wayland clipboard: wl-paste finds no
+# selection at all, and slot 0 is stored empty.
+tray_menu_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$lumarick" 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+tray_menu_gone() { ! tray_menu_shown; }
+no_selection() {
+    local out err status
+    out=$(timeout 3 wl-paste --no-newline 2>"$root/logs/wl-paste.err")
+    status=$?
+    err=$(cat "$root/logs/wl-paste.err")
+    [[ -z "$out" && $status == 1 && "$err" == "No selection" ]]
+}
+copy "to be cleared"
+wait_for 10 entry_is 0 "to be cleared" || fail "'to be cleared' not recorded"
+bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.ContextMenu int32:600 int32:400 >/dev/null
+if wait_for 10 tray_menu_shown; then
+    # The menu takes the keyboard only after it is mapped.
+    sleep 0.3
+    xdotool key c
+    wait_for 5 tray_menu_gone || fail "the tray menu stayed open after c"
+    if wait_for 5 no_selection && wait_for 5 entry_is 0 ""; then
+        pass "Clear ClipBoard from the tray menu: wl-paste finds no selection, slot 0 stored empty"
+    else
+        fail "after Clear ClipBoard: wl-paste printed '$(timeout 3 wl-paste --no-newline 2>&1)', slot 0 holds '$(clip_entry 0)'"
+    fi
+else
+    fail "the tray item's ContextMenu showed no menu"
 fi
 
 # 4. A source that never writes: the next copy still arrives within half a second.

@@ -6,6 +6,7 @@
 //   wloffer late MS TEXT        offers TEXT, but writes nothing to the requests of its first MS
 //                               milliseconds until those have passed
 //   wloffer open TEXT           writes TEXT but never closes the pipe
+//   wloffer short N TEXT        writes only the first N bytes of TEXT, then closes the pipe
 //   wloffer file PATH           offers the bytes of PATH as text, whatever they are (invalid UTF-8,
 //                               NULs, megabytes)
 //   wloffer image PATH          offers the bytes of PATH as image/png and no text at all
@@ -57,6 +58,7 @@ struct State {
     Clock::time_point ownedAt;
     std::chrono::milliseconds lateFor{0};
     int types = 0;
+    std::size_t shortBy = std::string::npos; // bytes written of the text; npos: all of them
     std::vector<int> heldOpen;
     std::vector<Answer> answers;
     bool cancelled = false;
@@ -96,7 +98,8 @@ const zwlr_data_control_source_v1_listener kSource = {
             return;
         }
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
-        state->answers.push_back(Answer{fd, std::strcmp(type, "x-kde-passwordManagerHint") == 0 ? "secret" : state->text,
+        const std::string text = state->text.substr(0, state->shortBy);
+        state->answers.push_back(Answer{fd, std::strcmp(type, "x-kde-passwordManagerHint") == 0 ? "secret" : text,
                                         0, state->mode == "late" ? state->ownedAt + state->lateFor : Clock::now(),
                                         state->mode != "open"});
     },
@@ -181,8 +184,8 @@ Clock::time_point serve(State& state, const std::vector<pollfd>& polled)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: wloffer silent | secret TEXT | endless | late MS TEXT | open TEXT | file PATH |\n"
-                         "               image PATH | types N TEXT | flood MS RATE TEXT\n");
+    std::fprintf(stderr, "usage: wloffer silent | secret TEXT | endless | late MS TEXT | open TEXT | short N TEXT |\n"
+                         "               file PATH | image PATH | types N TEXT | flood MS RATE TEXT\n");
     return 2;
 }
 
@@ -205,7 +208,7 @@ int main(int argc, char** argv)
     const bool valid = ((mode == "silent" || mode == "endless") && argc == 2) || (mode == "secret" && argc == 3) ||
                        (mode == "late" && argc == 4) || (mode == "open" && argc == 3) ||
                        (mode == "file" && argc == 3) || (mode == "image" && argc == 3) ||
-                       (mode == "types" && argc == 4) || (mode == "flood" && argc == 5);
+                       (mode == "types" && argc == 4) || (mode == "short" && argc == 4) || (mode == "flood" && argc == 5);
     if (!valid)
         return usage();
     if ((mode == "file" || mode == "image") && !readFile(argv[2], state.text)) {
@@ -218,6 +221,8 @@ int main(int argc, char** argv)
         state.text = argv[argc - 1];
     state.lateFor = std::chrono::milliseconds(mode == "late" ? std::atoi(argv[2]) : 0);
     state.types = mode == "types" ? std::atoi(argv[2]) : 0;
+    if (mode == "short")
+        state.shortBy = static_cast<std::size_t>(std::max(0, std::atoi(argv[2])));
     const auto floodFor = std::chrono::milliseconds(mode == "flood" ? std::atoi(argv[2]) : 0);
     const int rate = mode == "flood" ? std::max(1, std::atoi(argv[3])) : 1;
     const std::string floodText = mode == "flood" ? argv[4] : "";
