@@ -194,12 +194,23 @@ class Soak:
             if item is None:
                 time.sleep(0.05)
         self.bus(f"--dest={item}", "/StatusNotifierItem", "org.kde.StatusNotifierItem.Activate", "int32:0", "int32:0")
-        left = max(1, int(end - time.monotonic()))
-        found = subprocess.run(["timeout", str(left), "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                str(self.proc.pid), "--name", "^Lumarick$"], capture_output=True, text=True)
-        windows = found.stdout.split()
+        windows = self.find_windows("^Lumarick$", end - time.monotonic())
         self.window = windows[0] if windows else None
         return self.window is not None
+
+    def find_windows(self, title, seconds):
+        """The program's visible windows with this title (a regular expression), waited for."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end and self.proc.poll() is None:
+            # xdotool dies of BadWindow when a window goes away during its search, as the owners'
+            # windows do all the time here: search again rather than take that for no window.
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid),
+                                    "--name", title], capture_output=True, text=True, timeout=10)
+            windows = found.stdout.split()
+            if windows:
+                return windows
+            time.sleep(0.1)
+        return []
 
     def sample_memory(self):
         while self.proc is not None and self.proc.poll() is None and not self.killed.is_set():
@@ -232,10 +243,7 @@ class Soak:
     def wait_for_end(self, name):
         """Answers the SIGTERM message and waits for the program to end; notes an unclean end."""
         if name == "SIGTERM":
-            found = subprocess.run(["timeout", "15", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                    str(self.proc.pid), "--name", f"^{TERMINATED}$"],
-                                   capture_output=True, text=True)
-            windows = found.stdout.split()
+            windows = self.find_windows(f"^{TERMINATED}$", 15)
             if not windows and self.proc.poll() is None:
                 self.unclean.append((self.round, "no message after SIGTERM"))
             # Return answers the message once it has the keyboard; the window manager may not have
