@@ -13,16 +13,13 @@
 # SWAY_SESSION_DIR holds the folders and logs/ (dbus.log, sway.log).
 
 SWAY_SESSION_PIDS=()
-SWAY_SESSION_USER=lumarick-e2e
 
 sway_unprivileged() {
     ((EUID == 0)) || return 0
-    if ! id -u "$SWAY_SESSION_USER" >/dev/null 2>&1; then
-        useradd --system --user-group --create-home --home-dir "/var/lib/$SWAY_SESSION_USER" \
-            --shell /usr/sbin/nologin "$SWAY_SESSION_USER" ||
-            { echo "sway-session: cannot create the user $SWAY_SESSION_USER" >&2; exit 1; }
-    fi
-    local stage file staged=() status
+    local user stage file staged=() status
+    # Only root gets here, from the script in its own folder: the copies below do without it.
+    source "$(dirname "${BASH_SOURCE[0]}")/unprivileged-user.sh"
+    user=$(unprivileged_user) || { echo "sway-session: no unprivileged user" >&2; exit 1; }
     stage=$(mktemp -d /tmp/lumarick-wayland.XXXXXX)
     chmod 755 "$stage"
     install -m 755 "$(realpath "$0")" "$stage/main.sh"
@@ -39,7 +36,7 @@ sway_unprivileged() {
     done
     # A failed run must not end a caller under set -e before the copies are removed.
     status=0
-    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$SWAY_SESSION_USER" -- "$stage/main.sh" "${staged[@]}" ||
+    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$user" -- "$stage/main.sh" "${staged[@]}" ||
         status=$?
     rm -rf "$stage"
     exit $status

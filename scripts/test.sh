@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test tier:
-#   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked)
+#   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked);
+#                      as root, the unit tests that skip for root run again as an unprivileged user
 #   hardening          in build/ and build-release/ (full RELRO and a stack protector, by readelf)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
 #   windows            in build-windows/ (the store for Windows, under Wine; scripts/test-windows.sh)
@@ -37,10 +38,12 @@ skip() {
     failed=1
 }
 
+asan_options=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+ubsan_options=print_stacktrace=1:halt_on_error=1
 sanitized() {
-    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1} \
+    ASAN_OPTIONS=${ASAN_OPTIONS:-$asan_options} \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
-    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-$ubsan_options} \
         "$@"
 }
 
@@ -48,6 +51,50 @@ tier() {
     local dir=$1 label=$2
     shift 2
     ctest --test-dir "$dir" -L "^${label}\$" --output-on-failure --no-tests=error "$@"
+}
+
+# unit_as_user DIR: permission bits do not stop root, so the unit tests about them skip as root. The
+# tests that DIR's unit tier skipped for that reason (its JUnit results say which) run again as the
+# unprivileged user, from a copy of the test program in a folder of that user's (the build folder may
+# lie where the user cannot reach), with a home and a temporary folder of their own. Fails when one
+# fails or skips again, or when none is found.
+unit_as_user() {
+    local dir=$1 user stage names=() status=0 ran
+    [[ -s "$dir/unit-results.xml" ]] || { echo "no results of the unit tier in $dir"; return 1; }
+    mapfile -t names < <(python3 - "$dir/unit-results.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+for case in ElementTree.parse(sys.argv[1]).iter("testcase"):
+    if case.find("skipped") is not None and "running as root" in (case.findtext("system-out") or ""):
+        print(case.get("name").removeprefix("unit."))
+EOF
+    )
+    ((${#names[@]})) || { echo "no unit test was skipped for running as root: the results are not read right"; return 1; }
+    source scripts/unprivileged-user.sh
+    user=$(unprivileged_user) || return 1
+    stage=$(mktemp -d /tmp/lumarick-unit-user.XXXXXX)
+    install -m 755 "$dir/tests/unit_tests" "$stage/unit_tests"
+    install -m 644 tests/lsan.supp "$stage/lsan.supp"
+    mkdir "$stage/home" "$stage/tmp"
+    chown -R "$user:" "$stage"
+    echo "${#names[@]} tests as $user: ${names[*]}"
+    timeout --kill-after=10 300 runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$stage/home" \
+        TMPDIR="$stage/tmp" USER="$user" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-$asan_options}" \
+        LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$stage/lsan.supp:print_suppressions=0}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-$ubsan_options}" \
+        "$stage/unit_tests" --gtest_filter="$(IFS=:; echo "${names[*]}")" >"$stage/log" 2>&1 || status=$?
+    cat "$stage/log"
+    ran=$(grep -c '^\[       OK \]' "$stage/log")
+    if grep -q '^\[  SKIPPED \]' "$stage/log"; then
+        echo "skipped again as $user"
+        status=1
+    elif ((status == 0 && ran != ${#names[@]})); then
+        echo "$ran of ${#names[@]} tests passed as $user"
+        status=1
+    fi
+    rm -rf "$stage"
+    return $status
 }
 
 if step "bootstrap" scripts/bootstrap.sh; then
@@ -71,10 +118,15 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "hardening check (build-release/)" "the release build failed"
     fi
     if step "sanitizer build (build-asan/)" scripts/build.sh --asan; then
-        step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300
+        # Results of an earlier run must not stand in for those of a run that ended early.
+        rm -f build-asan/unit-results.xml
+        step "unit tier (build-asan/)" sanitized tier build-asan unit -j "$JOBS" --timeout 300 \
+            --output-junit unit-results.xml
+        ((EUID == 0)) && step "unit tier as a user (build-asan/)" unit_as_user build-asan
         step "widgets tier (build-asan/)" sanitized tier build-asan widgets -j "$JOBS" --timeout 300
     else
         skip "unit tier (build-asan/)" "the sanitizer build failed"
+        ((EUID == 0)) && skip "unit tier as a user (build-asan/)" "the sanitizer build failed"
         skip "widgets tier (build-asan/)" "the sanitizer build failed"
     fi
     # The store built for Windows and run under Wine; builds, prefix and tests in one bound.

@@ -677,22 +677,36 @@ TEST(StorePaths, WithoutAUsableHomeTheStoreFollowsThePasswordDatabaseOrIsNone)
     }
 }
 
-TEST(StorePaths, AConfigFolderThatIsAFileOrMissingGivesAStoreThatIsNeverWritten)
+TEST(StorePaths, AConfigFolderOrHomeThatIsAFileOrMissingGivesAStoreThatIsNeverWritten)
 {
     TempDir dir;
     ASSERT_TRUE(dir.valid());
     const std::string file = dir.file("not-a-folder");
     WriteWholeFile(file, "user data");
-    {
-        ScopedEnv config("XDG_CONFIG_HOME", file.c_str());
+    struct Case {
+        const char* name;
+        const char* home;
+        const char* config;
+        std::string storeFile;
+    } cases[] = {
+        {"XDG_CONFIG_HOME", "/home/tester", file.c_str(), file + "/Quorvel/Lumarick.sqlite3"},
+        // An absolute HOME is taken as it is, whatever stands there: the password database is asked
+        // only when there is none.
+        {"HOME", file.c_str(), nullptr, file + "/.config/Quorvel/Lumarick.sqlite3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        EXPECT_EQ(store::DefaultStoreFile(), c.storeFile);
         SqliteHive hive(store::DefaultStoreFile());
         SettingsStore store(hive, nullptr, "/usr/bin/lumarick");
         EXPECT_FALSE(hive.usable());
         EXPECT_TRUE(store.WriteSetting("Intern", "Warning", "1")) << "kept until a store can be opened";
         EXPECT_FALSE(store.retryPendingWrites());
         EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "1");
+        EXPECT_EQ(ReadWholeFile(file), "user data");
     }
-    EXPECT_EQ(ReadWholeFile(file), "user data");
 
     // No store file at all (no home folder): the same, on the defaults.
     SqliteHive none("");

@@ -496,6 +496,7 @@ TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
         {"the store file", "Lumarick.sqlite3", elsewhere},
         {"the store folder", "", dir.file("elsewhere")},
         {"the write-ahead log", "Lumarick.sqlite3-wal", elsewhere + "-wal"},
+        {"the shared-memory index", "Lumarick.sqlite3-shm", elsewhere + "-shm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,6 +514,7 @@ TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
         EXPECT_FALSE(hive.createKey("Software\\New"));
         EXPECT_TRUE(ReadWholeFile(elsewhere) == before);
         EXPECT_FALSE(std::filesystem::exists(elsewhere + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(elsewhere + "-shm"));
     }
 
     // Symlinks above the store's folder are the user's own arrangement (a configuration folder kept
@@ -544,6 +546,7 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         // ... or planted an empty, world-writable store that they would read back.
         {"the file", storeFile(), false},
         {"the write-ahead log", storeFile() + "-wal", true},
+        {"the shared-memory index", storeFile() + "-shm", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,6 +69,8 @@ public:
     }
 
     bool usable() const { return dir_.isValid() && sqlite_->usable(); }
+    // Where the store file lies, for another program's connection to it.
+    std::string storeFile() const { return dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString(); }
 
     // From now on the store refuses to write the values of this section, as a full disk would.
     void refuse(const QString& section)
