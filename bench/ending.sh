@@ -78,16 +78,17 @@ timed_end() {
     local guard asker found t0 t1
     sleep 5 &
     guard=$!
-    t0=$(date +%s%N)
+    # Microseconds of the wall clock, read without starting a process: date(1) takes ~10 ms here.
+    t0=${EPOCHREALTIME/[.,]/}
     "$@" &
     asker=$!
     wait -n -p found "$pid" "$guard"
-    t1=$(date +%s%N)
+    t1=${EPOCHREALTIME/[.,]/}
     wait "$asker"
     [[ "$found" == "$pid" ]] || return 1
     kill "$guard" 2>/dev/null
     wait "$guard" 2>/dev/null
-    elapsed=$(((t1 - t0) / 1000000))
+    elapsed=$(((t1 - t0) / 1000))
 }
 
 # one_run SEED [MODE]: prints the milliseconds from the request to end to the end of the process.
@@ -137,7 +138,9 @@ one_run() {
             --name '^Lumarick terminated by Task Manager$' | head -1)
         [[ -n "$message" ]] || { echo "ending: no message after SIGTERM" >&2; return 1; }
         for try in 1 2 3; do
-            xdotool windowactivate --sync "$message"
+            # xdotool warns of properties the message window lacks; whether Return reached it is
+            # told by the ending itself.
+            xdotool windowactivate --sync "$message" 2>/dev/null
             sleep 0.3
             timed_end xdotool key Return && break
             echo "ending: Return did not end the program, again" >&2
