@@ -138,9 +138,10 @@ one_run() {
             --name '^Lumarick terminated by Task Manager$' | head -1)
         [[ -n "$message" ]] || { echo "ending: no message after SIGTERM" >&2; return 1; }
         for try in 1 2 3; do
-            # xdotool warns of properties the message window lacks; whether Return reached it is
-            # told by the ending itself.
-            xdotool windowactivate --sync "$message" 2>/dev/null
+            # Not --sync: the window manager may leave _NET_ACTIVE_WINDOW unset for the message, and
+            # xdotool then waits for seconds. It also warns of properties the window lacks. Whether
+            # Return reached the message is told by the ending itself.
+            xdotool windowactivate "$message" 2>/dev/null
             sleep 0.3
             timed_end xdotool key Return && break
             echo "ending: Return did not end the program, again" >&2
