@@ -147,7 +147,7 @@ one_run() {
             echo "ending: Return did not end the program, again" >&2
         done
         ;;
-    *) timed_end kill -INT "$pid" ;;
+    *) timed_end kill -INT "$pid" || echo "ending: still running 5 s after SIGINT" >&2 ;;
     esac
     [[ -n "$elapsed" ]] || return 1
     pid=""
