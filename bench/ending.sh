@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Ending benchmark: the wall time from the request to end (SIGINT, as a terminal or a session manager
-# sends it) until the process has ended, with full lists (101 Clip- and Pad-List entries of 16362
-# characters, 101 tasks), once with the start-help window open and once without it. Every run starts
-# the built program on a fresh copy of the store; the script prints the median of RUNS runs of each.
+# Ending benchmark: the wall time from the request to end until the process has ended, with full lists
+# (101 Clip- and Pad-List entries of 16362 characters, 101 tasks), once with the start-help window open
+# and once without it. The requests: SIGINT (as a terminal or a session manager sends it), "E&xit
+# Lumarick" in the tray menu (timed from the key "x"), and SIGTERM answered with "OK" on its message
+# (timed from the key Return). Every run starts the built program on a fresh copy of the store; the
+# script prints the median of RUNS runs of each.
 #   bench/ending.sh [RUNS] [x11|wayland]   (defaults 10, x11)
 # x11: a private Xvfb with openbox and trayer (scripts/x11-session.sh); the program is ended once its
-# tray icon is embedded and it has settled for 1.5 s; a third case first closes the start-help window
-# and shows the main window. wayland: sway headless (scripts/sway-session.sh),
-# run as the test user when started as root; the program is ended 3 s after its start.
+# tray icon is embedded and it has settled for 1.5 s; one more SIGINT case first closes the start-help
+# window and shows the main window. wayland: sway headless (scripts/sway-session.sh), run as the test
+# user when started as root; the program is ended 3 s after its start; the message is answered on
+# XWayland; no tray-menu case (the menu of the StatusNotifierItem is not driven here).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${ENDING_RUNS:-${1:-10}}
@@ -68,11 +71,33 @@ quiet=$work/quiet.sqlite3
 cp "$full" "$quiet"
 sqlite3 "$quiet" "INSERT INTO vals VALUES('Software\\Quorvel\\Lumarick\\Intern', 'StartHelp', 1, CAST('No' AS BLOB))"
 
-# one_run SEED [shown]: prints the milliseconds from SIGINT to the end of the process; with "shown"
-# (X11 only) the start-help window is closed with Escape and the main window shown from the tray icon
-# first, so that every page has been built.
+# timed_end COMMAND...: runs the command that asks the program to end (in the background, so that the
+# wait below has begun before the program can be gone) and sets elapsed to the milliseconds from its
+# start to the end of the process. Fails when the process is still running 5 s later: a key went astray.
+timed_end() {
+    local guard asker found t0 t1
+    sleep 5 &
+    guard=$!
+    # Microseconds of the wall clock, read without starting a process: date(1) takes ~10 ms here.
+    t0=${EPOCHREALTIME/[.,]/}
+    "$@" &
+    asker=$!
+    wait -n -p found "$pid" "$guard"
+    t1=${EPOCHREALTIME/[.,]/}
+    wait "$asker"
+    [[ "$found" == "$pid" ]] || return 1
+    kill "$guard" 2>/dev/null
+    wait "$guard" 2>/dev/null
+    elapsed=$(((t1 - t0) / 1000))
+}
+
+# one_run SEED [MODE]: prints the milliseconds from the request to end to the end of the process.
+# MODE (X11 only but for term): shown closes the start-help window with Escape and shows the main window
+# from the tray icon first, so that every page has been built, then sends SIGINT; menu picks "E&xit
+# Lumarick" from the tray menu; term sends SIGTERM and answers its message with Return. Without MODE,
+# SIGINT.
 one_run() {
-    local seed=$1 mode=${2:-} dir=$work/run t0 t1 icon help
+    local seed=$1 mode=${2:-} dir=$work/run icon help message try elapsed=""
     rm -rf "$dir"
     mkdir -p "$dir/home" "$dir/xdg" "$dir/runtime"
     mkdir -p -m 700 "$dir/config/Quorvel"
@@ -97,12 +122,36 @@ one_run() {
         fi
         sleep 1.5
     fi
-    t0=$(date +%s%N)
-    kill -INT "$pid"
-    wait "$pid"
-    t1=$(date +%s%N)
+    case "$mode" in
+    menu)
+        # Two right presses within the double-click time open no menu; a retry comes seconds later.
+        for try in 1 2 3; do
+            xdotool mousemove --window "$icon" 11 11 mousedown 3 mouseup 3
+            sleep 0.4 # the menu takes the keyboard once it is mapped
+            timed_end xdotool key x && break
+            echo "ending: \"x\" did not end the program, again" >&2
+        done
+        ;;
+    term)
+        kill -TERM "$pid"
+        message=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" \
+            --name '^Lumarick terminated by Task Manager$' | head -1)
+        [[ -n "$message" ]] || { echo "ending: no message after SIGTERM" >&2; return 1; }
+        for try in 1 2 3; do
+            # Not --sync: the window manager may leave _NET_ACTIVE_WINDOW unset for the message, and
+            # xdotool then waits for seconds. It also warns of properties the window lacks. Whether
+            # Return reached the message is told by the ending itself.
+            xdotool windowactivate "$message" 2>/dev/null
+            sleep 0.3
+            timed_end xdotool key Return && break
+            echo "ending: Return did not end the program, again" >&2
+        done
+        ;;
+    *) timed_end kill -INT "$pid" || echo "ending: still running 5 s after SIGINT" >&2 ;;
+    esac
+    [[ -n "$elapsed" ]] || return 1
     pid=""
-    echo $(((t1 - t0) / 1000000))
+    echo "$elapsed"
 }
 
 median() {
@@ -115,11 +164,17 @@ measure() {
     for ((i = 0; i < runs; i++)); do
         one_run "${@:2}" >>"$out" || exit 1
     done
-    printf '%-28s median %5s ms   min %5s   max %5s   (%s runs)\n' "$name" "$(median <"$out")" \
+    printf '%-48s median %5s ms   min %5s   max %5s   (%s runs)\n' "$name" "$(median <"$out")" \
         "$(sort -n "$out" | head -1)" "$(sort -n "$out" | tail -1)" "$(wc -l <"$out")"
 }
 
-echo "Ending on $where, $(nproc) cores, full lists, SIGINT to the end of the process:"
-measure "start-help window open" "$full"
-measure "no start-help window" "$quiet"
-[[ "$where" == x11 ]] && measure "start help closed, main shown" "$full" shown
+echo "Ending on $where, $(nproc) cores, full lists, from the request to the end of the process:"
+measure "SIGINT, start-help window open" "$full"
+measure "SIGINT, no start-help window" "$quiet"
+if [[ "$where" == x11 ]]; then
+    measure "SIGINT, start help closed, main shown" "$full" shown
+    measure "E&xit in the tray menu, start-help window open" "$full" menu
+    measure "E&xit in the tray menu, no start-help window" "$quiet" menu
+fi
+measure "SIGTERM and OK, start-help window open" "$full" term
+measure "SIGTERM and OK, no start-help window" "$quiet" term
