@@ -25,7 +25,7 @@ build() {
 }
 
 # One compile at a time, whatever JOBS says: the targets are few and each is a single command.
-build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/shell/Twips.cpp
+build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/core/Twips.cpp
 build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp
 build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
 build time_box tests/fuzz/TimeBoxFuzz.cpp src/timer/TimeBox.cpp

@@ -1,7 +1,7 @@
 #include "calc/CalcEngine.h"
 
 #include "calc/NumberText.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 
 #include <cmath>

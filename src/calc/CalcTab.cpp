@@ -1,10 +1,10 @@
 #include "calc/CalcTab.h"
 
 #include "platform/Clipboard.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 #include "shell/Shell.h"
-#include "shell/TitleArea.h"
-#include "shell/UserFocus.h"
+#include "widgets/TitleArea.h"
+#include "widgets/UserFocus.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/IntervalTimer.h"
-#include "shell/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
 #include <QPoint>
 #include <QPointer>

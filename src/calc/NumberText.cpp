@@ -1,6 +1,6 @@
 #include "calc/NumberText.h"
 
-#include "shell/Twips.h"
+#include "core/Twips.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "dialogs/AboutWindow.h"
 
-#include "shell/Artwork.h"
-#include "shell/Placement.h"
+#include "widgets/Artwork.h"
+#include "widgets/Placement.h"
 #include "shell/Shell.h"
 
 #include <QFrame>

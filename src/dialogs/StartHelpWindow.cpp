@@ -1,10 +1,10 @@
 #include "dialogs/StartHelpWindow.h"
 
-#include "dialogs/WrappingCheckBox.h"
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "widgets/WrappingCheckBox.h"
+#include "widgets/Placement.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
-#include "shell/TitleArea.h"
+#include "widgets/TitleArea.h"
 #include "store/SettingKeys.h"
 
 #include <QCloseEvent>

@@ -3,5 +3,4 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/AboutWindow.cpp
   ${LUMARICK_DIR}/SettingsDialog.cpp
   ${LUMARICK_DIR}/StartHelpWindow.cpp
-  ${LUMARICK_DIR}/WrappingCheckBox.cpp
 )

@@ -1,17 +1,17 @@
 #include "lists/ClipTab.h"
 
 #include "lists/EntryListView.h"
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
-#include "lists/TabControls.h"
+#include "widgets/TabControls.h"
 #include "platform/Clipboard.h"
-#include "shell/Prompt.h"
-#include "shell/Settings.h"
+#include "core/Prompt.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
-#include "shell/UserFocus.h"
+#include "widgets/UserFocus.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #include "lists/EntryListView.h"
 
-#include "shell/UserFocus.h"
+#include "widgets/UserFocus.h"
 
 #include <QDrag>
 #include <QDropEvent>

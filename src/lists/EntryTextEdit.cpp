@@ -1,8 +1,8 @@
 #include "lists/EntryTextEdit.h"
 
 #include "lists/EntryListView.h"
-#include "lists/EntryText.h"
-#include "shell/UserFocus.h"
+#include "core/EntryText.h"
+#include "widgets/UserFocus.h"
 
 #include <QChildEvent>
 #include <QDropEvent>

@@ -1,10 +1,10 @@
 #include "lists/ListStorage.h"
 
 #include "lists/EntryList.h"
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 #include "lists/TodoList.h"
-#include "shell/Prompt.h"
-#include "shell/Settings.h"
+#include "core/Prompt.h"
+#include "core/Settings.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 

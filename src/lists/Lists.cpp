@@ -3,7 +3,7 @@
 #include "lists/ClipTab.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
 #include "store/SettingKeys.h"
 

@@ -1,14 +1,14 @@
 #include "lists/TodoTab.h"
 
 #include "lists/EntryListView.h"
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
-#include "lists/TabControls.h"
-#include "shell/Prompt.h"
+#include "widgets/TabControls.h"
+#include "core/Prompt.h"
 #include "shell/Shell.h"
-#include "shell/UserFocus.h"
+#include "widgets/UserFocus.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>

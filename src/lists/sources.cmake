@@ -2,7 +2,6 @@
 list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/ClipboardWatcher.cpp
   ${LUMARICK_DIR}/EntryList.cpp
-  ${LUMARICK_DIR}/EntryText.cpp
   ${LUMARICK_DIR}/ListStorage.cpp
   ${LUMARICK_DIR}/TodoList.cpp
 )
@@ -13,7 +12,5 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/LengthLine.cpp
   ${LUMARICK_DIR}/Lists.cpp
   ${LUMARICK_DIR}/PadTab.cpp
-  ${LUMARICK_DIR}/PictureButton.cpp
-  ${LUMARICK_DIR}/TabControls.cpp
   ${LUMARICK_DIR}/TodoTab.cpp
 )

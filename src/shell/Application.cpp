@@ -10,8 +10,8 @@
 #include "platform/WaylandClipboard.h"
 #endif
 #include "shell/ClipboardNotice.h"
-#include "shell/MessageBoxPrompt.h"
-#include "shell/Settings.h"
+#include "widgets/MessageBoxPrompt.h"
+#include "core/Settings.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #ifdef Q_OS_WIN

@@ -1,7 +1,7 @@
 #include "shell/ClipboardNotice.h"
 
-#include "shell/Prompt.h"
-#include "shell/Settings.h"
+#include "core/Prompt.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 
 namespace lumarick {

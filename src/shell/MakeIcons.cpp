@@ -2,7 +2,7 @@
 // as the tray icon.
 //   lumarick_icons FOLDER NAME SIZE...
 // writes FOLDER/scalable/NAME.svg and FOLDER/SIZExSIZE/NAME.png for each size.
-#include "shell/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QDir>
 #include <QImage>

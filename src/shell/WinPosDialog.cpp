@@ -1,10 +1,10 @@
 #include "shell/WinPosDialog.h"
 
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "widgets/Placement.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
-#include "shell/TitleArea.h"
-#include "shell/Twips.h"
+#include "widgets/TitleArea.h"
+#include "core/Twips.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 

@@ -1,8 +1,8 @@
 #include "timer/MessageWindow.h"
 
 #include "platform/Clock.h"
-#include "shell/Placement.h"
-#include "shell/TitleArea.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,12 +1,12 @@
 #include "timer/TimerTab.h"
 
 #include "platform/Clock.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 #include "shell/Shell.h"
-#include "shell/UserFocus.h"
+#include "widgets/UserFocus.h"
 #include "timer/MessageWindow.h"
 #include "timer/TimeBox.h"
-#include "timer/WrappingButton.h"
+#include "widgets/WrappingButton.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "timer/TimeBox.h"
 

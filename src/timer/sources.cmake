@@ -6,5 +6,4 @@ list(APPEND LUMARICK_CORE_SOURCES
 list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/MessageWindow.cpp
   ${LUMARICK_DIR}/TimerTab.cpp
-  ${LUMARICK_DIR}/WrappingButton.cpp
 )

@@ -3,7 +3,7 @@
 // and its memory, and write back a store of its own form.
 #include "ListsFixture.h"
 #include "OtherWriter.h"
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 
 #include <QStringDecoder>
 

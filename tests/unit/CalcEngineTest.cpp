@@ -1,7 +1,7 @@
 #include "calc/CalcEngine.h"
 
 #include "TempDir.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

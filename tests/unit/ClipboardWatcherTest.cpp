@@ -2,7 +2,7 @@
 
 #include "FakeClipboard.h"
 #include "ListsFixture.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 namespace lumarick::test {
 namespace {

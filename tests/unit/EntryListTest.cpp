@@ -1,6 +1,6 @@
 #include "lists/EntryList.h"
 
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

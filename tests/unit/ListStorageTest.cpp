@@ -1,5 +1,5 @@
 #include "ListsFixture.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 namespace lumarick::test {
 namespace {

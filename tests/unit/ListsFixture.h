@@ -4,7 +4,7 @@
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

@@ -3,7 +3,7 @@
 #include "FakeClock.h"
 #include "TempDir.h"
 #include "platform/Clipboard.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

@@ -1,4 +1,4 @@
-#include "shell/Twips.h"
+#include "core/Twips.h"
 
 #include <gtest/gtest.h>
 

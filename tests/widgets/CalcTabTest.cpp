@@ -4,7 +4,7 @@
 #include "TestShell.h"
 #include "calc/LogoWindow.h"
 #include "platform/QtClipboard.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 #include "shell/TrayWindow.h"
 
 #include <QApplication>

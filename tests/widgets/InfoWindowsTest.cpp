@@ -1,7 +1,7 @@
 #include "TestShell.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/StartHelpWindow.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "calc/LogoWindow.h"
 
 #include "TestShell.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "timer/MessageWindow.h"
 
 #include "TestShell.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 #include "unit/FakeClock.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "ListTabsFixture.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 namespace lumarick::test {
 namespace {

@@ -1,7 +1,7 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "ListTabsFixture.h"
-#include "shell/TitleArea.h"
+#include "widgets/TitleArea.h"
 
 #include <QAccessible>
 #include <QCheckBox>

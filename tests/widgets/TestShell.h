@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FakePrompt.h"
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "widgets/Placement.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"

@@ -3,7 +3,7 @@
 #include "FakePrompt.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 #include "shell/TrayWindow.h"
 #include "store/SqliteHive.h"
 #include "timer/MessageWindow.h"

@@ -1,6 +1,6 @@
 #include "ListTabsFixture.h"
-#include "lists/EntryText.h"
-#include "shell/Prompt.h"
+#include "core/EntryText.h"
+#include "core/Prompt.h"
 
 #include <QAccessible>
 #include <QStyleOptionViewItem>

@@ -7,7 +7,7 @@
 #include "lists/ClipTab.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/Lists.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

@@ -9,10 +9,10 @@
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "widgets/Placement.h"
+#include "core/Settings.h"
 #include "shell/StoreNotice.h"
-#include "shell/Twips.h"
+#include "core/Twips.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 

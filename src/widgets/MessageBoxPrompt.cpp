@@ -1,4 +1,4 @@
-#include "shell/MessageBoxPrompt.h"
+#include "widgets/MessageBoxPrompt.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "shell/Placement.h"
+#include "widgets/Placement.h"
 
-#include "shell/Twips.h"
+#include "core/Twips.h"
 
 #include <QEvent>
 #include <QGuiApplication>

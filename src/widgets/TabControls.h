@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Artwork.h"
+#include "widgets/Artwork.h"
 
 class QFrame;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/UserFocus.h"
+#include "widgets/UserFocus.h"
 
 #include <QApplication>
 #include <QEvent>

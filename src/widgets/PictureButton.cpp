@@ -1,4 +1,4 @@
-#include "lists/PictureButton.h"
+#include "widgets/PictureButton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
-#include "shell/SecondaryWindow.h"
+#include "widgets/SecondaryWindow.h"
 
-#include "shell/Placement.h"
-#include "shell/Settings.h"
+#include "widgets/Placement.h"
+#include "core/Settings.h"
 #include "shell/Shell.h"
 #include "store/SettingKeys.h"
 

@@ -1,4 +1,4 @@
-#include "lists/EntryText.h"
+#include "core/EntryText.h"
 
 namespace lumarick {
 

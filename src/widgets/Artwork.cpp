@@ -1,4 +1,4 @@
-#include "shell/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

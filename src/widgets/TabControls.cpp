@@ -1,6 +1,6 @@
-#include "lists/TabControls.h"
+#include "widgets/TabControls.h"
 
-#include "lists/PictureButton.h"
+#include "widgets/PictureButton.h"
 
 #include <QFrame>
 #include <QPushButton>

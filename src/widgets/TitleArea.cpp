@@ -1,6 +1,6 @@
-#include "shell/TitleArea.h"
+#include "widgets/TitleArea.h"
 
-#include "shell/Artwork.h"
+#include "widgets/Artwork.h"
 #include "shell/Shell.h"
 
 #include <QFontMetrics>
