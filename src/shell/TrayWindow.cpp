@@ -1,6 +1,7 @@
 #include "shell/TrayWindow.h"
 
 #include "calc/CalcTab.h"
+#include "core/BuildInfo.h"
 #include "calc/LogoWindow.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/SettingsDialog.h"
@@ -67,7 +68,7 @@ QString killedText()
                "Lumarick has just been terminated by the Task Manager. Obviously you encountered a "
                "severe error. If this is the case, we apologize and ask you to report the error and "
                "the conditions that caused it via Email to \"") +
-           QStringLiteral(LUMARICK_SUPPORT_EMAIL) +
+           QString::fromUtf8(build::kSupportEmail) +
            QStringLiteral("\" so we can fix it. Thank you for your cooperation.");
 }
 
@@ -332,11 +333,11 @@ void TrayWindow::tellStoreUnusable()
 void TrayWindow::checkVersion()
 {
     const double major = store::NumericValue(settings_.ReadSetting(keys::VMajor).toStdString());
-    if (major < store::kVersionMajor)
+    if (major < build::kVersionMajor)
         settings_.WriteSetting(keys::StartHelp, QString());
     const double minor = store::NumericValue(settings_.ReadSetting(keys::VMinor).toStdString());
     const bool newer =
-        major > store::kVersionMajor || (major == store::kVersionMajor && minor > store::kVersionMinor);
+        major > build::kVersionMajor || (major == build::kVersionMajor && minor > build::kVersionMinor);
 
     const QFileInfo program(env_.programFile);
     settings_.WriteSetting(keys::ProgramPath, program.absolutePath());
@@ -344,9 +345,9 @@ void TrayWindow::checkVersion()
 
     // A stamp left by a later version is never lowered.
     if (!newer) {
-        settings_.WriteSetting(keys::VMajor, QString::number(store::kVersionMajor));
-        settings_.WriteSetting(keys::VMinor, QString::number(store::kVersionMinor));
-        settings_.WriteSetting(keys::VRev, QString::number(store::kVersionRev));
+        settings_.WriteSetting(keys::VMajor, QString::number(build::kVersionMajor));
+        settings_.WriteSetting(keys::VMinor, QString::number(build::kVersionMinor));
+        settings_.WriteSetting(keys::VRev, QString::number(build::kVersionRev));
     }
 }
 

@@ -37,11 +37,6 @@ inline constexpr SettingKey ClipEntryText{"ClipEntryText", "ClipEntryText", ""};
 inline constexpr SettingKey FocusOnlyClipboardTold{"Intern", "FocusOnlyClipboardTold", ""};
 } // namespace keys
 
-// The program's own version, stamped into "Extern" at start.
-inline constexpr int kVersionMajor = 3;
-inline constexpr int kVersionMinor = 20;
-inline constexpr int kVersionRev = 256;
-
 inline constexpr const char* kMakerKey = "Software\\Quorvel";
 inline constexpr const char* kProductKey = "Software\\Quorvel\\Lumarick";
 inline constexpr const char* kMakerDescription = "Quorvel (https://www.quorvel.example)";
