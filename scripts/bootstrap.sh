@@ -18,8 +18,8 @@ TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway 
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
-# For the fuzz targets: clang with libFuzzer and its sanitizer run-times.
-TEST_PACKAGES+=(clang libclang-rt-14-dev)
+# For the fuzz targets: clang with libFuzzer and its sanitizer run-times; clang-format for the format check.
+TEST_PACKAGES+=(clang libclang-rt-14-dev clang-format)
 # xrandr, to split the one Xvfb screen into two monitors.
 TEST_PACKAGES+=(x11-xserver-utils)
 

@@ -5,8 +5,9 @@
 #   scripts/build.sh --bench              also the benchmarks (LUMARICK_BENCH=ON)
 #   scripts/build.sh --target NAME ...    only these targets (the option may repeat)
 # Environment: JOBS (parallel compile jobs, default 2), BUILD_TYPE (default RelWithDebInfo),
-# LUMARICK_SANITIZE=1 (same as --asan), BUILD_DIR (another build folder). Builds without the sanitizers
-# take Debian's dpkg-buildflags (DEB_BUILD_MAINT_OPTIONS, default hardening=+all) where it is installed.
+# LUMARICK_SANITIZE=1 (same as --asan), BUILD_DIR (another build folder), LUMARICK_WERROR (default
+# ON: warnings are errors). Builds without the sanitizers take Debian's dpkg-buildflags
+# (DEB_BUILD_MAINT_OPTIONS, default hardening=+all) where it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ while (($#)); do
         --asan) sanitize=1 ;;
         --bench) configure_args+=(-DLUMARICK_BENCH=ON) ;;
         --target) targets+=(--target "$2"); shift ;;
-        -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
         *) echo "build: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -49,5 +50,6 @@ else
     fi
 fi
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${configure_args[@]}"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DLUMARICK_WERROR="${LUMARICK_WERROR:-ON}" "${configure_args[@]}"
 cmake --build "$build_dir" -j "$jobs" "${targets[@]}"

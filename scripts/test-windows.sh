@@ -14,7 +14,7 @@ jobs=${JOBS:-2}
 scripts/bootstrap.sh --windows
 
 cmake -S tests/windows -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+    -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DLUMARICK_WERROR="${LUMARICK_WERROR:-ON}"
 cmake --build "$build_dir" -j "$jobs"
 
 # Debian's wine64 package puts its loader and server outside PATH.

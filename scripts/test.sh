@@ -9,6 +9,7 @@
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
 #   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
+#   format check       every C++ source as .clang-format writes it (the check-format target)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -110,6 +111,8 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "wayland tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
+    # The sources as .clang-format writes them (cmake --build build --target format rewrites them so).
+    step "format check" cmake --build build --target check-format
     # Packages are release builds: the program alone is built that way too, in a folder of its own.
     if step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
         timeout 1800 scripts/build.sh --target lumarick; then
