@@ -2,9 +2,9 @@
 
 #include "platform/Clipboard.h"
 #include "widgets/Placement.h"
-#include "shell/Shell.h"
 #include "widgets/TitleArea.h"
 #include "widgets/UserFocus.h"
+#include "widgets/WindowOps.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -113,8 +113,8 @@ void fitCaption(QPushButton* button)
 
 } // namespace
 
-CalcTab::CalcTab(Shell& shell, Clipboard& clipboard, QWidget* parent)
-    : QWidget(parent), shell_(shell), clipboard_(clipboard), engine_(shell.settings())
+CalcTab::CalcTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, QWidget* parent)
+    : QWidget(parent), windows_(windows), clipboard_(clipboard), engine_(settings)
 {
     setObjectName(QStringLiteral("CalcTab"));
     buildControls();
@@ -406,7 +406,7 @@ bool CalcTab::displayKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         // The main window's cancel button, whatever modifier is held: Escape never types.
-        shell_.minimizeClick();
+        windows_.storeListsAndMinimize();
         return true;
     }
     Base base = Base::Decimal;

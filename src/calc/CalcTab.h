@@ -14,7 +14,8 @@ namespace lumarick {
 
 class Clipboard;
 class ClickableLabel;
-class Shell;
+class Settings;
+class WindowOps;
 
 // The "Calc" tab of the main window: the display Text7, the calculator's buttons, the clipboard
 // buttons and the converter labels "D", "H" and "O". The calculation itself is CalcEngine's; this
@@ -22,7 +23,7 @@ class Shell;
 class CalcTab : public QWidget {
     Q_OBJECT
 public:
-    CalcTab(Shell& shell, Clipboard& clipboard, QWidget* parent = nullptr);
+    CalcTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, QWidget* parent = nullptr);
 
     // At start-up: "MR" and "MC" are enabled when a memory other than 0 is stored.
     void restoreMemoryButtons();
@@ -47,7 +48,7 @@ private:
     bool isConverterKey(const QKeyEvent* event, CalcEngine::Base* base = nullptr) const;
     void switchBase(CalcEngine::Base base);
 
-    Shell& shell_;
+    WindowOps& windows_;
     Clipboard& clipboard_;
     CalcEngine engine_;
 

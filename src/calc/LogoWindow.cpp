@@ -3,7 +3,6 @@
 #include "widgets/Artwork.h"
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/TitleArea.h"
 #include "store/SettingKeys.h"
 
@@ -50,9 +49,10 @@ void setTextColour(QWidget* w, const QColor& colour)
 
 } // namespace
 
-LogoWindow::LogoWindow(Shell& shell, QWidget* over, IntervalTimer::Mode timers, QWidget* parent)
-    : SecondaryWindow(shell, parent), over_(over), timer1_(new IntervalTimer(kShortMs, timers, this)),
-      timer2_(new IntervalTimer(kShortMs, timers, this))
+LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, IntervalTimer::Mode timers,
+                       QWidget* parent)
+    : SecondaryWindow(settings, windows, parent), over_(over),
+      timer1_(new IntervalTimer(kShortMs, timers, this)), timer2_(new IntervalTimer(kShortMs, timers, this))
 {
     setObjectName(QStringLiteral("frmLogo"));
     setWindowTitle(QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
@@ -115,7 +115,7 @@ void LogoWindow::onLoad()
     pinnedAt_ = pos();
     pinned_ = true;
 
-    Settings& settings = shell().settings();
+    Settings& settings = this->settings();
     const bool discoveredBefore = settings.ReadSetting(store::keys::DHO) == QLatin1String("1");
     (discoveredBefore ? timer2_ : timer1_)->setEnabled(true);
     settings.WriteSetting(store::keys::DHO, QStringLiteral("1"));

@@ -23,8 +23,8 @@ class LogoWindow : public SecondaryWindow {
 public:
     // `over` is the window to cover (the information window); `timers` Manual lets a test step the
     // animations with IntervalTimer::fire().
-    LogoWindow(Shell& shell, QWidget* over, IntervalTimer::Mode timers = IntervalTimer::Mode::Running,
-               QWidget* parent = nullptr);
+    LogoWindow(Settings& settings, WindowOps& windows, QWidget* over,
+               IntervalTimer::Mode timers = IntervalTimer::Mode::Running, QWidget* parent = nullptr);
 
     // First-discovery and already-discovered animation.
     IntervalTimer* timer1() const { return timer1_; }

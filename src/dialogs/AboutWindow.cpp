@@ -2,7 +2,7 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/Placement.h"
-#include "shell/Shell.h"
+#include "widgets/WindowOps.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -53,7 +53,8 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 
 } // namespace
 
-AboutWindow::AboutWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell, parent)
+AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent)
+    : SecondaryWindow(settings, windows, parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlag(Qt::WindowCloseButtonHint, true);
@@ -66,7 +67,7 @@ AboutWindow::AboutWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell,
     picIcon->setIcon(QIcon(Artwork::programPixmap(iconSize.width())));
     picIcon->setIconSize(iconSize);
     picIcon->setAccessibleName(QStringLiteral("Program icon"));
-    connect(picIcon, &QToolButton::clicked, this, [this] { this->shell().openLogoWindow(this); });
+    connect(picIcon, &QToolButton::clicked, this, [this] { this->windows().openLogoWindow(this); });
 
     QLabel* lblTitle = label("lblTitle", QString::fromLatin1(kProductName), this);
     QFont titleFont(QStringLiteral("Times New Roman"));

@@ -11,7 +11,7 @@ namespace lumarick {
 class AboutWindow : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit AboutWindow(Shell& shell, QWidget* parent = nullptr);
+    explicit AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent = nullptr);
 
 protected:
     void onLoad() override;

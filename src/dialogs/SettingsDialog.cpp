@@ -4,7 +4,6 @@
 #include "lists/Lists.h"
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/TitleArea.h"
 #include "widgets/UserFocus.h"
 #include "store/Hive.h"
@@ -70,14 +69,14 @@ QString shownListSize(const Settings& settings, const store::SettingKey& key)
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Shell& shell, Lists& lists, QWidget* parent)
-    : SecondaryWindow(shell, parent), lists_(lists)
+SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& lists, QWidget* parent)
+    : SecondaryWindow(settings, windows, parent), lists_(lists)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Lumarick Settings"));
     UserFocus::watchInput();
 
-    const TitleArea title = makeTitleArea(shell, this);
+    const TitleArea title = makeTitleArea(windows, this);
 
     auto* frame1 =
         new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
@@ -244,7 +243,7 @@ void SettingsDialog::onLoad()
 
 void SettingsDialog::fillFromStore()
 {
-    const Settings& settings = shell().settings();
+    const Settings& settings = this->settings();
     if (settings.ReadSetting(keys::Insert) == QLatin1String("1"))
         option1_->setChecked(true);
     else
@@ -253,7 +252,7 @@ void SettingsDialog::fillFromStore()
     check2_->setChecked(settings.isOn(keys::Minimize));
     check1_->setChecked(settings.isOn(keys::Warning));
     check4_->setChecked(settings.isOn(keys::AutoRefresh));
-    check5_->setChecked(shell().settings().store().ReadRunFlag() != "No");
+    check5_->setChecked(this->settings().store().ReadRunFlag() != "No");
     text2_->setText(shownListSize(settings, keys::PermEntriesMax));
     text1_->setText(shownListSize(settings, keys::ClipEntriesMax));
     text3_->setText(shownListSize(settings, keys::ToDoEntriesMax));
@@ -278,7 +277,7 @@ void SettingsDialog::Command2Click()
 
 bool SettingsDialog::writeMaxima()
 {
-    Settings& settings = shell().settings();
+    Settings& settings = this->settings();
     store::HiveTransaction transaction(settings.store().userHive());
     const bool written =
         settings.WriteSetting(keys::ClipEntriesMax, QString::number(ListSize(text1_->text()) - 1)) &&
@@ -297,7 +296,7 @@ void SettingsDialog::Command1Click()
         bringIntoRange(box);
 
     // Options and auto-start: a write that fails is passed over, as everywhere in the program.
-    Settings& settings = shell().settings();
+    Settings& settings = this->settings();
     settings.WriteSetting(keys::Insert, flag(option1_->isChecked()));
     settings.WriteSetting(keys::LastSort, flag(check3_->isChecked()));
     settings.WriteSetting(keys::Minimize, flag(check2_->isChecked()));

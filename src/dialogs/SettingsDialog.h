@@ -17,7 +17,7 @@ class WrappingRadioButton;
 class SettingsDialog : public SecondaryWindow {
     Q_OBJECT
 public:
-    SettingsDialog(Shell& shell, Lists& lists, QWidget* parent = nullptr);
+    SettingsDialog(Settings& settings, WindowOps& windows, Lists& lists, QWidget* parent = nullptr);
 
     // A list size as typed, brought into 3 … 100: the whole part of the number the text begins
     // with (none: 0), raised to 3 or lowered to 100.

@@ -3,7 +3,6 @@
 #include "widgets/WrappingCheckBox.h"
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/TitleArea.h"
 #include "store/SettingKeys.h"
 
@@ -195,13 +194,14 @@ QScrollArea* makePage(int page, const QString& caption, QWidget* parent)
 
 } // namespace
 
-StartHelpWindow::StartHelpWindow(Shell& shell, QWidget* parent) : SecondaryWindow(shell, parent)
+StartHelpWindow::StartHelpWindow(Settings& settings, WindowOps& windows, QWidget* parent)
+    : SecondaryWindow(settings, windows, parent)
 {
     setObjectName(QStringLiteral("frmStartHelp"));
     setWindowTitle(QStringLiteral("General Starting Information on Lumarick"));
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
-    const TitleArea title = makeTitleArea(shell, this);
+    const TitleArea title = makeTitleArea(windows, this);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
@@ -246,15 +246,15 @@ StartHelpWindow::StartHelpWindow(Shell& shell, QWidget* parent) : SecondaryWindo
 void StartHelpWindow::onLoad()
 {
     SecondaryWindow::onLoad();
-    showAtStart_->setChecked(shell().settings().ReadSetting(store::keys::StartHelp) != QLatin1String("No"));
+    showAtStart_->setChecked(settings().ReadSetting(store::keys::StartHelp) != QLatin1String("No"));
     tabs_->setCurrentIndex(0);
 }
 
 void StartHelpWindow::storeChoice()
 {
     // A failed write is not reported: the window closes all the same.
-    shell().settings().WriteSetting(store::keys::StartHelp,
-                                    showAtStart_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    settings().WriteSetting(store::keys::StartHelp,
+                            showAtStart_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 void StartHelpWindow::keyPressEvent(QKeyEvent* event)

@@ -15,7 +15,7 @@ class WrappingCheckBox;
 class StartHelpWindow : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit StartHelpWindow(Shell& shell, QWidget* parent = nullptr);
+    explicit StartHelpWindow(Settings& settings, WindowOps& windows, QWidget* parent = nullptr);
 
 protected:
     void onLoad() override;

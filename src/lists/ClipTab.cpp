@@ -10,8 +10,8 @@
 #include "platform/Clipboard.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/UserFocus.h"
+#include "widgets/WindowOps.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>
@@ -159,8 +159,8 @@ void ClipTab::ClearList2()
 
 void ClipTab::minimiseIfWanted()
 {
-    if (lists_.shell().settings().isOn(store::keys::Minimize))
-        lists_.shell().setMinimizedState();
+    if (lists_.settings().isOn(store::keys::Minimize))
+        lists_.windows().setMinimizedState();
 }
 
 void ClipTab::putOnClipboard(const QString& text)
@@ -200,17 +200,17 @@ void ClipTab::Command000Click()
 
 void ClipTab::Command001Click()
 {
-    Shell& shell = lists_.shell();
+    Prompt& prompt = lists_.prompt();
     const int current = list2_->currentRow();
     if (current < 0) {
-        shell.MessageBox(QStringLiteral("You haven't selected any Entries to add."), mb::Information | mb::OK,
-                         QStringLiteral("No Entries selected"));
+        prompt.ask(QStringLiteral("You haven't selected any Entries to add."), mb::Information | mb::OK,
+                   QStringLiteral("No Entries selected"));
         return;
     }
     const QString text = lists_.clip().slot(current);
     if (text.isEmpty()) {
-        shell.MessageBox(QStringLiteral("The entry you've selected doesn't contain any data."),
-                         mb::Information | mb::OK, QStringLiteral("No Data"));
+        prompt.ask(QStringLiteral("The entry you've selected doesn't contain any data."),
+                   mb::Information | mb::OK, QStringLiteral("No Data"));
         return;
     }
     if (lists_.padTab()->addToTop(text)) {
@@ -251,7 +251,7 @@ void ClipTab::Command003Click()
         length_->showLine();
         return;
     }
-    const int answer = lists_.shell().MessageBox(
+    const int answer = lists_.prompt().ask(
         QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
         mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
     if (answer != mb::IdYes)
@@ -279,7 +279,7 @@ void ClipTab::List2DblClick()
     const QString text = clip.slot(row);
     {
         Rearranging rearranging(rearranging_);
-        if (lists_.shell().settings().ReadSetting(store::keys::Insert) == QLatin1String("2")) {
+        if (lists_.settings().ReadSetting(store::keys::Insert) == QLatin1String("2")) {
             // The text goes to the clipboard and comes back on top through a check of the watcher.
             putOnClipboard(text);
             clip.DeleteEntry(row);

@@ -4,7 +4,7 @@
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
+#include "core/Prompt.h"
 #include "store/SettingKeys.h"
 
 #ifdef __GLIBC__
@@ -28,19 +28,19 @@ constexpr int kReopenRetryMs = 2000;
 // the journal is gone soon after.
 constexpr int kJournalTrimMs = 10000;
 
-ListStorage::MessageBoxFn messageBoxOf(Shell& shell)
+ListStorage::MessageBoxFn messageBoxOf(Prompt& prompt)
 {
-    return [&shell](const QString& text, int style, const QString& title) {
-        return shell.MessageBox(text, style, title);
+    return [&prompt](const QString& text, int style, const QString& title) {
+        return prompt.ask(text, style, title);
     };
 }
 
 } // namespace
 
-Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
-    : QObject(parent), shell_(shell), clipboard_(clipboard),
-      storage_(shell.settings(), pad_, clip_, todo_, messageBoxOf(shell)),
-      watcher_(shell.settings(), clipboard, clip_, storage_, messageBoxOf(shell))
+Lists::Lists(Settings& settings, Prompt& prompt, WindowOps& windows, Clipboard& clipboard, QObject* parent)
+    : QObject(parent), settings_(settings), prompt_(prompt), windows_(windows), clipboard_(clipboard),
+      storage_(settings, pad_, clip_, todo_, messageBoxOf(prompt)),
+      watcher_(settings, clipboard, clip_, storage_, messageBoxOf(prompt))
 {
     clip_.setObjectName(QStringLiteral("ClipEntries"));
     pad_.setObjectName(QStringLiteral("PermEntries"));
@@ -53,7 +53,7 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
             showReloadedLists();
             Q_EMIT storeTakenIn();
         }
-        const store::Hive& hive = shell_.settings().store().userHive();
+        const store::Hive& hive = settings_.store().userHive();
         saveRetry_.setInterval(hive.usable() || hive.busy() ? kSaveRetryMs : kReopenRetryMs);
         if (!storage_.savesPending())
             saveRetry_.stop();
@@ -62,7 +62,7 @@ Lists::Lists(Shell& shell, Clipboard& clipboard, QObject* parent)
     auto* journalTrim = new QTimer(this);
     journalTrim->setSingleShot(true);
     journalTrim->setInterval(kJournalTrimMs);
-    store::Hive& hive = shell_.settings().store().userHive();
+    store::Hive& hive = settings_.store().userHive();
     connect(journalTrim, &QTimer::timeout, this, [&hive] { hive.trimJournal(); });
     hive.setJournalNotice([journalTrim] { journalTrim->start(); });
 }
@@ -73,7 +73,7 @@ Lists::~Lists()
     // The retry timer goes before the storage: nothing may start it any more.
     storage_.setPendingNotice({});
     // The store outlives the lists; closing it at the end empties its journal.
-    shell_.settings().store().userHive().setJournalNotice({});
+    settings_.store().userHive().setJournalNotice({});
 }
 
 void Lists::createPages(QWidget* parent)
@@ -122,7 +122,7 @@ void Lists::storeListsAtEnd()
 {
     // Copies read just before the end are kept too.
     watcher_.catchUp();
-    if (shell_.settings().isOn(store::keys::AutoRefresh)) {
+    if (settings_.isOn(store::keys::AutoRefresh)) {
         if (todoTab_)
             todoTab_->RefreshToDoList();
         else
@@ -135,7 +135,7 @@ void Lists::storeListsAtEnd()
 void Lists::storeListsQuietly()
 {
     // The tab's widgets are not touched: the display has gone.
-    if (shell_.settings().isOn(store::keys::AutoRefresh))
+    if (settings_.isOn(store::keys::AutoRefresh))
         todo_.removeCompleted();
     storage_.AktualisiereCle3();
     storage_.AktualisiereCle2(false);

@@ -14,14 +14,17 @@ class ClipTab;
 class Clipboard;
 class PadTab;
 class TodoTab;
-class Shell;
+class Prompt;
+class Settings;
+class WindowOps;
 
 // The three lists of the main window with their storage, the clipboard watcher and the state the
 // list tabs share (the status-hold flag), and the tabs that show them.
 class Lists : public QObject {
     Q_OBJECT
 public:
-    Lists(Shell& shell, Clipboard& clipboard, QObject* parent = nullptr);
+    Lists(Settings& settings, Prompt& prompt, WindowOps& windows, Clipboard& clipboard,
+          QObject* parent = nullptr);
     ~Lists() override;
 
     // Builds the Clip, Pad and ToDo tab pages (owned by their parent widget).
@@ -51,7 +54,9 @@ public:
     // The tray menu's "Clear ClipBoard".
     void ClearBoard();
 
-    Shell& shell() { return shell_; }
+    Settings& settings() { return settings_; }
+    Prompt& prompt() { return prompt_; }
+    WindowOps& windows() { return windows_; }
     Clipboard& clipboard() { return clipboard_; }
     EntryList& clip() { return clip_; }
     EntryList& pad() { return pad_; }
@@ -72,7 +77,9 @@ private:
     // The tabs after their lists were loaded anew: no row selected, captions by their rules.
     void showReloadedLists();
 
-    Shell& shell_;
+    Settings& settings_;
+    Prompt& prompt_;
+    WindowOps& windows_;
     Clipboard& clipboard_;
     EntryList clip_;
     EntryList pad_;

@@ -9,8 +9,8 @@
 #include "platform/Clipboard.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/UserFocus.h"
+#include "widgets/WindowOps.h"
 #include "store/SettingKeys.h"
 
 #include <QFocusEvent>
@@ -181,7 +181,7 @@ bool PadTab::addToTop(const QString& text)
     if (found >= 0) {
         pad.DeleteEntry(found);
     } else if (pad.rows() > maximum) {
-        const int answer = lists_.shell().MessageBox(
+        const int answer = lists_.prompt().ask(
             QStringLiteral(
                 "Sorry, but you have reached the maximum number of Pad-List Entries. You have to delete "
                 "some Entries or increase the maximum number of Entries before you proceed. Would you "
@@ -218,10 +218,10 @@ void PadTab::Command102Click()
     const QString text = padText();
     lists_.watcher().stop();
     lists_.clipboard().setText(text);
-    if (lists_.shell().settings().isOn(store::keys::Minimize))
-        lists_.shell().setMinimizedState();
+    if (lists_.settings().isOn(store::keys::Minimize))
+        lists_.windows().setMinimizedState();
     lists_.watcher().start();
-    if (lists_.shell().settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
+    if (lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
         EntryList& pad = lists_.pad();
         const int found = pad.findLast(text);
         if (found >= 0) {
@@ -287,7 +287,7 @@ void PadTab::Command105Click()
         length_->showLine();
         return;
     }
-    const int answer = lists_.shell().MessageBox(
+    const int answer = lists_.prompt().ask(
         QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
         mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
     if (answer != mb::IdYes)
@@ -308,9 +308,9 @@ void PadTab::List1DblClick()
     const QString text = lists_.pad().slot(row);
     lists_.watcher().stop();
     lists_.clipboard().setText(text);
-    if (lists_.shell().settings().isOn(store::keys::Minimize))
-        lists_.shell().setMinimizedState();
-    if (lists_.shell().settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
+    if (lists_.settings().isOn(store::keys::Minimize))
+        lists_.windows().setMinimizedState();
+    if (lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
         {
             Rearranging rearranging(rearranging_);
             lists_.pad().DeleteEntry(row);

@@ -7,7 +7,6 @@
 #include "lists/Lists.h"
 #include "widgets/TabControls.h"
 #include "core/Prompt.h"
-#include "shell/Shell.h"
 #include "widgets/UserFocus.h"
 #include "store/SettingKeys.h"
 
@@ -239,7 +238,7 @@ void TodoTab::Command2Click()
         } else if (maximum >= todo.rows()) {
             place();
         } else {
-            const int answer = lists_.shell().MessageBox(
+            const int answer = lists_.prompt().ask(
                 QStringLiteral(
                     "Sorry, but you have reached the maximum number of ToDo-List Entries. You have "
                     "to delete some Entries or increase the maximum number of Entries before you "
@@ -275,7 +274,7 @@ void TodoTab::Command3Click()
     TodoList& todo = lists_.todo();
     const int row = selectedRow();
     if (row < 0) {
-        const int answer = lists_.shell().MessageBox(
+        const int answer = lists_.prompt().ask(
             QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
             mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
         if (answer != mb::IdYes)

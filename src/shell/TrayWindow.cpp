@@ -105,7 +105,7 @@ TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environme
     setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
     // The lists live from the start: the watcher and the store need them, the pages only once the
     // window shows.
-    lists_ = new Lists(*this, clipboard_, this);
+    lists_ = new Lists(settings_, messageBox_, *this, clipboard_, this);
     connect(lists_, &Lists::storeTakenIn, this, [this] {
         nothingKept_ = false;
         updateTrayToolTip();
@@ -187,9 +187,9 @@ void TrayWindow::buildWindow()
     replacePage(0, lists_->clipTab());
     replacePage(1, lists_->padTab());
     replacePage(4, lists_->todoTab());
-    calcTab_ = new CalcTab(*this, clipboard_, tabs_);
+    calcTab_ = new CalcTab(settings_, *this, clipboard_, tabs_);
     replacePage(2, calcTab_);
-    timerTab_ = new TimerTab(*this, clipboard_, clock_, tabs_);
+    timerTab_ = new TimerTab(settings_, *this, clipboard_, clock_, tabs_);
     replacePage(3, timerTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
@@ -565,7 +565,7 @@ template <class Window, class... Args>
 void TrayWindow::openSecondary(QPointer<SecondaryWindow>& slot, Args&... args)
 {
     if (!slot || slot->isUnloaded()) {
-        slot = new Window(*this, args...);
+        slot = new Window(settings_, *this, args...);
         trackSecondaryWindow(slot);
     }
     slot->open();
@@ -590,7 +590,7 @@ void TrayWindow::openStartHelpWindow()
 
 void TrayWindow::openWinPosWindow()
 {
-    openSecondary<WinPosDialog>(winPos_);
+    openSecondary<WinPosDialog>(winPos_, *this);
 }
 
 void TrayWindow::openSettingsWindow()
@@ -602,7 +602,7 @@ void TrayWindow::openLogoWindow(QWidget* over)
 {
     // One at a time: while it is open it covers the icon that opens it.
     if (!logo_ || logo_->isUnloaded()) {
-        logo_ = new LogoWindow(*this, over);
+        logo_ = new LogoWindow(settings_, *this, over);
         trackSecondaryWindow(logo_);
     }
     logo_->open();

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "shell/Shell.h"
+#include "core/Prompt.h"
+#include "shell/WinPosDialog.h"
+#include "widgets/WindowOps.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -20,8 +22,8 @@ class CalcTab;
 class Clipboard;
 class Lists;
 class Clock;
-class Prompt;
 class SecondaryWindow;
+class Settings;
 class TimerTab;
 
 namespace store {
@@ -30,7 +32,7 @@ class Hive;
 
 // The main window frmTray: its start-up and shutdown, the tray icon and menu, placement and the
 // always-on-top band, and the message box routine the whole program goes through.
-class TrayWindow : public QWidget, public Shell {
+class TrayWindow : public QWidget, public WindowOps, public MainWindowMover {
     Q_OBJECT
 public:
     // Why the window is being unloaded; only the user's close is refused.
@@ -85,21 +87,24 @@ public:
     // Shows the tray menu with its right edge at the pointer.
     void popUpTrayMenu(const QPoint& pointer);
 
-    // Shell
-    Settings& settings() override { return settings_; }
+    // The one way to show a message box: keeps it above a topmost main window.
+    int MessageBox(const QString& text, int style, const QString& title);
+
+    // WindowOps
     QWidget* mainWindow() override { return this; }
-    int MessageBox(const QString& text, int style, const QString& title) override;
     bool isMinimizedState() const override;
     void setMinimizedState() override;
+    void storeListsAndMinimize() override { Command6Click(); }
+    void trackSecondaryWindow(QWidget* window) override;
+    void openInfoWindow() override;
+    void openLogoWindow(QWidget* over) override;
+    // MainWindowMover
     void showMainWindow() override;
     void moveMainWindow(int leftTwips, int topTwips) override;
     bool saveEntryEnabled() const override;
-    void minimizeClick() override { Command6Click(); }
-    void trackSecondaryWindow(QWidget* window) override;
-    void openInfoWindow() override;
-    void openStartHelpWindow() override;
-    void openWinPosWindow() override;
-    void openLogoWindow(QWidget* over) override;
+
+    void openStartHelpWindow();
+    void openWinPosWindow();
     // The tray menu's "&Settings...".
     void openSettingsWindow();
 
@@ -139,8 +144,22 @@ private:
 
     template <class Window, class... Args> void openSecondary(QPointer<SecondaryWindow>& slot, Args&... args);
 
+    // The prompt the tabs and secondary windows get: their boxes go through MessageBox too.
+    class MessageBoxRoutine : public Prompt {
+    public:
+        explicit MessageBoxRoutine(TrayWindow& window) : window_(window) {}
+        int ask(const QString& text, int style, const QString& title) override
+        {
+            return window_.MessageBox(text, style, title);
+        }
+
+    private:
+        TrayWindow& window_;
+    };
+
     Settings& settings_;
-    Prompt& prompt_;
+    Prompt& prompt_; // only MessageBox asks it directly
+    MessageBoxRoutine messageBox_{*this};
     Environment env_;
     Clipboard& clipboard_;
     Clock& clock_;

@@ -2,11 +2,11 @@
 
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "widgets/TitleArea.h"
 #include "core/Twips.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
+#include "widgets/WindowOps.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -90,13 +90,14 @@ QFrame* separator(const char* name, QWidget* parent, QFrame::Shape shape = QFram
 
 } // namespace
 
-WinPosDialog::WinPosDialog(Shell& shell, QWidget* parent) : SecondaryWindow(shell, parent)
+WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMover& mover, QWidget* parent)
+    : SecondaryWindow(settings, windows, parent), mover_(mover)
 {
     setObjectName(QStringLiteral("frmWinPos"));
     setWindowTitle(QStringLiteral("Lumarick Window Positioning"));
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
-    const TitleArea title = makeTitleArea(shell, this);
+    const TitleArea title = makeTitleArea(windows, this);
 
     auto* frame = new QGroupBox(QStringLiteral("Window Position (Twips)"), this);
     frame->setObjectName(QStringLiteral("Frame3"));
@@ -197,17 +198,17 @@ void WinPosDialog::onLoad()
 {
     centreWindow(this);
     placeAgainOnceFramed(this, [this] { centreWindow(this); });
-    Settings& settings = shell().settings();
+    Settings& settings = this->settings();
     const QString left = settings.ReadSetting(store::keys::Left);
     const QString top = settings.ReadSetting(store::keys::Top);
     setAxisText(xValue_, left.isEmpty() ? kCentered : left);
     setAxisText(yValue_, top.isEmpty() ? kCentered : top);
 
     // The main window comes forward with the dialog and stays an ordinary window until it closes.
-    shell().showMainWindow();
+    mover_.showMainWindow();
     onTopLoadRule(false);
 
-    QWidget* main = shell().mainWindow();
+    QWidget* main = windows().mainWindow();
     if (main) {
         const ScreenTwips screen = screenTwips(main);
         const QSize size = windowSizeTwips(main);
@@ -259,20 +260,20 @@ std::optional<int> WinPosDialog::axisTarget(const QString& text, int centred)
 
 bool WinPosDialog::moveMainWindowTo(const QString& left, const QString& top)
 {
-    QWidget* main = shell().mainWindow();
+    QWidget* main = windows().mainWindow();
     const QPoint centred = main ? centredPosTwips(main) : QPoint();
     const std::optional<int> x = axisTarget(left, centred.x());
     const std::optional<int> y = axisTarget(top, centred.y());
     if (!x || !y)
         return false;
-    shell().showMainWindow();
-    shell().moveMainWindow(*x, *y);
+    mover_.showMainWindow();
+    mover_.moveMainWindow(*x, *y);
     return true;
 }
 
 void WinPosDialog::okClicked()
 {
-    Settings& settings = shell().settings();
+    Settings& settings = this->settings();
     const QString left = xValue_->text();
     const QString top = yValue_->text();
     settings.WriteSetting(store::keys::Left, left == kCentered ? QString() : left);
@@ -293,8 +294,8 @@ void WinPosDialog::applyClicked()
 
 void WinPosDialog::cancelClicked()
 {
-    if (shell().saveEntryEnabled()) {
-        Settings& settings = shell().settings();
+    if (mover_.saveEntryEnabled()) {
+        Settings& settings = this->settings();
         const QString left = settings.ReadSetting(store::keys::Left);
         const QString top = settings.ReadSetting(store::keys::Top);
         // A stored axis that is not a number leaves the main window where it is.

@@ -10,13 +10,25 @@ class QScrollBar;
 
 namespace lumarick {
 
+// What the dialog does to the main window beyond what every secondary window asks of it.
+class MainWindowMover {
+public:
+    virtual ~MainWindowMover() = default;
+    // Shows the main window (placed by the resize rule when it was hidden).
+    virtual void showMainWindow() = 0;
+    // Moves the main window; positions in twips.
+    virtual void moveMainWindow(int leftTwips, int topTwips) = 0;
+    // Whether "Save Window&Position" is enabled, that is the main window is shown.
+    virtual bool saveEntryEnabled() const = 0;
+};
+
 // The window position dialog frmWinPos: sets the main window's saved position axis by axis, in
 // twips, with two scroll bars; 0 on an axis means centred. Each axis value lives in its label, as
 // a number of twips or "Centered".
 class WinPosDialog : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit WinPosDialog(Shell& shell, QWidget* parent = nullptr);
+    WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMover& mover, QWidget* parent = nullptr);
 
     // The scroll bar maximum on one axis: screen minus main window, in whole twips, kept inside the
     // range a scroll bar can hold (0 … 32767).
@@ -45,6 +57,7 @@ private:
     void cancelClicked(); // Command2: back to the stored place, close
     void centreClicked(); // Command3: both axes centred
 
+    MainWindowMover& mover_;
     QLabel* xValue_;
     QLabel* yValue_;
     QScrollBar* xBar_;

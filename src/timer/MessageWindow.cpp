@@ -30,8 +30,8 @@ QFont pointFont(const QFont& base, double points, bool bold = false)
 
 } // namespace
 
-MessageWindow::MessageWindow(Shell& shell, Clock& clock, QWidget* parent)
-    : SecondaryWindow(shell, parent), clock_(clock), timer1_(clock.createTimer())
+MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& clock, QWidget* parent)
+    : SecondaryWindow(settings, windows, parent), clock_(clock), timer1_(clock.createTimer())
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Lumarick Timer Message"));
@@ -42,7 +42,7 @@ MessageWindow::MessageWindow(Shell& shell, Clock& clock, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
-    layout->addWidget(makeTitleArea(shell, this).widget);
+    layout->addWidget(makeTitleArea(windows, this).widget);
 
     auto* shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));

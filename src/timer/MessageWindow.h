@@ -22,7 +22,7 @@ class MessageWindow : public SecondaryWindow {
 public:
     static constexpr int kLockMs = 3000;
 
-    MessageWindow(Shell& shell, Clock& clock, QWidget* parent = nullptr);
+    MessageWindow(Settings& settings, WindowOps& windows, Clock& clock, QWidget* parent = nullptr);
     ~MessageWindow() override;
 
     // Shows the text and the current hour and minute; "OK" appears after the lock. An open window

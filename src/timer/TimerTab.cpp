@@ -2,8 +2,8 @@
 
 #include "platform/Clock.h"
 #include "widgets/Placement.h"
-#include "shell/Shell.h"
 #include "widgets/UserFocus.h"
+#include "widgets/WindowOps.h"
 #include "timer/MessageWindow.h"
 #include "timer/TimeBox.h"
 #include "widgets/WrappingButton.h"
@@ -157,12 +157,13 @@ QString plainText(const QPlainTextEdit* box)
 
 } // namespace
 
-TimerTab::TimerTab(Shell& shell, Clipboard& clipboard, Clock& clock, QWidget* parent)
-    : QWidget(parent), shell_(shell), clock_(clock), timer2_(clock.createTimer())
+TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, Clock& clock,
+                   QWidget* parent)
+    : QWidget(parent), settings_(settings), windows_(windows), clock_(clock), timer2_(clock.createTimer())
 {
     setObjectName(QStringLiteral("TimerPage"));
     UserFocus::watchInput();
-    watch_ = new TimerWatch(shell.settings(), clock, clipboard, this);
+    watch_ = new TimerWatch(settings, clock, clipboard, this);
     buildPage();
     connect(watch_, &TimerWatch::changed, this, &TimerTab::render);
     connect(watch_, &TimerWatch::changed, this, [this] {
@@ -176,7 +177,7 @@ TimerTab::TimerTab(Shell& shell, Clipboard& clipboard, Clock& clock, QWidget* pa
 
 TimerTab::~TimerTab()
 {
-    // The message window reaches back into the clock and the shell.
+    // The message window reaches back into the clock and the main window.
     delete messageWindow_.data();
 }
 
@@ -339,8 +340,8 @@ void TimerTab::restoreMessage()
 void TimerTab::ShowTimerMessage(const QString& text)
 {
     if (!messageWindow_ || messageWindow_->isUnloaded()) {
-        messageWindow_ = new MessageWindow(shell_, clock_);
-        shell_.trackSecondaryWindow(messageWindow_);
+        messageWindow_ = new MessageWindow(settings_, windows_, clock_);
+        windows_.trackSecondaryWindow(messageWindow_);
     }
     messageWindow_->ShowTimerMessage(text);
 }

@@ -19,14 +19,16 @@ class Clipboard;
 class Clock;
 class ClockTimer;
 class MessageWindow;
-class Shell;
+class Settings;
+class WindowOps;
 
 // The Timer tab: a clock with seconds, a countdown or an alarm at a time of day, and the message it
 // shows when it fires. The controls forward their events to TimerWatch and show what it holds.
 class TimerTab : public QWidget {
     Q_OBJECT
 public:
-    TimerTab(Shell& shell, Clipboard& clipboard, Clock& clock, QWidget* parent = nullptr);
+    TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, Clock& clock,
+             QWidget* parent = nullptr);
     ~TimerTab() override;
 
     // Start-up: the message of the last run goes back into the message box.
@@ -52,7 +54,8 @@ private:
     void render();
     bool timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event);
 
-    Shell& shell_;
+    Settings& settings_;
+    WindowOps& windows_;
     Clock& clock_;
     TimerWatch* watch_ = nullptr;
     std::unique_ptr<ClockTimer> timer2_;

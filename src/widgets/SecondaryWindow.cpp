@@ -2,15 +2,16 @@
 
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "store/SettingKeys.h"
+#include "widgets/WindowOps.h"
 
 #include <QCloseEvent>
 
 namespace lumarick {
 
-SecondaryWindow::SecondaryWindow(Shell& shell, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint), shell_(shell)
+SecondaryWindow::SecondaryWindow(Settings& settings, WindowOps& windows, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint), settings_(settings),
+      windows_(windows)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -44,13 +45,13 @@ void SecondaryWindow::onUnload()
 
 void SecondaryWindow::onTopLoadRule(bool keepMinimised)
 {
-    if (!shell_.settings().isOn(store::keys::AlwaysOnTop))
+    if (!settings_.isOn(store::keys::AlwaysOnTop))
         return;
-    QWidget* main = shell_.mainWindow();
+    QWidget* main = windows_.mainWindow();
     if (!main)
         return;
     // A hidden main window only loses its hint: showing it and hiding it again would flash.
-    if (keepMinimised && shell_.isMinimizedState())
+    if (keepMinimised && windows_.isMinimizedState())
         setTopmostHint(main, false);
     else
         MakeNotTopmost(main);
@@ -58,12 +59,12 @@ void SecondaryWindow::onTopLoadRule(bool keepMinimised)
 
 void SecondaryWindow::onTopUnloadRule(bool keepMinimised)
 {
-    if (!shell_.settings().isOn(store::keys::AlwaysOnTop))
+    if (!settings_.isOn(store::keys::AlwaysOnTop))
         return;
-    QWidget* main = shell_.mainWindow();
+    QWidget* main = windows_.mainWindow();
     if (!main)
         return;
-    if (keepMinimised && shell_.isMinimizedState())
+    if (keepMinimised && windows_.isMinimizedState())
         setTopmostHint(main, true);
     else
         MakeTopmost(main);

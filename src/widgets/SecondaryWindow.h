@@ -4,7 +4,8 @@
 
 namespace lumarick {
 
-class Shell;
+class Settings;
+class WindowOps;
 
 // Base of the program's secondary windows. "Load" is the first show, "unload" the close; each
 // runs its rule once. By default the load rule takes a topmost main window out of the topmost
@@ -13,7 +14,7 @@ class Shell;
 class SecondaryWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SecondaryWindow(Shell& shell, QWidget* parent = nullptr);
+    SecondaryWindow(Settings& settings, WindowOps& windows, QWidget* parent = nullptr);
     ~SecondaryWindow() override;
 
     // Shows the window, or brings it to the front when it is already open.
@@ -29,7 +30,8 @@ protected:
     void onTopLoadRule(bool keepMinimised = true);
     void onTopUnloadRule(bool keepMinimised = true);
 
-    Shell& shell() { return shell_; }
+    Settings& settings() { return settings_; }
+    WindowOps& windows() { return windows_; }
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -39,7 +41,8 @@ protected:
 private:
     void runUnload();
 
-    Shell& shell_;
+    Settings& settings_;
+    WindowOps& windows_;
     bool loaded_ = false;
     bool unloaded_ = false;
 };

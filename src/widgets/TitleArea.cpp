@@ -1,7 +1,7 @@
 #include "widgets/TitleArea.h"
 
 #include "widgets/Artwork.h"
-#include "shell/Shell.h"
+#include "widgets/WindowOps.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -93,7 +93,7 @@ ClickableLabel* makeTitleLabel(const char* name, const char* text, double points
 
 } // namespace
 
-TitleArea makeTitleArea(Shell& shell, QWidget* parent)
+TitleArea makeTitleArea(WindowOps& windows, QWidget* parent)
 {
     TitleArea area{};
     area.widget = new QWidget(parent);
@@ -115,7 +115,8 @@ TitleArea makeTitleArea(Shell& shell, QWidget* parent)
     row->addWidget(area.image2, 0, Qt::AlignTop);
 
     for (ClickableLabel* part : {area.image1, area.image2, area.label1, area.label2})
-        QObject::connect(part, &ClickableLabel::clicked, area.widget, [&shell] { shell.openInfoWindow(); });
+        QObject::connect(part, &ClickableLabel::clicked, area.widget,
+                         [&windows] { windows.openInfoWindow(); });
     return area;
 }
 

@@ -4,7 +4,7 @@
 
 namespace lumarick {
 
-class Shell;
+class WindowOps;
 
 // A label or picture that reports a click (press and release over it).
 class ClickableLabel : public QLabel {
@@ -44,6 +44,6 @@ struct TitleArea {
     QWidget* widget; // the four laid out in a row: logo, the two labels stacked, logo
 };
 
-TitleArea makeTitleArea(Shell& shell, QWidget* parent);
+TitleArea makeTitleArea(WindowOps& windows, QWidget* parent);
 
 } // namespace lumarick

@@ -51,7 +51,7 @@ protected:
     void open()
     {
         tab_.reset();
-        tab_ = std::make_unique<CalcTab>(shell_, clipboard_);
+        tab_ = std::make_unique<CalcTab>(shell_.settings(), shell_.windows, clipboard_);
         ASSERT_TRUE(showActive(tab_.get()));
     }
 
@@ -159,7 +159,7 @@ TEST_F(CalcTabTest, ControlsCarryTheirCaptionsTooltipsAndFonts)
     EXPECT_EQ(display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_FALSE(converterShown());
     // Shown, the display took the focus and was emptied for typing; a tab not yet shown shows 0.
-    CalcTab hidden(shell_, clipboard_);
+    CalcTab hidden(shell_.settings(), shell_.windows, clipboard_);
     EXPECT_EQ(hidden.findChild<QLineEdit*>(QStringLiteral("Text7"))->text(), QStringLiteral("0"));
 
     EXPECT_EQ(display()->font().family(), QStringLiteral("MS Sans Serif"));
@@ -317,7 +317,7 @@ TEST_F(CalcTabTest, EscapePressesMinimizeWhateverModifierIsHeld)
           Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
         SCOPED_TRACE(static_cast<int>(modifiers));
         QTest::keyClick(display(), Qt::Key_Escape, modifiers);
-        EXPECT_EQ(shell_.minimizeClicks, ++presses);
+        EXPECT_EQ(shell_.windows.minimizeClicks, ++presses);
         EXPECT_EQ(text(), QStringLiteral("42")) << "nothing is typed";
     }
 }
@@ -416,7 +416,8 @@ TEST_F(CalcTabTest, ConverterAppearsOnlyOnceTheLogoWindowWasOpened)
     QTest::keyClicks(display(), QStringLiteral("f"));
     EXPECT_EQ(text(), QStringLiteral("255")) << "decimal while locked";
 
-    QPointer<LogoWindow> logo = new LogoWindow(shell_, nullptr, IntervalTimer::Mode::Manual);
+    QPointer<LogoWindow> logo =
+        new LogoWindow(shell_.settings(), shell_.windows, nullptr, IntervalTimer::Mode::Manual);
     ASSERT_TRUE(showActive(logo));
     logo->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

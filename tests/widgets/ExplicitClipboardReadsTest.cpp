@@ -46,7 +46,7 @@ protected:
 
 TEST_F(ExplicitClipboardReadsTest, PadGetTakesASecretAndAFailedReadingLeavesThePadText)
 {
-    Lists lists(shell, clipboard);
+    Lists lists(shell.settings(), shell.prompt, shell.windows, clipboard);
     auto* tabs = new QTabWidget(&shell.main());
     lists.createPages(tabs);
     tabs->addTab(lists.clipTab(), QStringLiteral("Clip"));
@@ -72,7 +72,7 @@ TEST_F(ExplicitClipboardReadsTest, PadGetTakesASecretAndAFailedReadingLeavesTheP
 
 TEST_F(ExplicitClipboardReadsTest, CalcGetTakesASecretAndAFailedReadingLeavesTheDisplay)
 {
-    CalcTab calc(shell, clipboard);
+    CalcTab calc(shell.settings(), shell.windows, clipboard);
     ASSERT_TRUE(showActive(&calc));
     auto* display = calc.findChild<QLineEdit*>(QStringLiteral("Text7"));
     ASSERT_NE(display, nullptr);
@@ -91,7 +91,7 @@ TEST_F(ExplicitClipboardReadsTest, CalcGetTakesASecretAndAFailedReadingLeavesThe
 TEST_F(ExplicitClipboardReadsTest, TimerGetTakesASecretAndAFailedReadingLeavesTheMessage)
 {
     FakeClock clock;
-    TimerTab timer(shell, clipboard, clock);
+    TimerTab timer(shell.settings(), shell.windows, clipboard, clock);
     ASSERT_TRUE(showActive(&timer));
 
     clipboard.copy(QStringLiteral("hunter2"), /*secret=*/true);
@@ -111,7 +111,7 @@ TEST(ToolkitClipboardSecrets, TheWatcherNeitherKeepsNorShowsASecret)
     TestShell shell;
     ASSERT_TRUE(shell.usable());
     QtClipboard clipboard;
-    Lists lists(shell, clipboard);
+    Lists lists(shell.settings(), shell.prompt, shell.windows, clipboard);
     auto* tabs = new QTabWidget(&shell.main());
     lists.createPages(tabs);
     tabs->addTab(lists.clipTab(), QStringLiteral("Clip"));

@@ -35,7 +35,7 @@ protected:
 
     template <class Window> Window* open()
     {
-        auto* w = new Window(shell_);
+        auto* w = new Window(shell_.settings(), shell_.windows);
         windows_.append(w);
         EXPECT_TRUE(showActive(w));
         return w;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(InfoWindowsTest, AboutCaptionIsSetWhenTheWindowLoads)
 {
-    auto* about = new AboutWindow(shell_);
+    auto* about = new AboutWindow(shell_.settings(), shell_.windows);
     windows_.append(about);
     about->setWindowTitle(QStringLiteral("Form1"));
     ASSERT_TRUE(showActive(about));
@@ -76,14 +76,14 @@ TEST_F(InfoWindowsTest, AboutIconOpensTheLogoWindowOverIt)
     ASSERT_NE(icon, nullptr);
 
     QTest::mouseClick(icon, Qt::LeftButton);
-    ASSERT_EQ(shell_.logoWindowOver.size(), 1);
-    EXPECT_EQ(shell_.logoWindowOver.front().data(), about);
+    ASSERT_EQ(shell_.windows.logoWindowOver.size(), 1);
+    EXPECT_EQ(shell_.windows.logoWindowOver.front().data(), about);
 
     // The hidden door is reachable from the keyboard as well.
     icon->setFocus();
     WAIT_TRUE(icon->hasFocus());
     pressKey(Qt::Key_Space);
-    EXPECT_EQ(shell_.logoWindowOver.size(), 2);
+    EXPECT_EQ(shell_.windows.logoWindowOver.size(), 2);
 }
 
 // OK, Escape and Enter close the information window; the main window is back in the topmost band
@@ -181,7 +181,7 @@ TEST_F(InfoWindowsTest, StartHelpTitleAreaOpensTheInformationWindow)
     auto* help = open<StartHelpWindow>();
     for (const char* name : {"Image1", "Image2", "Label1", "Label2"})
         QTest::mouseClick(child<QWidget>(help, name), Qt::LeftButton);
-    EXPECT_EQ(shell_.infoWindowOpened, 4);
+    EXPECT_EQ(shell_.windows.infoWindowOpened, 4);
 }
 
 TEST_F(InfoWindowsTest, StartHelpIsWorkedByKeyboardInVisualOrder)

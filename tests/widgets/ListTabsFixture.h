@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(shell.usable());
         QGuiApplication::clipboard()->clear();
         clipboard = std::make_unique<QtClipboard>();
-        lists = std::make_unique<Lists>(shell, *clipboard);
+        lists = std::make_unique<Lists>(shell.settings(), shell.prompt, shell.windows, *clipboard);
         tabs = new QTabWidget(&shell.main());
         tabs->setUsesScrollButtons(false);
         lists->createPages(tabs);

@@ -21,7 +21,7 @@ TEST(ListsEnd, AWriteThatMeetsAHeldStoreWhileTheListsGoStartsNoRetry)
     ASSERT_TRUE(shell.usable());
     ASSERT_TRUE(shell.store("Warning", "before"));
     QtClipboard clipboard;
-    auto lists = std::make_unique<Lists>(shell, clipboard);
+    auto lists = std::make_unique<Lists>(shell.settings(), shell.prompt, shell.windows, clipboard);
     OtherWriter other(shell.storeFile());
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
 

@@ -53,7 +53,7 @@ protected:
 
     LogoWindow* open()
     {
-        logo_ = new LogoWindow(shell_, &over_, IntervalTimer::Mode::Manual);
+        logo_ = new LogoWindow(shell_.settings(), shell_.windows, &over_, IntervalTimer::Mode::Manual);
         EXPECT_TRUE(showActive(logo_));
         return logo_;
     }

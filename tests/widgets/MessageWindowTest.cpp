@@ -32,7 +32,7 @@ protected:
     MessageWindow* show(const QString& text)
     {
         if (!window_)
-            window_ = new MessageWindow(shell_, clock_);
+            window_ = new MessageWindow(shell_.settings(), shell_.windows, clock_);
         window_->ShowTimerMessage(text);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
         return window_;
@@ -182,7 +182,7 @@ TEST_F(MessageWindowTest, TheTitleAreaOpensTheInformationWindow)
     show(QStringLiteral("x"));
     for (const char* name : {"Image1", "Image2", "Label1", "Label2"})
         QTest::mouseClick(child<QWidget>(name), Qt::LeftButton);
-    EXPECT_EQ(shell_.infoWindowOpened, 4);
+    EXPECT_EQ(shell_.windows.infoWindowOpened, 4);
 }
 
 } // namespace lumarick

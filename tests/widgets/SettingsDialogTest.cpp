@@ -24,7 +24,7 @@ protected:
 
     SettingsDialog* openDialog()
     {
-        dialog = new SettingsDialog(shell, *lists);
+        dialog = new SettingsDialog(shell.settings(), shell.windows, *lists);
         dialog->open();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
         return dialog.data();
@@ -323,7 +323,7 @@ TEST_F(SettingsDialogTest, TheTitleAreaOpensTheInformationWindow)
         ASSERT_NE(part, nullptr) << name;
         QTest::mouseClick(part, Qt::LeftButton);
     }
-    EXPECT_EQ(shell.infoWindowOpened, 4);
+    EXPECT_EQ(shell.windows.infoWindowOpened, 4);
     EXPECT_TRUE(isOpen());
 }
 

@@ -3,12 +3,12 @@
 #include "FakePrompt.h"
 #include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "shell/Shell.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/RefusingHive.h"
+#include "widgets/WindowOps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,10 +46,42 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace lumarick::test {
 
-// The shell as the secondary windows see it, over a real store file and an autostart folder
-// in a temporary folder. The main window is a plain window of the main window's size (5412 × 6372
-// twips); "minimised" is hidden. Requests to open other windows are only recorded.
-class TestShell : public Shell {
+// The main window as the tabs and secondary windows see it: a plain window of the main window's
+// size (5412 × 6372 twips); "minimised" is hidden. Requests to open other windows are only recorded.
+class TestWindows : public WindowOps {
+public:
+    TestWindows() : main_(std::make_unique<QWidget>())
+    {
+        main_->setObjectName(QStringLiteral("frmTray"));
+        setFixedSizeTwips(main_.get(), 5412, 6372);
+    }
+
+    QWidget& main() { return *main_; }
+
+    QWidget* mainWindow() override { return main_.get(); }
+    bool isMinimizedState() const override { return main_->isHidden(); }
+    void setMinimizedState() override { main_->hide(); }
+    void storeListsAndMinimize() override
+    {
+        ++minimizeClicks;
+        main_->hide();
+    }
+    void trackSecondaryWindow(QWidget* window) override { tracked.append(window); }
+    void openInfoWindow() override { ++infoWindowOpened; }
+    void openLogoWindow(QWidget* over) override { logoWindowOver.append(over); }
+
+    int infoWindowOpened = 0;
+    QList<QPointer<QWidget>> logoWindowOver;
+    int minimizeClicks = 0;
+    QList<QPointer<QWidget>> tracked;
+
+private:
+    std::unique_ptr<QWidget> main_;
+};
+
+// What the tabs and secondary windows are given: the settings over a real store file and an
+// autostart folder in a temporary folder, a scripted prompt and the test main window.
+class TestShell {
 public:
     static constexpr const char* kProgramFile = "/opt/lumarick/bin/lumarick";
 
@@ -63,9 +95,6 @@ public:
             std::make_unique<store::AutostartHive>(dir_.filePath(QStringLiteral("autostart")).toStdString());
         store_ = std::make_unique<store::SettingsStore>(*hive_, autostart_.get(), kProgramFile);
         settings_ = std::make_unique<Settings>(*store_);
-        main_ = std::make_unique<QWidget>();
-        main_->setObjectName(QStringLiteral("frmTray"));
-        setFixedSizeTwips(main_.get(), 5412, 6372);
     }
 
     bool usable() const { return dir_.isValid() && sqlite_->usable(); }
@@ -107,42 +136,10 @@ public:
         return settings_->WriteSetting(QStringLiteral("Intern"), QLatin1String(name), value);
     }
 
-    QWidget& main() { return *main_; }
-
-    Settings& settings() override { return *settings_; }
-    QWidget* mainWindow() override { return main_.get(); }
-    int MessageBox(const QString& text, int style, const QString& title) override
-    {
-        return prompt.ask(text, style, title);
-    }
-    bool isMinimizedState() const override { return main_->isHidden(); }
-    void setMinimizedState() override { main_->hide(); }
-    void showMainWindow() override { main_->show(); }
-    void moveMainWindow(int leftTwips, int topTwips) override
-    {
-        moveWindowTwips(main_.get(), leftTwips, topTwips);
-    }
-    bool saveEntryEnabled() const override { return main_->isVisible(); }
-
-    void minimizeClick() override
-    {
-        ++minimizeClicks;
-        main_->hide();
-    }
-    void trackSecondaryWindow(QWidget* window) override { tracked.append(window); }
-
-    void openInfoWindow() override { ++infoWindowOpened; }
-    void openStartHelpWindow() override { ++startHelpWindowOpened; }
-    void openWinPosWindow() override { ++winPosWindowOpened; }
-    void openLogoWindow(QWidget* over) override { logoWindowOver.append(over); }
+    QWidget& main() { return windows.main(); }
+    Settings& settings() { return *settings_; }
 
     FakePrompt prompt;
-    int infoWindowOpened = 0;
-    int startHelpWindowOpened = 0;
-    int winPosWindowOpened = 0;
-    QList<QPointer<QWidget>> logoWindowOver;
-    int minimizeClicks = 0;
-    QList<QPointer<QWidget>> tracked;
 
 private:
     QTemporaryDir dir_;
@@ -151,7 +148,10 @@ private:
     std::unique_ptr<store::AutostartHive> autostart_;
     std::unique_ptr<store::SettingsStore> store_;
     std::unique_ptr<Settings> settings_;
-    std::unique_ptr<QWidget> main_;
+
+public:
+    // Declared last: the main window, and whatever the test left on it, goes before the store.
+    TestWindows windows;
 };
 
 // Shows a window and waits until it has the focus, so that key presses reach it.

@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(shell_.usable());
-        tab_ = std::make_unique<TimerTab>(shell_, clipboard_, clock_);
+        tab_ = std::make_unique<TimerTab>(shell_.settings(), shell_.windows, clipboard_, clock_);
         ASSERT_TRUE(showActive(tab_.get()));
     }
 
@@ -282,8 +282,8 @@ TEST_F(TimerTabTest, TheClockFollowsEachSecondAndDrivesTheCountdown)
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("11:46"));
     EXPECT_EQ(boxes(), QStringLiteral("0 0 3")) << "the starting values are back";
     EXPECT_FALSE(armed());
-    ASSERT_EQ(shell_.tracked.size(), 1) << "the shutdown closes the message window";
-    EXPECT_EQ(shell_.tracked.front().data(), window);
+    ASSERT_EQ(shell_.windows.tracked.size(), 1) << "the shutdown closes the message window";
+    EXPECT_EQ(shell_.windows.tracked.front().data(), window);
 
     // One wake-up a second for the clock, and one for the message window's lock.
     clock_.advance(60'000 - 4 * 1000 - 124 + 600);
@@ -334,7 +334,7 @@ TEST_F(TimerTabTest, ASecondFiringReusesTheOpenMessageWindow)
     EXPECT_EQ(openWindow("frmMessage"), first.data());
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
               QStringLiteral("The defined time has been reached!"));
-    EXPECT_EQ(shell_.tracked.size(), 1);
+    EXPECT_EQ(shell_.windows.tracked.size(), 1);
 }
 
 // The tab in the main window: its place, size, names and keyboard order.

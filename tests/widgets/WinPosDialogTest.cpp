@@ -23,6 +23,21 @@ namespace {
 using test::showActive;
 using test::TestShell;
 
+// Shows and moves the test's main window; "Save Window&Position" is enabled while it is shown.
+class TestMover : public MainWindowMover {
+public:
+    explicit TestMover(QWidget& main) : main_(main) {}
+    void showMainWindow() override { main_.show(); }
+    void moveMainWindow(int leftTwips, int topTwips) override
+    {
+        moveWindowTwips(&main_, leftTwips, topTwips);
+    }
+    bool saveEntryEnabled() const override { return main_.isVisible(); }
+
+private:
+    QWidget& main_;
+};
+
 class WinPosDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(shell_.usable()); }
@@ -37,7 +52,7 @@ protected:
     {
         delete dialog_.data();
         flushDeletes();
-        dialog_ = new WinPosDialog(shell_);
+        dialog_ = new WinPosDialog(shell_.settings(), shell_.windows, mover_);
         EXPECT_TRUE(showActive(dialog_));
         return dialog_;
     }
@@ -90,6 +105,7 @@ protected:
     }
 
     TestShell shell_;
+    TestMover mover_{shell_.main()};
     QPointer<WinPosDialog> dialog_;
 };
 
