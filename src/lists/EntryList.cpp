@@ -26,27 +26,27 @@ void EntryList::setSlot(int i, const QString& text)
     Q_EMIT dataChanged(changed, changed);
 }
 
-void EntryList::AddEntry(const QString& Eintrag, int Stelle)
+void EntryList::AddEntry(const QString& text, int row)
 {
-    if (Stelle < 0 || Stelle > rows() || rows() >= kSlots)
+    if (row < 0 || row > rows() || rows() >= kSlots)
         return;
-    beginInsertRows(QModelIndex(), Stelle, Stelle);
-    texts_.insert(Stelle, Eintrag.toUtf8());
+    beginInsertRows(QModelIndex(), row, row);
+    texts_.insert(row, text.toUtf8());
     endInsertRows();
 }
 
-void EntryList::DeleteEntry(int Stelle)
+void EntryList::DeleteEntry(int row)
 {
-    if (Stelle < 0 || Stelle >= rows())
+    if (row < 0 || row >= rows())
         return;
-    beginRemoveRows(QModelIndex(), Stelle, Stelle);
-    texts_.removeAt(Stelle);
+    beginRemoveRows(QModelIndex(), row, row);
+    texts_.removeAt(row);
     endRemoveRows();
 }
 
-void EntryList::DeleteAbsCle(int Stelle)
+void EntryList::clearSlot(int i)
 {
-    setSlot(Stelle, QString());
+    setSlot(i, QString());
 }
 
 void EntryList::replaceTop(const QString& text)

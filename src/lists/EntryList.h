@@ -22,12 +22,12 @@ public:
     // Replaces the text of a used slot (the save's cut); a free slot stays free.
     void setSlot(int i, const QString& text);
 
-    // Inserts Eintrag as row Stelle (0 = top); the rows below move down.
-    void AddEntry(const QString& Eintrag, int Stelle);
-    // Removes row Stelle; the rows below move up and the last used slot becomes free.
-    void DeleteEntry(int Stelle);
-    // Empties slot Stelle; rows and store are untouched.
-    void DeleteAbsCle(int Stelle);
+    // Inserts the text as that row (0 = top); the rows below move down.
+    void AddEntry(const QString& text, int row);
+    // Removes the row; the rows below move up and the last used slot becomes free.
+    void DeleteEntry(int row);
+    // Empties slot i; rows and store are untouched.
+    void clearSlot(int i);
     // Row 0 replaced by a new, unselected row with the text (inserted when there is none).
     void replaceTop(const QString& text);
     // Removes every row and empties every slot.

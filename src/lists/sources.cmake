@@ -10,6 +10,7 @@ list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/EntryListView.cpp
   ${LUMARICK_DIR}/EntryTextEdit.cpp
   ${LUMARICK_DIR}/LengthLine.cpp
+  ${LUMARICK_DIR}/ListTab.cpp
   ${LUMARICK_DIR}/Lists.cpp
   ${LUMARICK_DIR}/PadTab.cpp
   ${LUMARICK_DIR}/TodoTab.cpp
