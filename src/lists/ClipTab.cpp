@@ -29,9 +29,7 @@ ClipTab::ClipTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 
 void ClipTab::buildControls()
 {
-    entryText_ = new EntryTextEdit(EntryTextEdit::Drops::HandledByCode, this);
-    entryText_->setObjectName(QStringLiteral("Text0"));
-    entryText_->setAccessibleName(QStringLiteral("Current clipboard entry"));
+    entryText_ = makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
 
     clearButton_ =
         MakeToolButton("Command000", QStringLiteral("Clear Board"),
@@ -43,16 +41,13 @@ void ClipTab::buildControls()
         MakeToolButton("Command003", QStringLiteral("Delete Entry"),
                        QStringLiteral("Delete the current Clip-List Entry"), Artwork::Tool::Delete, this);
 
-    separator_ = MakeSeparatorLine("Line2", this);
+    QFrame* line = MakeSeparatorLine("Line2", this);
     lengthLine_ = new LengthLine(
         "Label7", "Line4", "Line5",
         [this](const QString& caption) { return tooltipFor(caption, "Clip-List"); },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    clipList_ = new EntryListView(this);
-    clipList_->setObjectName(QStringLiteral("List2"));
-    clipList_->setAccessibleName(QStringLiteral("Clip-List"));
-    clipList_->setModel(&lists_.clip());
+    clipList_ = makeList("List2", QStringLiteral("Clip-List"), &lists_.clip());
 
     // The buttons stand in a column beside the list, as on the Pad tab.
     auto* buttons = new QVBoxLayout;
@@ -60,10 +55,7 @@ void ClipTab::buildControls()
     for (QPushButton* b : {clearButton_, addToPadButton_, deleteButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(separator_, 1);
-    separator->addWidget(lengthLine_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(6);
     lower->addLayout(buttons);

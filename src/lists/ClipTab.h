@@ -66,7 +66,6 @@ private:
     QPushButton* clearButton_ = nullptr;
     QPushButton* addToPadButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
-    QFrame* separator_ = nullptr;
     EntryListView* clipList_ = nullptr;
     // A watcher's check rearranges the rows.
     std::optional<QScopedValueRollback<bool>> checkRearranging_;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "lists/TextListModel.h"
+
 #include <QByteArrayList>
-#include <QStringList>
 
 namespace lumarick {
 
 // The Clip-List or the Pad-List: row i shows the text of slot i, and slots from the row count up
 // to 100 are empty. Rows are inserted and removed through the model, so a view's selection model
 // keeps every row's selected mark as the rows move.
-class EntryList : public QAbstractListModel {
+class EntryList : public TextListModel {
     Q_OBJECT
 public:
     static constexpr int kSlots = 101;
@@ -35,17 +35,11 @@ public:
     // The last row from `first` on whose slot equals the text exactly; -1 when none.
     int findLast(const QString& text, int first = 0) const;
 
+    QString wholeText(int row) const override { return slot(row); }
+
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
-
-    // How a row shows its entry: one line, line breaks and control characters as blanks, and no
-    // more than a window can show (the full text stays in the slot).
-    static QString RowText(const QString& text);
 
 private:
     // UTF-8: the lists live in memory all day, and most copied text takes half the room this way.

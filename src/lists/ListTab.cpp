@@ -13,12 +13,40 @@
 
 #include <QAbstractButton>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 
 namespace lumarick {
 
 ListTab::ListTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists) {}
+
+EntryTextEdit* ListTab::makeTextBox(EntryTextEdit::Drops drops, const char* name, const QString& accessibleName)
+{
+    auto* box = new EntryTextEdit(drops, this);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+EntryListView* ListTab::makeList(const char* name, const QString& accessibleName, QAbstractItemModel* model)
+{
+    auto* list = new EntryListView(this);
+    list->setObjectName(QLatin1String(name));
+    list->setAccessibleName(accessibleName);
+    list->setModel(model);
+    return list;
+}
+
+QHBoxLayout* ListTab::makeSeparatorRow(QFrame* line) const
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(line, 1);
+    row->addWidget(lengthLine_);
+    return row;
+}
 
 void ListTab::connectCommonHandlers(EntryTextEdit* box, EntryListView* list)
 {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "lists/EntryTextEdit.h"
+
 #include <QWidget>
 #include <initializer_list>
 
 class QAbstractButton;
+class QAbstractItemModel;
+class QFrame;
+class QHBoxLayout;
 
 namespace lumarick {
 
 class EntryListView;
-class EntryTextEdit;
 class LengthLine;
 class Lists;
 
@@ -25,6 +29,12 @@ public:
 
 protected:
     ListTab(Lists& lists, QWidget* parent);
+
+    // The tab's controls, each with its object name and the name a screen reader says.
+    EntryTextEdit* makeTextBox(EntryTextEdit::Drops drops, const char* name, const QString& accessibleName);
+    EntryListView* makeList(const char* name, const QString& accessibleName, QAbstractItemModel* model);
+    // The separator line between box and list, with the length line at its right end.
+    QHBoxLayout* makeSeparatorRow(QFrame* line) const;
 
     // Each tab calls this once its controls (the length line included) exist: the box's and the
     // list's signals reach the handlers below.

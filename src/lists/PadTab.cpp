@@ -62,11 +62,9 @@ void PadTab::buildButtons()
 void PadTab::buildControls()
 {
     buildButtons();
-    padText_ = new EntryTextEdit(EntryTextEdit::Drops::InsertedByTheBox, this);
-    padText_->setObjectName(QStringLiteral("Text101"));
-    padText_->setAccessibleName(QStringLiteral("Pad text"));
+    padText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text101", QStringLiteral("Pad text"));
 
-    separator_ = MakeSeparatorLine("Line3", this);
+    QFrame* line = MakeSeparatorLine("Line3", this);
     lengthLine_ = new LengthLine(
         "Label8", "Line6", "Line7",
         [this](const QString& caption) {
@@ -76,10 +74,7 @@ void PadTab::buildControls()
         },
         QString(), this);
 
-    padList_ = new EntryListView(this);
-    padList_->setObjectName(QStringLiteral("List1"));
-    padList_->setAccessibleName(QStringLiteral("Pad-List"));
-    padList_->setModel(&lists_.pad());
+    padList_ = makeList("List1", QStringLiteral("Pad-List"), &lists_.pad());
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
@@ -87,10 +82,7 @@ void PadTab::buildControls()
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(separator_, 1);
-    separator->addWidget(lengthLine_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(padText_, 2);

@@ -61,7 +61,6 @@ private:
     QPushButton* addButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
     EntryTextEdit* padText_ = nullptr;
-    QFrame* separator_ = nullptr;
     EntryListView* padList_ = nullptr;
 };
 

@@ -56,13 +56,11 @@ void TodoTab::buildButtons()
 
 void TodoTab::buildControls()
 {
-    taskText_ = new EntryTextEdit(EntryTextEdit::Drops::InsertedByTheBox, this);
-    taskText_->setObjectName(QStringLiteral("Text1"));
-    taskText_->setAccessibleName(QStringLiteral("ToDo text"));
+    taskText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text1", QStringLiteral("ToDo text"));
     taskText_->setMaxCharacters(kMaxTaskLength);
     buildButtons();
 
-    separator_ = MakeSeparatorLine("Line10", this);
+    QFrame* line = MakeSeparatorLine("Line10", this);
     lengthLine_ = new LengthLine(
         "Label12", "Line11", "Line12",
         [this](const QString& caption) {
@@ -72,11 +70,8 @@ void TodoTab::buildControls()
         },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    todoList_ = new EntryListView(this);
-    todoList_->setObjectName(QStringLiteral("List3"));
-    todoList_->setAccessibleName(QStringLiteral("ToDo-List"));
+    todoList_ = makeList("List3", QStringLiteral("ToDo-List"), &lists_.todo());
     todoList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    todoList_->setModel(&lists_.todo());
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
@@ -84,10 +79,7 @@ void TodoTab::buildControls()
         buttons->addWidget(b);
     buttonRow_ = buttons;
 
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(separator_, 1);
-    separator->addWidget(lengthLine_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 6);

@@ -69,7 +69,6 @@ private:
     QToolButton* addButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     QToolButton* refreshButton_ = nullptr;
-    QFrame* separator_ = nullptr;
     EntryListView* todoList_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     int captionPadding_ = 0;

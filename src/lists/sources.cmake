@@ -3,6 +3,7 @@ list(APPEND LUMARICK_CORE_SOURCES
   ${LUMARICK_DIR}/ClipboardWatcher.cpp
   ${LUMARICK_DIR}/EntryList.cpp
   ${LUMARICK_DIR}/ListStorage.cpp
+  ${LUMARICK_DIR}/TextListModel.cpp
   ${LUMARICK_DIR}/TodoList.cpp
 )
 list(APPEND LUMARICK_WIDGETS_SOURCES
