@@ -136,7 +136,7 @@ void measure(const Run& run, int saves)
         ListStorage storage(settings, pad, clip, todo, nullptr);
         for (int i = 0; i <= run.maximum; ++i)
             clip.AddEntry(texts.next(), i);
-        if (!storage.AktualisiereCle2() || !hive.trimJournal()) {
+        if (!storage.saveClipList() || !hive.trimJournal()) {
             std::fprintf(stderr, "journal_bench: the first save failed\n");
             std::exit(1);
         }
@@ -146,7 +146,7 @@ void measure(const Run& run, int saves)
             clip.DeleteEntry(run.maximum);
             clip.AddEntry(texts.next(), 0);
             const auto start = std::chrono::steady_clock::now();
-            if (!storage.AktualisiereCle2()) {
+            if (!storage.saveClipList()) {
                 std::fprintf(stderr, "journal_bench: save %d failed\n", n);
                 std::exit(1);
             }

@@ -54,7 +54,7 @@ void ClipListSave(benchmark::State& state)
         s.clip.DeleteEntry(99);
         s.clip.AddEntry(last, 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(s.storage->AktualisiereCle2());
+        benchmark::DoNotOptimize(s.storage->saveClipList());
     }
 }
 BENCHMARK(ClipListSave)->Unit(benchmark::kMillisecond);
@@ -62,10 +62,10 @@ BENCHMARK(ClipListSave)->Unit(benchmark::kMillisecond);
 void ClipListLoad(benchmark::State& state)
 {
     Store s;
-    s.storage->AktualisiereCle2();
+    s.storage->saveClipList();
     for (auto _ : state) {
         s.clip.removeAll();
-        s.storage->GetClesAndLists();
+        s.storage->loadLists();
         benchmark::DoNotOptimize(s.clip.rows());
     }
 }
@@ -80,8 +80,8 @@ void NewMaximaReload(benchmark::State& state)
                              QStringLiteral("99"));
     for (int i = 0; i < 100; ++i)
         s.pad.AddEntry(s.clip.slot(i), i);
-    s.storage->AktualisiereCle2();
-    s.storage->AktualisiereCle1();
+    s.storage->saveClipList();
+    s.storage->savePadList();
     for (auto _ : state) {
         s.storage->applyNewMaxima();
         benchmark::DoNotOptimize(s.pad.rows() + s.clip.rows());

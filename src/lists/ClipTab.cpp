@@ -11,20 +11,16 @@
 #include "core/Prompt.h"
 #include "core/Settings.h"
 #include "widgets/UserFocus.h"
-#include "widgets/WindowOps.h"
 #include "store/SettingKeys.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace lumarick {
 
-ClipTab::ClipTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
+ClipTab::ClipTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 {
     buildControls();
     connectHandlers();
@@ -32,9 +28,7 @@ ClipTab::ClipTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
 
 void ClipTab::buildControls()
 {
-    text0_ = new EntryTextEdit(EntryTextEdit::Drops::HandledByCode, this);
-    text0_->setObjectName(QStringLiteral("Text0"));
-    text0_->setAccessibleName(QStringLiteral("Current clipboard entry"));
+    entryText_ = makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
 
     clearButton_ =
         MakeToolButton("Command000", QStringLiteral("Clear Board"),
@@ -46,16 +40,13 @@ void ClipTab::buildControls()
         MakeToolButton("Command003", QStringLiteral("Delete Entry"),
                        QStringLiteral("Delete the current Clip-List Entry"), Artwork::Tool::Delete, this);
 
-    line2_ = MakeSeparatorLine("Line2", this);
-    length_ = new LengthLine(
+    QFrame* line = MakeSeparatorLine("Line2", this);
+    lengthLine_ = new LengthLine(
         "Label7", "Line4", "Line5",
         [this](const QString& caption) { return tooltipFor(caption, "Clip-List"); },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    list2_ = new EntryListView(this);
-    list2_->setObjectName(QStringLiteral("List2"));
-    list2_->setAccessibleName(QStringLiteral("Clip-List"));
-    list2_->setModel(&lists_.clip());
+    clipList_ = makeList("List2", QStringLiteral("Clip-List"), &lists_.clip());
 
     // The buttons stand in a column beside the list, as on the Pad tab.
     auto* buttons = new QVBoxLayout;
@@ -63,59 +54,42 @@ void ClipTab::buildControls()
     for (QPushButton* b : {clearButton_, addToPadButton_, deleteButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(line2_, 1);
-    separator->addWidget(length_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(6);
     lower->addLayout(buttons);
-    lower->addWidget(list2_, 1);
+    lower->addWidget(clipList_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
-    layout->addWidget(text0_, 2);
+    layout->addWidget(entryText_, 2);
     layout->addLayout(separator);
     layout->addLayout(lower, 3);
 
-    setTabOrder(text0_, clearButton_);
+    setTabOrder(entryText_, clearButton_);
     setTabOrder(clearButton_, addToPadButton_);
     setTabOrder(addToPadButton_, deleteButton_);
-    setTabOrder(deleteButton_, list2_);
+    setTabOrder(deleteButton_, clipList_);
 }
 
 void ClipTab::connectHandlers()
 {
-    connect(text0_, &EntryTextEdit::changed, this, &ClipTab::Text0Change);
-    connect(text0_, &EntryTextEdit::focusGained, this, &ClipTab::takeBoxTextIn);
-    connect(text0_, &EntryTextEdit::dragOutEnded, this, &ClipTab::takeBoxTextIn);
-    connect(text0_, &EntryTextEdit::keyDown, this, &ClipTab::Text0KeyStroke);
-    connect(text0_, &EntryTextEdit::keyUp, this, &ClipTab::Text0KeyStroke);
-    connect(text0_, &EntryTextEdit::focusLost, this, &ClipTab::Text0LostFocus);
-    connect(text0_, &EntryTextEdit::textDropped, this, &ClipTab::textDropped);
+    connectCommonHandlers(entryText_, clipList_);
+    connect(entryText_, &EntryTextEdit::dragOutEnded, this, &ClipTab::takeBoxTextIn);
+    connect(entryText_, &EntryTextEdit::keyDown, this, &ClipTab::onBoxKeyStroke);
+    connect(entryText_, &EntryTextEdit::keyUp, this, &ClipTab::onBoxKeyStroke);
+    connect(entryText_, &EntryTextEdit::textDropped, this, &ClipTab::onTextDropped);
 
-    connect(clearButton_, &QPushButton::clicked, this, &ClipTab::Command000Click);
-    connect(addToPadButton_, &QPushButton::clicked, this, &ClipTab::Command001Click);
-    connect(deleteButton_, &QPushButton::clicked, this, &ClipTab::Command003Click);
-    // A button losing the focus takes the length line with it.
-    for (QPushButton* b : {clearButton_, addToPadButton_, deleteButton_})
-        b->installEventFilter(this);
-
-    connect(list2_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClipTab::List2Selection);
-    connect(list2_, &QAbstractItemView::clicked, this, &ClipTab::List2Selection);
-    connect(list2_, &QAbstractItemView::doubleClicked, this, &ClipTab::List2DblClick);
-    connect(list2_, &EntryListView::rowChosen, this, &ClipTab::List2DblClick);
-    connect(list2_, &EntryListView::focusGained, this, &ClipTab::List2GotFocus);
-    connect(list2_, &EntryListView::focusLost, length_, &LengthLine::hideLine);
-    connect(list2_, &EntryListView::textDropped, this, &ClipTab::textDropped);
+    connect(clearButton_, &QPushButton::clicked, this, &ClipTab::onClearClicked);
+    connect(addToPadButton_, &QPushButton::clicked, this, &ClipTab::onAddToPadClicked);
+    connect(deleteButton_, &QPushButton::clicked, this, &ClipTab::onDeleteClicked);
+    hideLineOnFocusOut({clearButton_, addToPadButton_, deleteButton_});
 }
 
-bool ClipTab::eventFilter(QObject* watched, QEvent* event)
+QString ClipTab::rowText(int row) const
 {
-    if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-        length_->hideLine();
-    return QWidget::eventFilter(watched, event);
+    return lists_.clip().slot(row);
 }
 
 QString ClipTab::tooltipFor(const QString& caption, const char* listName) const
@@ -125,42 +99,22 @@ QString ClipTab::tooltipFor(const QString& caption, const char* listName) const
         .arg(caption, QLatin1String(listName), QString::number(lists_.clip().rows()), QString::number(size));
 }
 
-void ClipTab::setCaption(const QString& caption)
-{
-    length_->setCaption(caption);
-}
-
 void ClipTab::showTakenIn()
 {
-    length_->setTooltip(tooltipFor(length_->caption(), "Lumarick List"));
+    lengthLine_->setTooltip(tooltipFor(lengthLine_->caption(), "Lumarick List"));
 }
 
 void ClipTab::rowsChanging(bool changing)
 {
-    if (changing) {
-        rearrangingBeforeCheck_ = std::exchange(rearranging_, true);
-    } else {
-        rearranging_ = rearrangingBeforeCheck_;
-    }
+    if (changing)
+        checkRearranging_.emplace(rearranging_, true);
+    else
+        checkRearranging_.reset();
 }
 
 void ClipTab::showCurrentEntry(const QString& text)
 {
-    text0_->setText(text);
-}
-
-void ClipTab::ClearList2()
-{
-    if (lists_.clip().rows() == 0)
-        return;
-    Rearranging rearranging(rearranging_);
-    list2_->clearSelectionAndCurrent();
-}
-
-void ClipTab::minimiseIfWanted()
-{
-    if (lists_.settings().isOn(store::keys::Minimize))
-        lists_.windows().setMinimizedState();
+    entryText_->setText(text);
 }
 
 void ClipTab::putOnClipboard(const QString& text)
@@ -170,10 +124,10 @@ void ClipTab::putOnClipboard(const QString& text)
 
 void ClipTab::clearTop()
 {
-    Rearranging rearranging(rearranging_);
+    QScopedValueRollback rearranging(rearranging_, true);
     lists_.watcher().stop();
     lists_.clipboard().clear();
-    text0_->setText(QString());
+    entryText_->setText(QString());
     lists_.clip().replaceTop(QString());
     minimiseIfWanted();
     lists_.watcher().start();
@@ -182,108 +136,108 @@ void ClipTab::clearTop()
 void ClipTab::ClearBoard()
 {
     clearTop();
-    setCaption(QStringLiteral("Cleared"));
-    length_->showLine();
-    lists_.storage().AktualisiereCle2();
+    showStatus(QStringLiteral("Cleared"));
+    lists_.storage().saveClipList();
 }
 
-void ClipTab::Command000Click()
+void ClipTab::onClearClicked()
 {
     clearTop();
     lists_.statusHold = true;
-    ClearList2();
-    setCaption(QStringLiteral("Cleared"));
-    length_->showLine();
-    lists_.storage().AktualisiereCle2();
-    UserFocus::moveLater(text0_);
+    clearListSelection();
+    showStatus(QStringLiteral("Cleared"));
+    lists_.storage().saveClipList();
+    UserFocus::moveLater(entryText_);
 }
 
-void ClipTab::Command001Click()
+void ClipTab::onAddToPadClicked()
 {
     Prompt& prompt = lists_.prompt();
-    const int current = list2_->currentRow();
+    const int current = clipList_->currentRow();
     if (current < 0) {
         prompt.ask(QStringLiteral("You haven't selected any Entries to add."), mb::Information | mb::OK,
-                   QStringLiteral("No Entries selected"));
+                         QStringLiteral("No Entries selected"));
         return;
     }
     const QString text = lists_.clip().slot(current);
     if (text.isEmpty()) {
         prompt.ask(QStringLiteral("The entry you've selected doesn't contain any data."),
-                   mb::Information | mb::OK, QStringLiteral("No Data"));
+                         mb::Information | mb::OK, QStringLiteral("No Data"));
         return;
     }
     if (lists_.padTab()->addToTop(text)) {
-        lists_.padTab()->ClearList1();
+        lists_.padTab()->clearListSelection();
         lists_.padTab()->setPadText(QString());
-        setCaption(QStringLiteral("Added"));
-        length_->showLine();
+        showStatus(QStringLiteral("Added"));
     }
-    lists_.storage().AktualisiereCle1();
+    lists_.storage().savePadList();
     lists_.statusHold = false;
 }
 
-void ClipTab::Command003Click()
+bool ClipTab::deleteSelectedRows()
 {
     EntryList& clip = lists_.clip();
     bool topCleared = false;
     int deleted = 0;
-    {
-        Rearranging rearranging(rearranging_);
-        const int rows = clip.rows();
-        for (int j = 0; j < rows; ++j) {
-            const int k = j - deleted;
-            if (!list2_->isRowSelected(k))
-                continue;
-            if (k != 0) {
-                clip.DeleteEntry(k);
-                ++deleted;
-            } else {
-                clearTop();
-                topCleared = true;
-            }
+    QScopedValueRollback rearranging(rearranging_, true);
+    const int rows = clip.rows();
+    for (int j = 0; j < rows; ++j) {
+        const int k = j - deleted;
+        if (!clipList_->isRowSelected(k))
+            continue;
+        if (k != 0) {
+            clip.DeleteEntry(k);
+            ++deleted;
+        } else {
+            clearTop();
+            topCleared = true;
         }
-        ClearList2();
     }
-    lists_.storage().AktualisiereCle2();
-    if (deleted > 0 || topCleared) {
-        setCaption(QStringLiteral("Deleted"));
-        length_->showLine();
-        return;
-    }
-    const int answer = lists_.prompt().ask(
-        QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
-        mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
-    if (answer != mb::IdYes)
-        return;
+    clearListSelection();
+    return deleted > 0 || topCleared;
+}
+
+void ClipTab::deleteAllRows()
+{
     lists_.watcher().stop();
     lists_.clipboard().clear();
-    text0_->setText(QString());
-    clip.removeAll();
-    setCaption(QStringLiteral("Deleted"));
-    length_->showLine();
-    lists_.storage().AktualisiereCle2();
+    entryText_->setText(QString());
+    lists_.clip().removeAll();
+    showStatus(QStringLiteral("Deleted"));
+    lists_.storage().saveClipList();
     lists_.watcher().start();
 }
 
-void ClipTab::List2DblClick()
+void ClipTab::onDeleteClicked()
+{
+    const bool deleted = deleteSelectedRows();
+    lists_.storage().saveClipList();
+    if (deleted) {
+        showStatus(QStringLiteral("Deleted"));
+        return;
+    }
+    if (askDeleteAll())
+        deleteAllRows();
+}
+
+void ClipTab::onRowChosen()
 {
     EntryList& clip = lists_.clip();
     ClipboardWatcher& watcher = lists_.watcher();
     watcher.stop();
-    const int row = list2_->currentRow();
+    const int row = clipList_->currentRow();
     if (clip.rows() < 2 || row < 0) {
         watcher.start();
         return;
     }
     const QString text = clip.slot(row);
     {
-        Rearranging rearranging(rearranging_);
+        QScopedValueRollback rearranging(rearranging_, true);
         if (lists_.settings().ReadSetting(store::keys::Insert) == QLatin1String("2")) {
             // The text goes to the clipboard and comes back on top through a check of the watcher.
             putOnClipboard(text);
             clip.DeleteEntry(row);
-            watcher.TimerAktion();
+            watcher.checkClipboard();
         } else {
             clip.DeleteEntry(row);
             if (!clip.slot(0).isEmpty())
@@ -292,97 +246,57 @@ void ClipTab::List2DblClick()
             clip.DeleteEntry(0);
             clip.AddEntry(text, 0);
         }
-        ClearList2();
-        list2_->selectOnly(0);
+        clearListSelection();
+        clipList_->selectOnly(0);
     }
-    List2Selection();
-    text0_->setText(clip.slot(0));
+    onSelectionChanged();
+    entryText_->setText(clip.slot(0));
     minimiseIfWanted();
-    lists_.storage().AktualisiereCle2();
+    lists_.storage().saveClipList();
     showTakenIn();
     watcher.start();
 }
 
-void ClipTab::List2Selection()
+void ClipTab::onSelectionChanged()
 {
     if (rearranging_)
         return;
-    const EntryList& clip = lists_.clip();
-    const QList<int> selected = list2_->selectedRows();
-    if (!selected.isEmpty()) {
-        int sum = 0;
-        for (int row : selected)
-            sum += CharacterCount(clip.slot(row));
-        addToPadButton_->setEnabled(selected.size() == 1);
-        setCaption(LengthCaption(sum));
-        length_->showLine();
+    const QList<int> selected = clipList_->selectedRows();
+    if (selected.isEmpty()) {
+        showRowLength(clipList_->currentRow());
         return;
     }
-    const int current = list2_->currentRow();
-    if (current >= 0) {
-        setCaption(LengthCaption(CharacterCount(clip.slot(current))));
-        length_->showLine();
-    } else {
-        length_->hideLine();
-    }
+    addToPadButton_->setEnabled(selected.size() == 1);
+    showStatus(LengthCaption(lengthOfRows(selected)));
 }
 
-void ClipTab::List2GotFocus()
+void ClipTab::onListFocusGained()
 {
-    const int current = list2_->currentRow();
-    if (current >= 0) {
-        setCaption(LengthCaption(CharacterCount(lists_.clip().slot(current))));
-        length_->showLine();
-    } else {
-        length_->hideLine();
-    }
+    showRowLength(clipList_->currentRow());
 }
 
-void ClipTab::Text0Change()
+void ClipTab::onTextChanged()
 {
-    if (cutting_)
-        return;
-    QString text = text0_->text();
-    if (CutToCharacters(text)) {
-        cutting_ = true;
-        text0_->setText(text);
-        cutting_ = false;
-    }
-    setCaption(LengthCaption(CharacterCount(text)));
+    QString text;
+    if (readCutBoxText(text))
+        showLengthOf(text);
 }
 
-void ClipTab::takeBoxTextIn()
+void ClipTab::onTextFocusGained()
 {
-    ClearList2();
-    const QString text = text0_->text();
-    if (lists_.statusHold)
-        lists_.statusHold = false;
-    else
-        setCaption(LengthCaption(CharacterCount(text)));
-    length_->showLine();
+    takeBoxTextIn();
+}
 
-    Rearranging rearranging(rearranging_);
+void ClipTab::dropOlderCopyOfBoxText()
+{
     EntryList& clip = lists_.clip();
-    const int older = clip.findLast(text, 1);
+    const int older = clip.findLast(entryText_->text(), 1);
     if (older >= 1)
         clip.DeleteEntry(older);
-    // Looking at the box is no edit: what the clipboard holds now (an image, a password manager's
-    // secret, a text longer than an entry) stays there. Only text the user changed goes to it.
-    if (text == clip.slot(0))
-        return;
-    lists_.watcher().stop();
-    putOnClipboard(text);
-    clip.replaceTop(text);
-    lists_.watcher().start();
 }
 
-void ClipTab::Text0KeyStroke()
+void ClipTab::putBoxTextOnTop(const QString& text)
 {
-    // The clipboard and the top entry follow the box key by key as the user edits it; duplicates
-    // and saving wait for the box to lose the focus.
-    Rearranging rearranging(rearranging_);
-    const QString text = text0_->text();
-    // Keys that change nothing (arrows, shortcuts) leave the clipboard as it is.
     if (text == lists_.clip().slot(0))
         return;
     lists_.watcher().stop();
@@ -391,29 +305,48 @@ void ClipTab::Text0KeyStroke()
     lists_.watcher().start();
 }
 
-void ClipTab::Text0LostFocus()
+void ClipTab::takeBoxTextIn()
 {
-    // A paste from the box's menu or a middle click changed the text without a key stroke.
-    if (text0_->text() != lists_.clip().slot(0))
-        Text0KeyStroke();
-    {
-        Rearranging rearranging(rearranging_);
-        EntryList& clip = lists_.clip();
-        const int older = clip.findLast(text0_->text(), 1);
-        if (older >= 1)
-            clip.DeleteEntry(older);
-    }
-    lists_.storage().AktualisiereCle2();
-    length_->hideLine();
+    clearListSelection();
+    const QString text = entryText_->text();
+    showBoxLengthUnlessHeld(text);
+
+    QScopedValueRollback rearranging(rearranging_, true);
+    dropOlderCopyOfBoxText();
+    // Looking at the box is no edit: what the clipboard holds now (an image, a password manager's
+    // secret, a text longer than an entry) stays there. Only text the user changed goes to it.
+    putBoxTextOnTop(text);
 }
 
-void ClipTab::textDropped(const QString& text)
+void ClipTab::onBoxKeyStroke()
+{
+    // The clipboard and the top entry follow the box key by key as the user edits it; duplicates
+    // and saving wait for the box to lose the focus. Keys that change nothing (arrows, shortcuts)
+    // leave the clipboard as it is.
+    QScopedValueRollback rearranging(rearranging_, true);
+    putBoxTextOnTop(entryText_->text());
+}
+
+void ClipTab::onTextFocusLost()
+{
+    // A paste from the box's menu or a middle click changed the text without a key stroke.
+    if (entryText_->text() != lists_.clip().slot(0))
+        onBoxKeyStroke();
+    {
+        QScopedValueRollback rearranging(rearranging_, true);
+        dropOlderCopyOfBoxText();
+    }
+    lists_.storage().saveClipList();
+    lengthLine_->hideLine();
+}
+
+void ClipTab::onTextDropped(const QString& text)
 {
     lists_.watcher().stop();
     if (!text.isNull())
         putOnClipboard(text);
     lists_.watcher().start();
-    ClearList2();
+    clearListSelection();
 }
 
 } // namespace lumarick

@@ -24,7 +24,7 @@ ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, Ent
         // A check that shows a message box lets the event loop run; the next waits for its end.
         if (active_ && !checking_) {
             checking_ = true;
-            TimerAktion();
+            checkClipboard();
             checking_ = false;
         }
         scheduleNextTick();
@@ -120,7 +120,7 @@ void ClipboardWatcher::checkNews(bool quiet)
     scheduleNextTick();
 }
 
-void ClipboardWatcher::TimerAktion()
+void ClipboardWatcher::checkClipboard()
 {
     // The count first: a change during the reading is then checked again at the next tick.
     const quint64 change = clipboard_.changeCount();
@@ -208,7 +208,7 @@ void ClipboardWatcher::saveNow()
 {
     save_.stop();
     lastSave_.start();
-    storage_.AktualisiereCle2();
+    storage_.saveClipList();
 }
 
 } // namespace lumarick

@@ -14,10 +14,10 @@ class ListStorage;
 class Settings;
 
 // The clipboard watcher: each check takes a new clipboard text in as the top Clip-List entry
-// (TimerAktion). Where the clipboard hands over every change with its text, each is checked as soon
-// as it comes, in order, so that copies made in quick succession all reach the list; Timer1 then
-// only asks again after a reading failed. Elsewhere Timer1 ticks every 250 ms from its start, each
-// tick one check; a tick that would find the clipboard unchanged since the last check is not
+// (checkClipboard). Where the clipboard hands over every change with its text, each is checked as
+// soon as it comes, in order, so that copies made in quick succession all reach the list; the tick
+// timer then only asks again after a reading failed. Elsewhere it ticks every 250 ms from its start,
+// each tick one check; a tick that would find the clipboard unchanged since the last check is not
 // delivered at all, so an idle program does not wake four times a second.
 class ClipboardWatcher : public QObject {
     Q_OBJECT
@@ -49,14 +49,14 @@ public:
 
     void setView(View* view) { view_ = view; }
 
-    // Timer1: start begins a full interval; stop ends the checks until the next start. Changes
+    // The tick timer: start begins a full interval; stop ends the checks until the next start. Changes
     // handed over meanwhile are checked, in order, once the watcher runs again.
     void start();
     void stop();
     bool isActive() const { return active_; }
 
     // One check of the clipboard.
-    void TimerAktion();
+    void checkClipboard();
     // The end of the program: the changes handed over and not checked yet are checked (without the
     // 16 KB message), and a save that waits is made now.
     void catchUp();

@@ -1,16 +1,10 @@
 #include "lists/EntryList.h"
 
-#include <QMimeData>
 #include <algorithm>
 
 namespace lumarick {
 
-namespace {
-// More than the widest list can show; the view elides the rest.
-constexpr int kRowTextLength = 300;
-} // namespace
-
-EntryList::EntryList(QObject* parent) : QAbstractListModel(parent) {}
+EntryList::EntryList(QObject* parent) : TextListModel(parent) {}
 
 QString EntryList::slot(int i) const
 {
@@ -26,27 +20,27 @@ void EntryList::setSlot(int i, const QString& text)
     Q_EMIT dataChanged(changed, changed);
 }
 
-void EntryList::AddEntry(const QString& Eintrag, int Stelle)
+void EntryList::AddEntry(const QString& text, int row)
 {
-    if (Stelle < 0 || Stelle > rows() || rows() >= kSlots)
+    if (row < 0 || row > rows() || rows() >= kSlots)
         return;
-    beginInsertRows(QModelIndex(), Stelle, Stelle);
-    texts_.insert(Stelle, Eintrag.toUtf8());
+    beginInsertRows(QModelIndex(), row, row);
+    texts_.insert(row, text.toUtf8());
     endInsertRows();
 }
 
-void EntryList::DeleteEntry(int Stelle)
+void EntryList::DeleteEntry(int row)
 {
-    if (Stelle < 0 || Stelle >= rows())
+    if (row < 0 || row >= rows())
         return;
-    beginRemoveRows(QModelIndex(), Stelle, Stelle);
-    texts_.removeAt(Stelle);
+    beginRemoveRows(QModelIndex(), row, row);
+    texts_.removeAt(row);
     endRemoveRows();
 }
 
-void EntryList::DeleteAbsCle(int Stelle)
+void EntryList::clearSlot(int i)
 {
-    setSlot(Stelle, QString());
+    setSlot(i, QString());
 }
 
 void EntryList::replaceTop(const QString& text)
@@ -91,41 +85,6 @@ QVariant EntryList::data(const QModelIndex& index, int role) const
             QString::fromUtf8(text.constData(), std::min<qsizetype>(text.size(), 4 * kRowTextLength)));
     }
     return {};
-}
-
-Qt::ItemFlags EntryList::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
-}
-
-QStringList EntryList::mimeTypes() const
-{
-    return {QStringLiteral("text/plain")};
-}
-
-QMimeData* EntryList::mimeData(const QModelIndexList& indexes) const
-{
-    // A dragged row offers its whole entry; of several dragged rows, the one that was pressed.
-    if (indexes.isEmpty() || !indexes.first().isValid())
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setText(slot(indexes.first().row()));
-    return data;
-}
-
-QString EntryList::RowText(const QString& text)
-{
-    QString row = text.left(kRowTextLength);
-    if (!row.isEmpty() && row.back().isHighSurrogate())
-        row.chop(1);
-    for (QChar& c : row) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    }
-    return row;
 }
 
 } // namespace lumarick

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "lists/TextListModel.h"
+
 #include <QByteArrayList>
-#include <QStringList>
 
 namespace lumarick {
 
 // The Clip-List or the Pad-List: row i shows the text of slot i, and slots from the row count up
 // to 100 are empty. Rows are inserted and removed through the model, so a view's selection model
 // keeps every row's selected mark as the rows move.
-class EntryList : public QAbstractListModel {
+class EntryList : public TextListModel {
     Q_OBJECT
 public:
     static constexpr int kSlots = 101;
@@ -22,12 +22,12 @@ public:
     // Replaces the text of a used slot (the save's cut); a free slot stays free.
     void setSlot(int i, const QString& text);
 
-    // Inserts Eintrag as row Stelle (0 = top); the rows below move down.
-    void AddEntry(const QString& Eintrag, int Stelle);
-    // Removes row Stelle; the rows below move up and the last used slot becomes free.
-    void DeleteEntry(int Stelle);
-    // Empties slot Stelle; rows and store are untouched.
-    void DeleteAbsCle(int Stelle);
+    // Inserts the text as that row (0 = top); the rows below move down.
+    void AddEntry(const QString& text, int row);
+    // Removes the row; the rows below move up and the last used slot becomes free.
+    void DeleteEntry(int row);
+    // Empties slot i; rows and store are untouched.
+    void clearSlot(int i);
     // Row 0 replaced by a new, unselected row with the text (inserted when there is none).
     void replaceTop(const QString& text);
     // Removes every row and empties every slot.
@@ -35,17 +35,11 @@ public:
     // The last row from `first` on whose slot equals the text exactly; -1 when none.
     int findLast(const QString& text, int first = 0) const;
 
+    QString wholeText(int row) const override { return slot(row); }
+
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
-
-    // How a row shows its entry: one line, line breaks and control characters as blanks, and no
-    // more than a window can show (the full text stays in the slot).
-    static QString RowText(const QString& text);
 
 private:
     // UTF-8: the lists live in memory all day, and most copied text takes half the room this way.

@@ -64,7 +64,7 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
     }
 }
 
-void ListStorage::GetClesAndLists()
+void ListStorage::loadLists()
 {
     // A store that cannot be opened gives the defaults, empty lists; it is read when it opens.
     if (!settings_.store().userHive().usable())
@@ -109,7 +109,7 @@ bool ListStorage::takeInStoredLists()
     mergeEntries(pad_, kPadPrefix, maximum(store::keys::PermEntriesMax));
     mergeTasks(maximum(store::keys::ToDoEntriesMax));
     // The lists as merged reach the store, with what was taken in meanwhile.
-    pendingTodo_ = pendingClip_ = pendingPad_ = true;
+    pendingTodo_ = pendingClip_.due = pendingPad_.due = true;
     return true;
 }
 
@@ -186,7 +186,7 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
 
 bool ListStorage::savesPending() const
 {
-    return pendingTodo_ || pendingClip_ || pendingPad_ || pendingDrop_ || storeUnread_ ||
+    return pendingTodo_ || pendingClip_.due || pendingPad_.due || pendingDrop_ || storeUnread_ ||
            settings_.store().writesPending();
 }
 
@@ -220,17 +220,17 @@ void ListStorage::retryPendingSaves()
     }
     // The order of every save of all three lists.
     if (pendingTodo_) {
-        AktualisiereCle3();
+        saveTodoList();
         if (metTheLock(pendingTodo_))
             return;
     }
-    if (pendingClip_) {
-        AktualisiereCle2(tellPendingClip_);
-        if (metTheLock(pendingClip_))
+    if (pendingClip_.due) {
+        saveClipList(pendingClip_.tell);
+        if (metTheLock(pendingClip_.due))
             return;
     }
-    if (pendingPad_)
-        AktualisiereCle1(tellPendingPad_);
+    if (pendingPad_.due)
+        savePadList(pendingPad_.tell);
 }
 
 bool ListStorage::finishPendingSaves(int waitMs)
@@ -263,47 +263,40 @@ bool ListStorage::overloadMessageDue() const
     return messageBox_ && settings_.store().userHive().usable();
 }
 
-bool ListStorage::AktualisiereCle1(bool tellOverload)
+bool ListStorage::saveEntryList(EntryList& list, const char* prefix, const store::SettingKey& maximumKey,
+                                PendingSave& pending, const char* listName, bool tellOverload)
 {
-    const Saved saved = saveEntries(pad_, kPadPrefix, store::keys::PermEntriesMax);
+    const Saved saved = saveEntries(list, prefix, maximumKey);
     if (saved == Saved::Held) {
-        tellPendingPad_ = tellOverload;
-        keepPending(pendingPad_);
+        pending.tell = tellOverload;
+        keepPending(pending.due);
         return false;
     }
-    pendingPad_ = false;
+    pending.due = false;
     if (saved == Saved::Stored)
         return true;
     if (tellOverload && overloadMessageDue())
-        messageBox_(
-            QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
-                           "Pad-List that it can't save them to registry. Please delete some of the "
-                           "large Entries you don't need. Thank you for your understanding."),
-            mb::Critical | mb::OK, QStringLiteral("Pad-List Overload"));
+        messageBox_(QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
+                                   "%1 that it can't save them to registry. Please delete some of the large "
+                                   "Entries you don't need. Thank you for your understanding.")
+                        .arg(QLatin1String(listName)),
+                    mb::Critical | mb::OK, QStringLiteral("%1 Overload").arg(QLatin1String(listName)));
     return false;
 }
 
-bool ListStorage::AktualisiereCle2(bool tellOverload)
+bool ListStorage::savePadList(bool tellOverload)
 {
-    const Saved saved = saveEntries(clip_, kClipPrefix, store::keys::ClipEntriesMax);
-    if (saved == Saved::Held) {
-        tellPendingClip_ = tellOverload;
-        keepPending(pendingClip_);
-        return false;
-    }
-    pendingClip_ = false;
-    if (saved == Saved::Stored)
-        return true;
-    if (tellOverload && overloadMessageDue())
-        messageBox_(
-            QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
-                           "Clip-List that it can't save them to registry. Please delete some of the "
-                           "large Entries you don't need. Thank you for your understanding."),
-            mb::Critical | mb::OK, QStringLiteral("Clip-List Overload"));
-    return false;
+    return saveEntryList(pad_, kPadPrefix, store::keys::PermEntriesMax, pendingPad_, "Pad-List",
+                         tellOverload);
 }
 
-void ListStorage::AktualisiereCle3()
+bool ListStorage::saveClipList(bool tellOverload)
+{
+    return saveEntryList(clip_, kClipPrefix, store::keys::ClipEntriesMax, pendingClip_, "Clip-List",
+                         tellOverload);
+}
+
+void ListStorage::saveTodoList()
 {
     store::Hive& hive = settings_.store().userHive();
     store::HiveTransaction transaction(hive);
@@ -338,8 +331,8 @@ void ListStorage::applyNewMaxima()
     // and lists that were never read from it are taken in when it opens: such a list is not read
     // back but keeps its rows up to the new maximum, as lowering a maximum keeps the lowest slots,
     // and its save goes on waiting. The others are loaded again from the store.
-    const bool keepPad = pendingPad_ || storeUnread_;
-    const bool keepClip = pendingClip_ || storeUnread_;
+    const bool keepPad = pendingPad_.due || storeUnread_;
+    const bool keepClip = pendingClip_.due || storeUnread_;
     const bool keepTodo = pendingTodo_ || storeUnread_;
     if (!keepPad)
         pad_.removeAll();
@@ -379,7 +372,7 @@ void ListStorage::dropAboveMaxima()
         if (!list.table)
             continue;
         for (int n = EntryList::kSlots - 1; n > maximum(list.key); --n)
-            list.table->DeleteAbsCle(n);
+            list.table->clearSlot(n);
     }
     // While another program holds the store the sections are dropped later; trying each one now
     // would wait for the lock some 200 times.

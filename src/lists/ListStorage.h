@@ -26,15 +26,15 @@ public:
     ListStorage& operator=(const ListStorage&) = delete;
 
     // Reads the three maxima and appends the stored entries to the lists.
-    void GetClesAndLists();
+    void loadLists();
     // Saves the Pad-List; false (after the overload message, unless told otherwise) when a slot
     // could not be stored. While another program holds the store the save is kept pending instead
     // (false, no message): see retryPendingSaves.
-    bool AktualisiereCle1(bool tellOverload = true);
-    // Saves the Clip-List, as AktualisiereCle1 does the Pad-List.
-    bool AktualisiereCle2(bool tellOverload = true);
+    bool savePadList(bool tellOverload = true);
+    // Saves the Clip-List, as savePadList does the Pad-List.
+    bool saveClipList(bool tellOverload = true);
     // Saves the ToDo-List, going on past failed writes; kept pending while the store is held.
-    void AktualisiereCle3();
+    void saveTodoList();
 
     // Saves that met a store held by another program wait here and are tried again, each with the
     // list as it is by then, until they land; so do the single setting writes that met it (see
@@ -67,6 +67,15 @@ private:
     bool storeUnavailable();
     void keepPending(bool& pending);
     Saved saveEntries(EntryList& list, const char* prefix, const store::SettingKey& maximumKey);
+    // A save of the Pad- or Clip-List that waits, and whether its failing for good then shows the
+    // overload message.
+    struct PendingSave {
+        bool due = false;
+        bool tell = true;
+    };
+    // A save of the Pad- or Clip-List with its overload message.
+    bool saveEntryList(EntryList& list, const char* prefix, const store::SettingKey& maximumKey,
+                       PendingSave& pending, const char* listName, bool tellOverload);
     void loadEntries(EntryList& list, const char* prefix, int maximum, int firstSkippable);
     void loadTasks(int maximum);
     bool readTask(int n, QString& text, bool& checked) const;
@@ -83,15 +92,12 @@ private:
     MessageBoxFn messageBox_;
     std::function<void()> pendingNotice_;
     bool pendingTodo_ = false;
-    bool pendingClip_ = false;
-    bool pendingPad_ = false;
+    PendingSave pendingClip_;
+    PendingSave pendingPad_;
     bool pendingDrop_ = false; // the sections above new maxima are still to be dropped
     // The lists were not read from the store (it could not be opened at start, or since): nothing
     // is saved over it before it opens and its lists are merged into those in memory.
     bool storeUnread_ = false;
-    // Whether a pending save that then fails for good shows the overload message.
-    bool tellPendingClip_ = true;
-    bool tellPendingPad_ = true;
 };
 
 } // namespace lumarick

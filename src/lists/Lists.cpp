@@ -84,23 +84,23 @@ void Lists::createPages(QWidget* parent)
     watcher_.setView(clipTab_);
 }
 
-void Lists::GetClesAndLists()
+void Lists::loadLists()
 {
-    storage_.GetClesAndLists();
+    storage_.loadLists();
     showReloadedLists();
 }
 
 void Lists::showReloadedLists()
 {
     if (clipTab_)
-        clipTab_->ClearList2();
+        clipTab_->clearListSelection();
     // Nothing is selected any more, so nothing is being updated either.
     if (padTab_) {
-        padTab_->ClearList1();
+        padTab_->clearListSelection();
         padTab_->captionByRule();
     }
     if (todoTab_) {
-        todoTab_->ClearList3();
+        todoTab_->clearListSelection();
         todoTab_->captionBySelection();
     }
 }
@@ -113,9 +113,9 @@ void Lists::applyNewMaxima()
 
 void Lists::storeLists()
 {
-    storage_.AktualisiereCle3();
-    storage_.AktualisiereCle2();
-    storage_.AktualisiereCle1();
+    storage_.saveTodoList();
+    storage_.saveClipList();
+    storage_.savePadList();
 }
 
 void Lists::storeListsAtEnd()
@@ -137,9 +137,9 @@ void Lists::storeListsQuietly()
     // The tab's widgets are not touched: the display has gone.
     if (settings_.isOn(store::keys::AutoRefresh))
         todo_.removeCompleted();
-    storage_.AktualisiereCle3();
-    storage_.AktualisiereCle2(false);
-    storage_.AktualisiereCle1(false);
+    storage_.saveTodoList();
+    storage_.saveClipList(false);
+    storage_.savePadList(false);
     storage_.finishPendingSaves(kEndWaitMs);
 }
 

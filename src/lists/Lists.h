@@ -34,7 +34,7 @@ public:
     TodoTab* todoTab() const { return todoTab_; }
 
     // Loads the three lists and leaves them with no current row.
-    void GetClesAndLists();
+    void loadLists();
     // New maxima were stored: the lists are emptied, the stored entries above each maximum are
     // dropped, and the lists are loaded again. What was not stored yet is not carried over, unless
     // its save waits for a store that another program holds (ListStorage::applyNewMaxima).

@@ -7,17 +7,14 @@
 #include "lists/Lists.h"
 #include "widgets/TabControls.h"
 #include "platform/Clipboard.h"
-#include "core/Prompt.h"
 #include "core/Settings.h"
 #include "widgets/UserFocus.h"
-#include "widgets/WindowOps.h"
 #include "store/SettingKeys.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace lumarick {
@@ -29,13 +26,13 @@ const QString kUpdate = QStringLiteral("Update");
 
 } // namespace
 
-PadTab::PadTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
+PadTab::PadTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 {
     buildControls();
     connectHandlers();
 }
 
-void PadTab::buildControls()
+void PadTab::buildButtons()
 {
     insertButton_ = MakeToolButton("Command102", QStringLiteral("Insert"),
                                    QStringLiteral("Use the current text as ClipBoard Entry"),
@@ -59,13 +56,15 @@ void PadTab::buildControls()
     addButton_->setText(kAdd);
     for (QPushButton* b : {insertButton_, clearButton_, getButton_, addButton_, deleteButton_})
         b->setMinimumWidth(width);
+}
 
-    text101_ = new EntryTextEdit(EntryTextEdit::Drops::InsertedByTheBox, this);
-    text101_->setObjectName(QStringLiteral("Text101"));
-    text101_->setAccessibleName(QStringLiteral("Pad text"));
+void PadTab::buildControls()
+{
+    buildButtons();
+    padText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text101", QStringLiteral("Pad text"));
 
-    line3_ = MakeSeparatorLine("Line3", this);
-    length_ = new LengthLine(
+    QFrame* line = MakeSeparatorLine("Line3", this);
+    lengthLine_ = new LengthLine(
         "Label8", "Line6", "Line7",
         [this](const QString& caption) {
             return QStringLiteral("Length of Pad Text (%1). Pad-List Entries: %2/%3.")
@@ -74,10 +73,7 @@ void PadTab::buildControls()
         },
         QString(), this);
 
-    list1_ = new EntryListView(this);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setAccessibleName(QStringLiteral("Pad-List"));
-    list1_->setModel(&lists_.pad());
+    padList_ = makeList("List1", QStringLiteral("Pad-List"), &lists_.pad());
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
@@ -85,15 +81,12 @@ void PadTab::buildControls()
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(line3_, 1);
-    separator->addWidget(length_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    right->addWidget(text101_, 2);
+    right->addWidget(padText_, 2);
     right->addLayout(separator);
-    right->addWidget(list1_, 3);
+    right->addWidget(padList_, 3);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -105,56 +98,34 @@ void PadTab::buildControls()
     setTabOrder(clearButton_, getButton_);
     setTabOrder(getButton_, addButton_);
     setTabOrder(addButton_, deleteButton_);
-    setTabOrder(deleteButton_, text101_);
-    setTabOrder(text101_, list1_);
+    setTabOrder(deleteButton_, padText_);
+    setTabOrder(padText_, padList_);
 }
 
 void PadTab::connectHandlers()
 {
-    connect(addButton_, &QPushButton::clicked, this, &PadTab::Command101Click);
-    connect(insertButton_, &QPushButton::clicked, this, &PadTab::Command102Click);
-    connect(getButton_, &QPushButton::clicked, this, &PadTab::Command103Click);
-    connect(clearButton_, &QPushButton::clicked, this, &PadTab::Command104Click);
-    connect(deleteButton_, &QPushButton::clicked, this, &PadTab::Command105Click);
-    for (QPushButton* b : {insertButton_, clearButton_, getButton_, addButton_, deleteButton_})
-        b->installEventFilter(this);
-
-    connect(text101_, &EntryTextEdit::changed, this, &PadTab::Text101Change);
-    connect(text101_, &EntryTextEdit::focusGained, this, &PadTab::Text101GotFocus);
-    connect(text101_, &EntryTextEdit::focusLost, length_, &LengthLine::hideLine);
-
-    connect(list1_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &PadTab::List1Selection);
-    connect(list1_, &QAbstractItemView::clicked, this, &PadTab::List1Selection);
-    connect(list1_, &QAbstractItemView::doubleClicked, this, &PadTab::List1DblClick);
-    connect(list1_, &EntryListView::rowChosen, this, &PadTab::List1DblClick);
-    connect(list1_, &EntryListView::focusGained, this, &PadTab::List1GotFocus);
-    connect(list1_, &EntryListView::focusLost, length_, &LengthLine::hideLine);
-    connect(list1_, &EntryListView::textDropped, this, &PadTab::textDropped);
+    connect(addButton_, &QPushButton::clicked, this, &PadTab::onAddClicked);
+    connect(insertButton_, &QPushButton::clicked, this, &PadTab::onInsertClicked);
+    connect(getButton_, &QPushButton::clicked, this, &PadTab::onGetClicked);
+    connect(clearButton_, &QPushButton::clicked, this, &PadTab::onClearClicked);
+    connect(deleteButton_, &QPushButton::clicked, this, &PadTab::onDeleteClicked);
+    hideLineOnFocusOut({insertButton_, clearButton_, getButton_, addButton_, deleteButton_});
+    connectCommonHandlers(padText_, padList_);
 }
 
-bool PadTab::eventFilter(QObject* watched, QEvent* event)
+QString PadTab::rowText(int row) const
 {
-    if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-        length_->hideLine();
-    return QWidget::eventFilter(watched, event);
-}
-
-void PadTab::ClearList1()
-{
-    if (lists_.pad().rows() == 0)
-        return;
-    Rearranging rearranging(rearranging_);
-    list1_->clearSelectionAndCurrent();
+    return lists_.pad().slot(row);
 }
 
 void PadTab::setPadText(const QString& text)
 {
-    text101_->setText(text);
+    padText_->setText(text);
 }
 
 QString PadTab::padText() const
 {
-    return text101_->text();
+    return padText_->text();
 }
 
 void PadTab::setAddCaption(bool update)
@@ -164,30 +135,19 @@ void PadTab::setAddCaption(bool update)
 
 void PadTab::captionByRule()
 {
-    setAddCaption(lists_.pad().rows() > 0 && list1_->currentRow() >= 0);
-}
-
-void PadTab::setCaption(const QString& caption)
-{
-    length_->setCaption(caption);
+    setAddCaption(lists_.pad().rows() > 0 && padList_->currentRow() >= 0);
 }
 
 bool PadTab::addToTop(const QString& text)
 {
-    Rearranging rearranging(rearranging_);
+    QScopedValueRollback rearranging(rearranging_, true);
     EntryList& pad = lists_.pad();
     const int maximum = lists_.storage().maximum(store::keys::PermEntriesMax);
     const int found = pad.findLast(text);
     if (found >= 0) {
         pad.DeleteEntry(found);
     } else if (pad.rows() > maximum) {
-        const int answer = lists_.prompt().ask(
-            QStringLiteral(
-                "Sorry, but you have reached the maximum number of Pad-List Entries. You have to delete "
-                "some Entries or increase the maximum number of Entries before you proceed. Would you "
-                "like to delete the oldest Entry now?"),
-            mb::Information | mb::YesNo, QStringLiteral("Too many Pad-List Entries"));
-        if (answer != mb::IdYes)
+        if (!askDropOldest("Pad-List", QStringLiteral("Too many Pad-List Entries")))
             return false;
         pad.DeleteEntry(maximum);
     }
@@ -195,228 +155,196 @@ bool PadTab::addToTop(const QString& text)
     return true;
 }
 
-void PadTab::Command101Click()
+void PadTab::putOnClipboard(const QString& text)
+{
+    // The watcher stays stopped: the caller starts it again.
+    lists_.watcher().stop();
+    lists_.clipboard().setText(text);
+    minimiseIfWanted();
+}
+
+bool PadTab::lastUsedOnTop() const
+{
+    return lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1");
+}
+
+void PadTab::moveToTop(int row)
+{
+    QScopedValueRollback rearranging(rearranging_, true);
+    EntryList& pad = lists_.pad();
+    const QString text = pad.slot(row);
+    pad.DeleteEntry(row);
+    pad.AddEntry(text, 0);
+}
+
+void PadTab::onAddClicked()
 {
     const bool updating = addButton_->text() == kUpdate;
     if (updating) {
-        Rearranging rearranging(rearranging_);
-        lists_.pad().DeleteEntry(list1_->currentRow());
+        QScopedValueRollback rearranging(rearranging_, true);
+        lists_.pad().DeleteEntry(padList_->currentRow());
     }
     if (addToTop(padText())) {
         setPadText(QString());
-        setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
-        length_->showLine();
-        ClearList1();
-        UserFocus::moveLater(text101_);
+        showStatus(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
+        clearListSelection();
+        UserFocus::moveLater(padText_);
         lists_.statusHold = true;
     }
-    lists_.storage().AktualisiereCle1();
+    lists_.storage().savePadList();
 }
 
-void PadTab::Command102Click()
+void PadTab::onInsertClicked()
 {
     const QString text = padText();
-    lists_.watcher().stop();
-    lists_.clipboard().setText(text);
-    if (lists_.settings().isOn(store::keys::Minimize))
-        lists_.windows().setMinimizedState();
+    putOnClipboard(text);
     lists_.watcher().start();
-    if (lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
-        EntryList& pad = lists_.pad();
-        const int found = pad.findLast(text);
+    if (lastUsedOnTop()) {
+        const int found = lists_.pad().findLast(text);
         if (found >= 0) {
-            Rearranging rearranging(rearranging_);
-            pad.DeleteEntry(found);
-            pad.AddEntry(text, 0);
+            moveToTop(found);
+            lists_.storage().savePadList();
         }
-        if (found >= 0)
-            lists_.storage().AktualisiereCle1();
     }
-    setCaption(QStringLiteral("Inserted"));
-    length_->showLine();
+    showStatus(QStringLiteral("Inserted"));
 }
 
-void PadTab::Command103Click()
+void PadTab::onGetClicked()
 {
     // The user's own request takes a password manager's secret too; a reading that failed leaves
     // the Pad text as it was.
     const ClipboardReading reading = lists_.clipboard().read();
     if (reading.failed)
         return;
-    ClearList1();
+    clearListSelection();
     setPadText(reading.text);
     setAddCaption(false);
-    setCaption(QStringLiteral("Got Entry"));
-    length_->showLine();
+    showStatus(QStringLiteral("Got Entry"));
 }
 
-void PadTab::Command104Click()
+void PadTab::onClearClicked()
 {
     setPadText(QString());
-    UserFocus::moveLater(text101_);
+    UserFocus::moveLater(padText_);
     lists_.statusHold = true;
-    ClearList1();
+    clearListSelection();
     setAddCaption(false);
     addButton_->setEnabled(false);
     insertButton_->setEnabled(false);
-    length_->showLine();
-    setCaption(QStringLiteral("Cleared"));
+    showStatus(QStringLiteral("Cleared"));
 }
 
-void PadTab::Command105Click()
+void PadTab::onDeleteClicked()
 {
     EntryList& pad = lists_.pad();
     int deleted = 0;
     {
-        Rearranging rearranging(rearranging_);
+        QScopedValueRollback rearranging(rearranging_, true);
         const int rows = pad.rows();
         for (int j = 0; j < rows; ++j) {
             const int k = j - deleted;
-            if (list1_->isRowSelected(k)) {
+            if (padList_->isRowSelected(k)) {
                 pad.DeleteEntry(k);
                 ++deleted;
             }
         }
     }
-    ClearList1();
+    clearListSelection();
     setAddCaption(false);
-    lists_.storage().AktualisiereCle1();
+    lists_.storage().savePadList();
     if (deleted > 0) {
         setPadText(QString());
-        setCaption(QStringLiteral("Deleted"));
-        length_->showLine();
+        showStatus(QStringLiteral("Deleted"));
         return;
     }
-    const int answer = lists_.prompt().ask(
-        QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
-        mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
-    if (answer != mb::IdYes)
+    if (!askDeleteAll())
         return;
     pad.removeAll();
     setAddCaption(false);
     setPadText(QString());
-    length_->showLine();
-    setCaption(QStringLiteral("Deleted"));
-    lists_.storage().AktualisiereCle1();
+    showStatus(QStringLiteral("Deleted"));
+    lists_.storage().savePadList();
 }
 
-void PadTab::List1DblClick()
+void PadTab::onRowChosen()
 {
-    const int row = list1_->currentRow();
+    const int row = padList_->currentRow();
     if (row < 0)
         return;
-    const QString text = lists_.pad().slot(row);
-    lists_.watcher().stop();
-    lists_.clipboard().setText(text);
-    if (lists_.settings().isOn(store::keys::Minimize))
-        lists_.windows().setMinimizedState();
-    if (lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1")) {
+    putOnClipboard(lists_.pad().slot(row));
+    if (lastUsedOnTop()) {
+        moveToTop(row);
+        lists_.storage().savePadList();
         {
-            Rearranging rearranging(rearranging_);
-            lists_.pad().DeleteEntry(row);
-            lists_.pad().AddEntry(text, 0);
+            QScopedValueRollback rearranging(rearranging_, true);
+            padList_->selectOnly(0);
         }
-        lists_.storage().AktualisiereCle1();
-        {
-            Rearranging rearranging(rearranging_);
-            list1_->selectOnly(0);
-        }
-        List1Selection();
-        setCaption(QStringLiteral("Inserted"));
+        onSelectionChanged();
+        lengthLine_->setCaption(QStringLiteral("Inserted"));
     }
     lists_.watcher().start();
 }
 
-void PadTab::List1Selection()
+void PadTab::onSelectionChanged()
 {
     if (rearranging_)
         return;
     const EntryList& pad = lists_.pad();
-    const QList<int> selected = list1_->selectedRows();
+    const QList<int> selected = padList_->selectedRows();
     if (!selected.isEmpty()) {
-        int sum = 0;
-        for (int row : selected)
-            sum += CharacterCount(pad.slot(row));
-        if (selected.size() == 1) {
-            setPadText(pad.slot(selected.first()));
-            setAddCaption(true);
-        } else {
-            setPadText(QString());
-            setAddCaption(false);
-        }
-        setCaption(LengthCaption(sum));
-        length_->showLine();
+        const bool one = selected.size() == 1;
+        setPadText(one ? pad.slot(selected.first()) : QString());
+        setAddCaption(one);
+        showStatus(LengthCaption(lengthOfRows(selected)));
         return;
     }
-    const int current = list1_->currentRow();
-    if (current < 0) {
-        length_->hideLine();
-        setAddCaption(false);
-        return;
-    }
-    setCaption(LengthCaption(CharacterCount(pad.slot(current))));
-    length_->showLine();
-    setAddCaption(true);
-    setPadText(pad.slot(current));
+    const int current = padList_->currentRow();
+    const bool shown = showRowLength(current);
+    setAddCaption(shown);
+    if (shown)
+        setPadText(pad.slot(current));
 }
 
-void PadTab::List1GotFocus()
+void PadTab::onListFocusGained()
 {
-    const int current = list1_->currentRow();
-    if (current >= 0) {
-        setCaption(LengthCaption(CharacterCount(lists_.pad().slot(current))));
-        length_->showLine();
-        setAddCaption(true);
-    } else {
-        length_->hideLine();
-        setAddCaption(false);
-    }
+    setAddCaption(showRowLength(padList_->currentRow()));
 }
 
-void PadTab::textDropped(const QString& text)
+void PadTab::onTextDropped(const QString& text)
 {
     // An empty text would become an empty entry in the middle of the list.
     if (text.isEmpty())
         return;
-    Command104Click();
+    onClearClicked();
     setPadText(text);
-    Command101Click();
+    onAddClicked();
 }
 
-void PadTab::Text101Change()
+void PadTab::onTextChanged()
 {
-    if (cutting_)
+    QString text;
+    if (!readCutBoxText(text))
         return;
-    QString text = text101_->text();
-    if (CutToCharacters(text)) {
-        cutting_ = true;
-        text101_->setText(text);
-        cutting_ = false;
-    }
     addButton_->setEnabled(!text.isEmpty());
     insertButton_->setEnabled(!text.isEmpty());
     captionByRule();
-    setCaption(LengthCaption(CharacterCount(text)));
+    showLengthOf(text);
 }
 
-void PadTab::Text101GotFocus()
+void PadTab::onTextFocusGained()
 {
-    const int current = list1_->currentRow();
-    if (list1_->selectedRows().size() > 1 && current >= 0) {
+    const int current = padList_->currentRow();
+    if (padList_->selectedRows().size() > 1 && current >= 0) {
         {
-            Rearranging rearranging(rearranging_);
-            ClearList1();
-            list1_->selectOnly(current);
+            QScopedValueRollback rearranging(rearranging_, true);
+            clearListSelection();
+            padList_->selectOnly(current);
         }
         // The row that stays selected is loaded, as a click on it would: "Update" then edits the
         // entry the user sees.
-        List1Selection();
+        onSelectionChanged();
     }
-    if (lists_.statusHold)
-        lists_.statusHold = false;
-    else
-        setCaption(LengthCaption(CharacterCount(padText())));
-    length_->showLine();
+    showBoxLengthUnlessHeld(padText());
     captionByRule();
 }
 

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "lists/ListTab.h"
 
 class QFrame;
 class QPushButton;
 
 namespace lumarick {
 
-class EntryListView;
-class EntryTextEdit;
-class LengthLine;
-class Lists;
-
 // The Pad tab: saved texts in the Pad-List, the Pad text box in which an entry is written or
 // edited, and Insert, Clear, Get, Add/Update and Delete.
-class PadTab : public QWidget {
+class PadTab : public ListTab {
     Q_OBJECT
 public:
     PadTab(Lists& lists, QWidget* parent = nullptr);
 
-    // Deselects every row and leaves the list with no current row.
-    void ClearList1();
     // The Add button's caption by the rule of the Pad text: "Update" for an edited entry.
     void captionByRule();
     void setPadText(const QString& text);
@@ -30,47 +23,45 @@ public:
     // its oldest entry may go. False when the user said No.
     bool addToTop(const QString& text);
 
-    // The buttons, the double-click and the drop.
-    void Command101Click();
-    void Command102Click();
-    void Command103Click();
-    void Command104Click();
-    void Command105Click();
-    void List1DblClick();
+    // The buttons and the double-click.
+    void onAddClicked();
+    void onInsertClicked();
+    void onGetClicked();
+    void onClearClicked();
+    void onDeleteClicked();
+    void onRowChosen() override;
 
-    EntryTextEdit* padTextBox() const { return text101_; }
-    EntryListView* list() const { return list1_; }
-    LengthLine* lengthLine() const { return length_; }
+    EntryTextEdit* padTextBox() const { return padText_; }
     QPushButton* addButton() const { return addButton_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void buildButtons();
     void connectHandlers();
 
     void setAddCaption(bool update);
-    void setCaption(const QString& caption);
+    // The entry as the clipboard's text, the watcher standing aside, and the window minimised
+    // when the user wants that.
+    void putOnClipboard(const QString& text);
+    // Whether an entry put on the clipboard goes to the top of the list.
+    bool lastUsedOnTop() const;
+    // Moves the row to the top of the list.
+    void moveToTop(int row);
 
-    void Text101Change();
-    void Text101GotFocus();
-    void List1Selection();
-    void List1GotFocus();
-    void textDropped(const QString& text);
+    QString rowText(int row) const override;
+    void onTextChanged() override;
+    void onTextFocusGained() override;
+    void onSelectionChanged() override;
+    void onListFocusGained() override;
+    void onTextDropped(const QString& text) override;
 
-    Lists& lists_;
     QPushButton* insertButton_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* getButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* deleteButton_ = nullptr;
-    EntryTextEdit* text101_ = nullptr;
-    QFrame* line3_ = nullptr;
-    LengthLine* length_ = nullptr;
-    EntryListView* list1_ = nullptr;
-    bool rearranging_ = false;
-    bool cutting_ = false;
+    EntryTextEdit* padText_ = nullptr;
+    EntryListView* padList_ = nullptr;
 };
 
 } // namespace lumarick

@@ -1,12 +1,8 @@
 #include "lists/TodoList.h"
 
-#include "lists/EntryList.h"
-
-#include <QMimeData>
-
 namespace lumarick {
 
-TodoList::TodoList(QObject* parent) : QAbstractListModel(parent) {}
+TodoList::TodoList(QObject* parent) : TextListModel(parent) {}
 
 QString TodoList::text(int row) const
 {
@@ -96,7 +92,7 @@ QVariant TodoList::data(const QModelIndex& index, int role) const
         return {};
     const Task& task = tasks_.at(index.row());
     if (role == Qt::DisplayRole)
-        return EntryList::RowText(task.text);
+        return RowText(task.text);
     if (role == Qt::CheckStateRole)
         return task.checked ? Qt::Checked : Qt::Unchecked;
     return {};
@@ -114,23 +110,7 @@ Qt::ItemFlags TodoList::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled |
-           Qt::ItemNeverHasChildren;
-}
-
-QStringList TodoList::mimeTypes() const
-{
-    return {QStringLiteral("text/plain")};
-}
-
-QMimeData* TodoList::mimeData(const QModelIndexList& indexes) const
-{
-    // A dragged row offers its whole task, not the one line that the row shows.
-    if (indexes.isEmpty() || !indexes.first().isValid())
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setText(text(indexes.first().row()));
-    return data;
+    return TextListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
 } // namespace lumarick

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "lists/TextListModel.h"
+
 #include <QList>
 
 namespace lumarick {
 
 // The ToDo-List: tasks with a completed mark, shown as check boxes. It has no slot table; its
 // texts and marks are its rows.
-class TodoList : public QAbstractListModel {
+class TodoList : public TextListModel {
     Q_OBJECT
 public:
     explicit TodoList(QObject* parent = nullptr);
@@ -28,14 +29,13 @@ public:
     // Removes every task marked completed, keeping the order of the others; the number removed.
     int removeCompleted();
 
+    QString wholeText(int row) const override { return text(row); }
+
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
     struct Task {

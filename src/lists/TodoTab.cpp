@@ -6,15 +6,14 @@
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "widgets/TabControls.h"
-#include "core/Prompt.h"
 #include "widgets/UserFocus.h"
+#include "lists/TodoList.h"
 #include "store/SettingKeys.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,19 +28,14 @@ const QString kUpdate = QStringLiteral("Update Entry");
 
 } // namespace
 
-TodoTab::TodoTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists)
+TodoTab::TodoTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 {
     buildControls();
     connectHandlers();
 }
 
-void TodoTab::buildControls()
+void TodoTab::buildButtons()
 {
-    text1_ = new EntryTextEdit(EntryTextEdit::Drops::InsertedByTheBox, this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setAccessibleName(QStringLiteral("ToDo text"));
-    text1_->setMaxCharacters(kMaxTaskLength);
-
     clearButton_ =
         MakePictureButton("Command4", QStringLiteral("Clear Text"),
                           QStringLiteral("Clear the text above (New Entry)"), Artwork::Tool::Clear, this);
@@ -58,9 +52,16 @@ void TodoTab::buildControls()
         b->setIconSize(QSize(16, 16));
     captionPadding_ = clearButton_->sizeHint().width() -
                       clearButton_->fontMetrics().horizontalAdvance(clearButton_->text());
+}
 
-    line10_ = MakeSeparatorLine("Line10", this);
-    length_ = new LengthLine(
+void TodoTab::buildControls()
+{
+    taskText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text1", QStringLiteral("ToDo text"));
+    taskText_->setMaxCharacters(kMaxTaskLength);
+    buildButtons();
+
+    QFrame* line = MakeSeparatorLine("Line10", this);
+    lengthLine_ = new LengthLine(
         "Label12", "Line11", "Line12",
         [this](const QString& caption) {
             return QStringLiteral("Length of ToDo-List Text (%1). ToDo-List Entries: %2/%3.")
@@ -69,11 +70,8 @@ void TodoTab::buildControls()
         },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    list3_ = new EntryListView(this);
-    list3_->setObjectName(QStringLiteral("List3"));
-    list3_->setAccessibleName(QStringLiteral("ToDo-List"));
-    list3_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list3_->setModel(&lists_.todo());
+    todoList_ = makeList("List3", QStringLiteral("ToDo-List"), &lists_.todo());
+    todoList_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
@@ -81,45 +79,33 @@ void TodoTab::buildControls()
         buttons->addWidget(b);
     buttonRow_ = buttons;
 
-    auto* separator = new QHBoxLayout;
-    separator->setSpacing(2);
-    separator->addWidget(line10_, 1);
-    separator->addWidget(length_);
+    QHBoxLayout* separator = makeSeparatorRow(line);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(4);
-    layout->addWidget(text1_, 2);
+    layout->addWidget(taskText_, 2);
     layout->addLayout(buttons);
     layout->addLayout(separator);
-    layout->addWidget(list3_, 5);
+    layout->addWidget(todoList_, 5);
 
-    setTabOrder(text1_, clearButton_);
+    setTabOrder(taskText_, clearButton_);
     setTabOrder(clearButton_, addButton_);
     setTabOrder(addButton_, deleteButton_);
     setTabOrder(deleteButton_, refreshButton_);
-    setTabOrder(refreshButton_, list3_);
+    setTabOrder(refreshButton_, todoList_);
 }
 
 void TodoTab::connectHandlers()
 {
-    connect(addButton_, &QToolButton::clicked, this, &TodoTab::Command2Click);
-    connect(deleteButton_, &QToolButton::clicked, this, &TodoTab::Command3Click);
-    connect(clearButton_, &QToolButton::clicked, this, &TodoTab::Command4Click);
+    connect(addButton_, &QToolButton::clicked, this, &TodoTab::onAddClicked);
+    connect(deleteButton_, &QToolButton::clicked, this, &TodoTab::onDeleteClicked);
+    connect(clearButton_, &QToolButton::clicked, this, &TodoTab::onClearClicked);
     connect(refreshButton_, &QToolButton::clicked, this, &TodoTab::RefreshToDoList);
-    deleteButton_->installEventFilter(this);
-    refreshButton_->installEventFilter(this);
+    hideLineOnFocusOut({deleteButton_, refreshButton_});
 
-    text1_->installEventFilter(this);
-    connect(text1_, &EntryTextEdit::changed, this, &TodoTab::Text1Change);
-    connect(text1_, &EntryTextEdit::focusGained, this, &TodoTab::Text1GotFocus);
-    connect(text1_, &EntryTextEdit::focusLost, length_, &LengthLine::hideLine);
-
-    connect(list3_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TodoTab::List3Click);
-    connect(list3_, &QAbstractItemView::clicked, this, &TodoTab::List3Click);
-    connect(list3_, &EntryListView::focusGained, this, &TodoTab::List3GotFocus);
-    connect(list3_, &EntryListView::focusLost, length_, &LengthLine::hideLine);
-    connect(list3_, &EntryListView::textDropped, this, &TodoTab::textDropped);
+    taskText_->installEventFilter(this);
+    connectCommonHandlers(taskText_, todoList_);
 }
 
 void TodoTab::resizeEvent(QResizeEvent* event)
@@ -151,45 +137,46 @@ void TodoTab::fitButtonRow()
     addButton_->setMinimumWidth(QFontMetrics(font).horizontalAdvance(kUpdate) + captionPadding_);
 }
 
+bool TodoTab::handleReturn(QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    // Return adds the task; Ctrl+Return is the way to a second line.
+    if (key->modifiers() & Qt::ControlModifier)
+        taskText_->textCursor().insertText(QStringLiteral("\n"));
+    else
+        onAddClicked();
+    return true;
+}
+
 bool TodoTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == text1_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Return adds the task; Ctrl+Return is the way to a second line.
-            if (key->modifiers() & Qt::ControlModifier)
-                text1_->textCursor().insertText(QStringLiteral("\n"));
-            else
-                Command2Click();
-            return true;
-        }
-    } else if (watched != text1_ && event->type() == QEvent::FocusOut &&
-               UserFocus::isUsersAct(static_cast<QFocusEvent*>(event))) {
-        length_->hideLine();
-    }
+    if (watched != taskText_)
+        return ListTab::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && handleReturn(static_cast<QKeyEvent*>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+QString TodoTab::rowText(int row) const
+{
+    return lists_.todo().text(row);
 }
 
 void TodoTab::setTaskText(const QString& text)
 {
-    text1_->setText(text);
+    taskText_->setText(text);
 }
 
 QString TodoTab::taskText() const
 {
-    return text1_->text();
+    return taskText_->text();
 }
 
 int TodoTab::selectedRow() const
 {
-    const QList<int> selected = list3_->selectedRows();
+    const QList<int> selected = todoList_->selectedRows();
     return selected.isEmpty() ? -1 : selected.first();
-}
-
-void TodoTab::ClearList3()
-{
-    Rearranging rearranging(rearranging_);
-    list3_->clearSelectionAndCurrent();
 }
 
 void TodoTab::setAddCaption(bool update)
@@ -202,184 +189,147 @@ void TodoTab::captionBySelection()
     setAddCaption(selectedRow() >= 0);
 }
 
-void TodoTab::setCaption(const QString& caption)
+bool TodoTab::placeTask(const QString& text, int edited)
 {
-    length_->setCaption(caption);
+    QScopedValueRollback rearranging(rearranging_, true);
+    TodoList& todo = lists_.todo();
+    const int maximum = lists_.storage().maximum(store::keys::ToDoEntriesMax);
+    const bool updating = edited >= 0;
+    const QString editedText = todo.text(edited);
+    const bool editedChecked = todo.isChecked(edited);
+    if (updating)
+        todo.removeTask(edited);
+    // The edited entry goes back to its place; when an equal entry below it went too, that
+    // place may lie past the end, and the end it is.
+    auto place = [&] {
+        if (updating)
+            todo.insertTask(std::min(edited, todo.rows()), text);
+        else
+            todo.appendTask(text);
+    };
+    const int found = todo.findLast(text);
+    if (found >= 0) {
+        todo.removeTask(found);
+        place();
+    } else if (maximum >= todo.rows()) {
+        place();
+    } else if (askDropOldest("ToDo-List", QStringLiteral("Too many Todo-Entries"))) {
+        todo.removeTask(0);
+        todo.appendTask(text);
+    } else {
+        // No keeps everything as it was, the entry being edited included.
+        if (updating) {
+            todo.insertTask(edited, editedText, editedChecked);
+            todoList_->selectOnly(edited);
+        }
+        return false;
+    }
+    return true;
 }
 
-void TodoTab::Command2Click()
+void TodoTab::onAddClicked()
 {
     const QString text = taskText();
     if (text.isEmpty())
         return;
-    TodoList& todo = lists_.todo();
-    const int maximum = lists_.storage().maximum(store::keys::ToDoEntriesMax);
     const int edited = addButton_->text() == kUpdate ? selectedRow() : -1;
-    const bool updating = edited >= 0;
-    bool added = true;
-    {
-        Rearranging rearranging(rearranging_);
-        const QString editedText = todo.text(edited);
-        const bool editedChecked = todo.isChecked(edited);
-        if (updating)
-            todo.removeTask(edited);
-        // The edited entry goes back to its place; when an equal entry below it went too, that
-        // place may lie past the end, and the end it is.
-        auto place = [&] {
-            if (updating)
-                todo.insertTask(std::min(edited, todo.rows()), text);
-            else
-                todo.appendTask(text);
-        };
-        const int found = todo.findLast(text);
-        if (found >= 0) {
-            todo.removeTask(found);
-            place();
-        } else if (maximum >= todo.rows()) {
-            place();
-        } else {
-            const int answer = lists_.prompt().ask(
-                QStringLiteral(
-                    "Sorry, but you have reached the maximum number of ToDo-List Entries. You have "
-                    "to delete some Entries or increase the maximum number of Entries before you "
-                    "proceed. Would you like to delete the oldest Entry now?"),
-                mb::Information | mb::YesNo, QStringLiteral("Too many Todo-Entries"));
-            if (answer == mb::IdYes) {
-                todo.removeTask(0);
-                todo.appendTask(text);
-            } else {
-                added = false;
-                // No keeps everything as it was, the entry being edited included.
-                if (updating) {
-                    todo.insertTask(edited, editedText, editedChecked);
-                    list3_->selectOnly(edited);
-                }
-            }
-        }
-    }
-    if (added) {
-        ClearList3();
+    if (placeTask(text, edited)) {
+        clearListSelection();
         setTaskText(QString());
         setAddCaption(false);
         lists_.statusHold = true;
-        UserFocus::moveLater(text1_);
-        setCaption(updating ? QStringLiteral("Updated") : QStringLiteral("Added"));
-        length_->showLine();
+        UserFocus::moveLater(taskText_);
+        showStatus(edited >= 0 ? QStringLiteral("Updated") : QStringLiteral("Added"));
     }
-    lists_.storage().AktualisiereCle3();
+    lists_.storage().saveTodoList();
 }
 
-void TodoTab::Command3Click()
+void TodoTab::onDeleteClicked()
 {
     TodoList& todo = lists_.todo();
     const int row = selectedRow();
     if (row < 0) {
-        const int answer = lists_.prompt().ask(
-            QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
-            mb::Information | mb::YesNo, QStringLiteral("No Entries selected"));
-        if (answer != mb::IdYes)
+        if (!askDeleteAll())
             return;
         {
-            Rearranging rearranging(rearranging_);
+            QScopedValueRollback rearranging(rearranging_, true);
             todo.removeAll();
         }
         setTaskText(QString());
     } else {
         {
-            Rearranging rearranging(rearranging_);
+            QScopedValueRollback rearranging(rearranging_, true);
             todo.removeTask(row);
         }
         setTaskText(QString());
-        ClearList3();
+        clearListSelection();
     }
     setAddCaption(false);
-    setCaption(QStringLiteral("Deleted"));
-    length_->showLine();
-    lists_.storage().AktualisiereCle3();
+    showStatus(QStringLiteral("Deleted"));
+    lists_.storage().saveTodoList();
 }
 
-void TodoTab::Command4Click()
+void TodoTab::onClearClicked()
 {
     setTaskText(QString());
     lists_.statusHold = true;
-    UserFocus::moveLater(text1_);
-    ClearList3();
-    setCaption(QStringLiteral("Cleared"));
-    length_->showLine();
+    UserFocus::moveLater(taskText_);
+    clearListSelection();
+    showStatus(QStringLiteral("Cleared"));
     setAddCaption(false);
 }
 
 void TodoTab::RefreshToDoList()
 {
     {
-        Rearranging rearranging(rearranging_);
+        QScopedValueRollback rearranging(rearranging_, true);
         lists_.todo().removeCompleted();
     }
-    ClearList3();
+    clearListSelection();
     setTaskText(QString());
     setAddCaption(false);
-    setCaption(QStringLiteral("Refreshed"));
-    length_->showLine();
-    lists_.storage().AktualisiereCle3();
+    showStatus(QStringLiteral("Refreshed"));
+    lists_.storage().saveTodoList();
 }
 
-void TodoTab::textDropped(const QString& text)
+void TodoTab::onTextDropped(const QString& text)
 {
-    Command4Click();
+    onClearClicked();
     // A drop gets what typing could give the box, no more.
     QString task = text;
     CutToCharacters(task, kMaxTaskLength);
     if (!task.isEmpty())
         setTaskText(task);
-    Command2Click();
+    onAddClicked();
 }
 
-void TodoTab::Text1Change()
+void TodoTab::onTextChanged()
 {
     const QString text = taskText();
     addButton_->setEnabled(!text.isEmpty());
-    setCaption(LengthCaption(CharacterCount(text)));
+    showLengthOf(text);
     captionBySelection();
 }
 
-void TodoTab::Text1GotFocus()
+void TodoTab::onTextFocusGained()
 {
-    if (lists_.statusHold)
-        lists_.statusHold = false;
-    else
-        setCaption(LengthCaption(CharacterCount(taskText())));
-    length_->showLine();
+    showBoxLengthUnlessHeld(taskText());
     captionBySelection();
 }
 
-void TodoTab::List3Click()
+void TodoTab::onSelectionChanged()
 {
     if (rearranging_)
         return;
     const int row = selectedRow();
-    if (row < 0) {
-        length_->hideLine();
-        setAddCaption(false);
-        return;
-    }
-    const QString text = lists_.todo().text(row);
-    setTaskText(text);
-    setCaption(LengthCaption(CharacterCount(text)));
-    length_->showLine();
-    setAddCaption(true);
+    if (row >= 0)
+        setTaskText(lists_.todo().text(row));
+    setAddCaption(showRowLength(row));
 }
 
-void TodoTab::List3GotFocus()
+void TodoTab::onListFocusGained()
 {
-    const int row = selectedRow();
-    if (row < 0) {
-        length_->hideLine();
-        setAddCaption(false);
-        return;
-    }
-    setCaption(LengthCaption(CharacterCount(lists_.todo().text(row))));
-    length_->showLine();
-    setAddCaption(true);
+    setAddCaption(showRowLength(selectedRow()));
 }
 
 } // namespace lumarick

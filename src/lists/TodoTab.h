@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "lists/ListTab.h"
 
 class QFrame;
 class QHBoxLayout;
+class QKeyEvent;
 class QToolButton;
 
 namespace lumarick {
 
-class EntryListView;
-class EntryTextEdit;
-class LengthLine;
-class Lists;
+class TodoList;
 
 // The ToDo tab: tasks with a completed mark, the box in which a task is typed or edited, and
 // Clear Text, Add/Update Entry, Delete Entry and Refresh.
-class TodoTab : public QWidget {
+class TodoTab : public ListTab {
     Q_OBJECT
 public:
     // The longest task the box takes, in characters.
@@ -25,8 +23,6 @@ public:
 
     // Removes the tasks marked completed, resets the tab and stores the list.
     void RefreshToDoList();
-    // Leaves the list with no selected and no current row.
-    void ClearList3();
     // "Update Entry" while a task is selected, "Add Entry" otherwise.
     void captionBySelection();
 
@@ -34,14 +30,12 @@ public:
     QString taskText() const;
 
     // The buttons and the drop.
-    void Command2Click();
-    void Command3Click();
-    void Command4Click();
-    void textDropped(const QString& text);
+    void onAddClicked();
+    void onDeleteClicked();
+    void onClearClicked();
+    void onTextDropped(const QString& text) override;
 
-    EntryTextEdit* taskTextBox() const { return text1_; }
-    EntryListView* list() const { return list3_; }
-    LengthLine* lengthLine() const { return length_; }
+    EntryTextEdit* taskTextBox() const { return taskText_; }
     QToolButton* addButton() const { return addButton_; }
 
 protected:
@@ -50,32 +44,34 @@ protected:
 
 private:
     void buildControls();
+    void buildButtons();
     void connectHandlers();
     // The four buttons share one row: captions that do not fit it get a smaller font.
     void fitButtonRow();
+    // Return in the task box adds the task; Ctrl+Return starts a second line. False for other keys.
+    bool handleReturn(QKeyEvent* key);
 
     // The selected row (the list takes one at a time), or -1.
     int selectedRow() const;
     void setAddCaption(bool update);
-    void setCaption(const QString& caption);
+    // Puts the task in the list: the edited task back to its row, a new one at the end. False when
+    // the list was full and the user kept its oldest task.
+    bool placeTask(const QString& text, int edited);
 
-    void Text1Change();
-    void Text1GotFocus();
-    void List3Click();
-    void List3GotFocus();
+    QString rowText(int row) const override;
+    void onTextChanged() override;
+    void onTextFocusGained() override;
+    void onSelectionChanged() override;
+    void onListFocusGained() override;
 
-    Lists& lists_;
-    EntryTextEdit* text1_ = nullptr;
+    EntryTextEdit* taskText_ = nullptr;
     QToolButton* clearButton_ = nullptr;
     QToolButton* addButton_ = nullptr;
     QToolButton* deleteButton_ = nullptr;
     QToolButton* refreshButton_ = nullptr;
-    QFrame* line10_ = nullptr;
-    LengthLine* length_ = nullptr;
-    EntryListView* list3_ = nullptr;
+    EntryListView* todoList_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     int captionPadding_ = 0;
-    bool rearranging_ = false;
 };
 
 } // namespace lumarick

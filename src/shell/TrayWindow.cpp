@@ -282,7 +282,7 @@ bool TrayWindow::startUp()
 
     setMinimizedState();
 
-    lists_->GetClesAndLists();
+    lists_->loadLists();
 
     if (env_.anotherInstanceRunning && env_.anotherInstanceRunning()) {
         MessageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,

@@ -10,20 +10,6 @@ class QWidget;
 
 namespace lumarick {
 
-// While a handler rearranges a list's rows, the list's own selection handling must not run halfway
-// through: the flag is set for the guard's lifetime and restored after.
-class Rearranging {
-public:
-    explicit Rearranging(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~Rearranging() { flag_ = before_; }
-    Rearranging(const Rearranging&) = delete;
-    Rearranging& operator=(const Rearranging&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
-
 // A list tab's button with a picture; it never takes Return for itself.
 QPushButton* MakeToolButton(const char* name, const QString& caption, const QString& tooltip,
                             Artwork::Tool picture, QWidget* parent);

@@ -94,10 +94,10 @@ TEST_F(BadStoredDataTest, ListMaximaOfAnyFormStayWithinTheTables)
     for (int n = 0; n <= 105; ++n)
         writeEntry("ClipEntry", n, QStringLiteral("c%1").arg(n));
     ASSERT_TRUE(other.put("Intern", "ClipEntriesMax", "1", "'1e308'"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     ASSERT_EQ(clip.rows(), EntryList::kSlots);
     EXPECT_EQ(clip.slot(100), QStringLiteral("c100"));
-    EXPECT_TRUE(storage.AktualisiereCle2());
+    EXPECT_TRUE(storage.saveClipList());
     EXPECT_EQ(storedBytes("ClipEntry105"), "c105") << "slots beyond the table are never written";
 }
 
@@ -107,14 +107,14 @@ TEST_F(BadStoredDataTest, SectionsWithGapsUpTo10000LoadInOrderAndTheNextSaveClos
         writeEntry("ClipEntry", n, QStringLiteral("c%1").arg(n));
 
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("10000"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), QStringList({"c0", "c3", "c24", "c99", "c100"}));
 
     clip.removeAll();
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("24"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), QStringList({"c0", "c3", "c24"}));
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     EXPECT_EQ(storedBytes("ClipEntry1"), "c3");
     EXPECT_EQ(storedBytes("ClipEntry2"), "c24");
     EXPECT_EQ(storedBytes("ClipEntry3"), "");
@@ -126,7 +126,7 @@ TEST_F(BadStoredDataTest, SectionsWithGapsUpTo10000LoadInOrderAndTheNextSaveClos
     EXPECT_EQ(storedBytes("ClipEntry99"), "<missing>");
     EXPECT_EQ(storedBytes("ClipEntry100"), "<missing>");
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), QStringList({"c0", "c3", "c24"}));
 }
 
@@ -155,16 +155,16 @@ TEST_F(BadStoredDataTest, MalformedTextAndNulsLoadAsCharactersAndAreStoredBackAs
             expected << QString::fromUtf16(c.loaded, c.length);
     }
     expected.prepend(QString());
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), expected);
 
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     for (int slot = 0; slot <= 24; ++slot) {
         const std::string bytes = storedBytes("ClipEntry" + std::to_string(slot));
         EXPECT_TRUE(IsUtf8(bytes)) << slot;
     }
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), expected) << "what was stored back loads the same";
 }
 
@@ -193,7 +193,7 @@ TEST_F(BadStoredDataTest, ReadingOnlyTheStartOfAnEntryCutsItAsAWholeReadWould)
         const std::string hex = QByteArray::fromStdString(text).toHex().toStdString();
         ASSERT_TRUE(other.put(section, section, "1", "X'" + hex + "'"));
     }
-    storage.GetClesAndLists();
+    storage.loadLists();
     ASSERT_EQ(pad.rows(), static_cast<int>(std::size(texts)));
     for (int i = 0; i < pad.rows(); ++i) {
         EXPECT_EQ(pad.slot(i), CutWhole(texts[i])) << i;
@@ -211,7 +211,7 @@ TEST_F(BadStoredDataTest, AHugeEntryIsLoadedCutWithoutPassingThroughMemoryWhole)
     ASSERT_TRUE(other.putLarge("ToDoEntry0", 10'000'000, start));
 
     sqlite3_memory_highwater(1);
-    storage.GetClesAndLists();
+    storage.loadLists();
     // SQLite's own allocations while loading: a whole read would take the value's size at once.
     EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
 
@@ -222,7 +222,7 @@ TEST_F(BadStoredDataTest, AHugeEntryIsLoadedCutWithoutPassingThroughMemoryWhole)
     EXPECT_EQ(todo.text(0), CutWhole(start));
 
     // The next save stores the cut text in place of the huge one.
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     EXPECT_EQ(QString::fromStdString(storedBytes("ClipEntry0")), CutWhole(start));
 }
 
@@ -237,7 +237,7 @@ TEST_F(BadStoredDataTest, HugeSettingsAreReadCutWithoutPassingThroughMemoryWhole
     sqlite3_memory_highwater(1);
     const QString message = settings.ReadSetting(store::keys::MessageEntry);
     const QString memory = settings.ReadSetting(store::keys::CalcMemory);
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
 
     EXPECT_TRUE(message.startsWith(QString::fromStdString(start)));

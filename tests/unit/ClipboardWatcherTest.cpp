@@ -30,7 +30,7 @@ protected:
     void copyAndCheck(const QString& text)
     {
         clipboard.copy(text);
-        watcher.TimerAktion();
+        watcher.checkClipboard();
     }
 
     FakeClipboard clipboard;
@@ -133,7 +133,7 @@ TEST_F(ClipboardWatcherTest, ALongTextIsCutAndTheMessageFollowsTheWarningSetting
     // The whole text is still on the clipboard; a second look at it takes nothing in again.
     EXPECT_EQ(clipboard.current.text.size(), 20000);
     const int before = takenIn;
-    watcher.TimerAktion();
+    watcher.checkClipboard();
     EXPECT_EQ(takenIn, before);
 }
 
@@ -153,9 +153,9 @@ TEST_F(ClipboardWatcherTest, FailedReadingsAndSecretsAreNotTakenIn)
 {
     fill({"A"});
     clipboard.failNextReadings();
-    watcher.TimerAktion();
+    watcher.checkClipboard();
     clipboard.copy(QStringLiteral("hunter2"), /*secret=*/true);
-    watcher.TimerAktion();
+    watcher.checkClipboard();
     EXPECT_EQ(rowsOf(clip), QStringList({"A"}));
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(stored("ClipEntry", 0), std::nullopt);

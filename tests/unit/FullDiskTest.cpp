@@ -47,14 +47,14 @@ TEST_F(FullDiskTest, AFullFileSystemGivesTheOverloadKeepsTheStoreSoundAndPassesW
 {
     for (const char* text : {"kept 1", "kept 0"})
         clip.AddEntry(QLatin1String(text), 0);
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
 
     for (int i = 0; i < 24; ++i)
         clip.AddEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
     {
         FileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.set());
-        EXPECT_FALSE(storage.AktualisiereCle2());
+        EXPECT_FALSE(storage.saveClipList());
     }
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));
@@ -71,12 +71,12 @@ TEST_F(FullDiskTest, AFullFileSystemGivesTheOverloadKeepsTheStoreSoundAndPassesW
             << n;
     }
 
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(other.scalar("PRAGMA integrity_check"), "ok");
     const QStringList before = rowsOf(clip);
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), before.mid(0, 25));
 }
 
@@ -89,7 +89,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
         GTEST_SKIP() << "run by FullDiskOnTmpfs.TheStoreOnARealFullFileSystem, with the store on a tmpfs";
     for (const char* text : {"kept 1", "kept 0"})
         clip.AddEntry(QLatin1String(text), 0);
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
 
     // Another file takes all the room there is left.
     const std::string filler = dir.file("filler");
@@ -101,7 +101,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
     }
     for (int i = 0; i < 24; ++i)
         clip.AddEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));
     EXPECT_EQ(clip.rows(), 26) << "the lists in memory are kept";
@@ -109,11 +109,11 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
     std::remove(filler.c_str());
     OtherWriter other(dir.file("Lumarick.sqlite3"));
     EXPECT_EQ(other.scalar("PRAGMA integrity_check"), "ok");
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     EXPECT_EQ(messages.size(), 1u);
     const QStringList before = rowsOf(clip);
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), before.mid(0, 25));
 }
 

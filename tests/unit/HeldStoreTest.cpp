@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         writeEntry("ClipEntry", 0, QStringLiteral("old"));
-        storage.GetClesAndLists();
+        storage.loadLists();
         storage.setPendingNotice([this] { ++notices; });
     }
 
@@ -31,18 +31,18 @@ TEST_F(HeldStoreTest, SavesWaitWhileTheStoreIsHeldAndLandWithTheLatestListsOnceI
     clip.AddEntry(QStringLiteral("new 1"), 0);
     QElapsedTimer held;
     held.start();
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     RecordProperty("heldSaveMs", static_cast<int>(held.elapsed()));
     EXPECT_TRUE(messages.empty()) << "a held store is no overload";
     EXPECT_TRUE(storage.savesPending());
     EXPECT_EQ(notices, 1);
 
     todo.appendTask(QStringLiteral("task"), true);
-    storage.AktualisiereCle3();
+    storage.saveTodoList();
     pad.AddEntry(QStringLiteral("pad"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle1());
+    EXPECT_FALSE(storage.savePadList());
     clip.AddEntry(QStringLiteral("new 2"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     storage.retryPendingSaves();
     EXPECT_TRUE(storage.savesPending());
     EXPECT_EQ(notices, 1) << "one notice while saves wait";
@@ -63,10 +63,10 @@ TEST_F(HeldStoreTest, SavesWaitWhileTheStoreIsHeldAndLandWithTheLatestListsOnceI
 
     // Later holds start a new round of waiting.
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     EXPECT_EQ(notices, 2);
     ASSERT_TRUE(other.exec("COMMIT"));
-    EXPECT_TRUE(storage.AktualisiereCle2()) << "a save that lands clears what waited";
+    EXPECT_TRUE(storage.saveClipList()) << "a save that lands clears what waited";
     EXPECT_FALSE(storage.savesPending());
 }
 
@@ -74,7 +74,7 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
 {
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
     clip.AddEntry(QStringLiteral("copied last"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2(false));
+    EXPECT_FALSE(storage.saveClipList(false));
     // Held for good: the wait ends, and the list is still whole in memory.
     EXPECT_FALSE(storage.finishPendingSaves(100));
     EXPECT_EQ(clip.slot(0), QStringLiteral("copied last"));
@@ -99,15 +99,15 @@ TEST_F(HeldStoreTest, NewMaximaKeepTheEntriesWhoseSaveWaits)
     writeEntry("ToDoEntry", 0, QStringLiteral("stored task"));
     pad.removeAll();
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
 
     clip.AddEntry(QStringLiteral("new 1"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     clip.AddEntry(QStringLiteral("new 2"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     todo.appendTask(QStringLiteral("new task"));
-    storage.AktualisiereCle3();
+    storage.saveTodoList();
     // The settings dialog's OK: every list smaller, and loaded again.
     EXPECT_TRUE(settings.WriteSetting(store::keys::ClipEntriesMax, QStringLiteral("1")));
     EXPECT_TRUE(settings.WriteSetting(store::keys::PermEntriesMax, QStringLiteral("2")));

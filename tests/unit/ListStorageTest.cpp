@@ -14,14 +14,14 @@ TEST_F(ListStorageTest, LoadingSkipsEmptySlotsButKeepsAnEmptyCurrentEntry)
     writeEntry("ClipEntry", 0, QString());
     writeEntry("ClipEntry", 2, QStringLiteral("second"));
     writeEntry("ToDoEntry", 1, QStringLiteral("task"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(pad), QStringList({"A", "C"}));
     EXPECT_EQ(rowsOf(clip), QStringList({"", "second"}));
     ASSERT_EQ(todo.rows(), 1);
     EXPECT_EQ(todo.text(0), QStringLiteral("task"));
 
     // The next save closes the gap and empties the free slots down to the maximum.
-    ASSERT_TRUE(storage.AktualisiereCle1());
+    ASSERT_TRUE(storage.savePadList());
     EXPECT_EQ(stored("PermEntry", 0), QStringLiteral("A"));
     EXPECT_EQ(stored("PermEntry", 1), QStringLiteral("C"));
     for (int n = 2; n <= 24; ++n)
@@ -33,18 +33,18 @@ TEST_F(ListStorageTest, OnlySlotsUpToTheMaximumAreRead)
 {
     for (int n = 0; n <= 30; ++n)
         writeEntry("ClipEntry", n, QStringLiteral("c%1").arg(n));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(clip.rows(), 25);
 
     clip.removeAll();
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("4"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(clip.rows(), 5);
 
     // A maximum that is no number means one slot; one beyond the table means the whole table.
     clip.removeAll();
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("many"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), QStringList({"c0"}));
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("500"));
     EXPECT_EQ(storage.maximum(store::keys::ClipEntriesMax), 100);
@@ -61,14 +61,14 @@ TEST_F(ListStorageTest, SavingCutsLongEntriesInTheTableAndKeepsOthersWhole)
     pad.AddEntry(QString(20000, QLatin1Char('p')), 0);
     pad.AddEntry(exact, 1);
     pad.AddEntry(mixed, 2);
-    ASSERT_TRUE(storage.AktualisiereCle1());
+    ASSERT_TRUE(storage.savePadList());
     EXPECT_EQ(pad.slot(0).size(), 16362);
     EXPECT_EQ(stored("PermEntry", 0), QString(16362, QLatin1Char('p')));
     EXPECT_EQ(stored("PermEntry", 1), exact);
     EXPECT_EQ(stored("PermEntry", 2), mixed);
 
     pad.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(pad.slot(1), exact);
     EXPECT_EQ(pad.slot(2), mixed);
 }
@@ -84,9 +84,9 @@ TEST_F(ListStorageTest, EntriesComeBackAsTheyWentIn)
     };
     for (const QString& text : texts)
         clip.AddEntry(text, clip.rows());
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     clip.removeAll();
-    storage.GetClesAndLists();
+    storage.loadLists();
     EXPECT_EQ(rowsOf(clip), texts);
 }
 
@@ -98,7 +98,7 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
         clip.AddEntry(QLatin1String(text), clip.rows());
     refuse(QStringLiteral("ClipEntry3"));
 
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("a"));
     EXPECT_EQ(stored("ClipEntry", 2), QStringLiteral("c"));
     EXPECT_EQ(stored("ClipEntry", 3), QStringLiteral("old 3"));
@@ -114,7 +114,7 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
     // The Pad-List has its own message.
     pad.AddEntry(QStringLiteral("p"), 0);
     refuse(QStringLiteral("PermEntry0"));
-    EXPECT_FALSE(storage.AktualisiereCle1());
+    EXPECT_FALSE(storage.savePadList());
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].title, QStringLiteral("Pad-List Overload"));
 }
@@ -126,7 +126,7 @@ TEST_F(ListStorageTest, TheTodoListStoresItsMarksAndGoesOnPastFailures)
     writeEntry("ToDoEntry", 1, QStringLiteral("lower"));
     write(QStringLiteral("ToDoEntry1"), QStringLiteral("Check"), QStringLiteral("true"));
     writeEntry("ToDoEntry", 2, QStringLiteral("unmarked"));
-    storage.GetClesAndLists();
+    storage.loadLists();
     ASSERT_EQ(todo.rows(), 3);
     EXPECT_TRUE(todo.isChecked(0));
     EXPECT_FALSE(todo.isChecked(1));
@@ -135,7 +135,7 @@ TEST_F(ListStorageTest, TheTodoListStoresItsMarksAndGoesOnPastFailures)
     todo.setChecked(2, true);
     todo.removeTask(0);
     refuse(QStringLiteral("ToDoEntry0"));
-    storage.AktualisiereCle3();
+    storage.saveTodoList();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(stored("ToDoEntry", 0), QStringLiteral("upper"));
     EXPECT_EQ(stored("ToDoEntry", 1), QStringLiteral("unmarked"));
@@ -155,7 +155,7 @@ TEST_F(ListStorageTest, NewMaximaDropTheSectionsAboveThemAndReload)
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("9"));
     write(QStringLiteral("Intern"), QStringLiteral("ToDoEntriesMax"), QStringLiteral("2"));
     storage.dropAboveMaxima();
-    storage.GetClesAndLists();
+    storage.loadLists();
 
     EXPECT_EQ(stored("ClipEntry", 9), QStringLiteral("clip 9"));
     EXPECT_EQ(stored("ClipEntry", 10), std::nullopt);

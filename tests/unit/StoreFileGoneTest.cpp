@@ -21,7 +21,7 @@ protected:
         EntryList freshPad, freshClip;
         TodoList freshTodo;
         ListStorage loader(freshSettings, freshPad, freshClip, freshTodo, {});
-        loader.GetClesAndLists();
+        loader.loadLists();
         return rowsOf(freshClip);
     }
 };
@@ -29,18 +29,18 @@ protected:
 TEST_F(StoreFileGoneTest, SavesAfterTheFileWasDeletedReachANewFile)
 {
     clip.AddEntry(QStringLiteral("before"), 0);
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     ASSERT_EQ(std::remove(file().c_str()), 0);
 
     clip.AddEntry(QStringLiteral("after"), 0);
-    EXPECT_TRUE(storage.AktualisiereCle2());
+    EXPECT_TRUE(storage.saveClipList());
     EXPECT_EQ(clipAtNextStart(), QStringList({"after", "before"}));
 }
 
 TEST_F(StoreFileGoneTest, SavesAfterTheFileWasReplacedReachTheNewFile)
 {
     clip.AddEntry(QStringLiteral("before"), 0);
-    ASSERT_TRUE(storage.AktualisiereCle2());
+    ASSERT_TRUE(storage.saveClipList());
     const std::string backup = dir.file("backup.sqlite3");
     {
         store::SqliteHive other(backup);
@@ -50,7 +50,7 @@ TEST_F(StoreFileGoneTest, SavesAfterTheFileWasReplacedReachTheNewFile)
     ASSERT_EQ(std::rename(backup.c_str(), file().c_str()), 0);
 
     clip.AddEntry(QStringLiteral("after"), 0);
-    EXPECT_TRUE(storage.AktualisiereCle2());
+    EXPECT_TRUE(storage.saveClipList());
     EXPECT_EQ(clipAtNextStart(), QStringList({"after", "before"}));
     EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "1") << "the restored settings are read";
 }
@@ -63,7 +63,7 @@ TEST_F(StoreFileGoneTest, AFileReplacedByOneThatIsNoStoreIsNeverWritten)
     ASSERT_EQ(std::rename(garbage.c_str(), file().c_str()), 0);
 
     clip.AddEntry(QStringLiteral("after"), 0);
-    EXPECT_FALSE(storage.AktualisiereCle2());
+    EXPECT_FALSE(storage.saveClipList());
     EXPECT_TRUE(messages.empty()) << "a store that cannot be opened is no overload";
     EXPECT_EQ(ReadWholeFile(file()), content);
     EXPECT_EQ(clip.slot(0), QStringLiteral("after"));

@@ -62,7 +62,7 @@ protected:
                                                     return 1;
                                                 });
         storage->setPendingNotice([this] { ++notices; });
-        storage->GetClesAndLists();
+        storage->loadLists();
     }
 
     // What the user does while the store cannot be read: copies, a Pad entry, a task, the Timer
@@ -73,12 +73,12 @@ protected:
             clip.AddEntry(QString::fromLatin1(copied), 0);
             if (clip.slot(1).isEmpty())
                 clip.DeleteEntry(1);
-            EXPECT_FALSE(storage->AktualisiereCle2());
+            EXPECT_FALSE(storage->saveClipList());
         }
         pad.AddEntry(QStringLiteral("pad meanwhile"), 0);
-        EXPECT_FALSE(storage->AktualisiereCle1());
+        EXPECT_FALSE(storage->savePadList());
         todo.appendTask(QStringLiteral("task meanwhile"));
-        storage->AktualisiereCle3();
+        storage->saveTodoList();
         EXPECT_TRUE(settings->WriteSetting(store::keys::MessageEntry, QStringLiteral("tea")));
         EXPECT_TRUE(settings->WriteSetting(store::keys::Insert, QStringLiteral("1")));  // as shown
         EXPECT_TRUE(settings->WriteSetting(store::keys::Warning, QStringLiteral("1"))); // changed

@@ -40,7 +40,7 @@ TEST_F(ClipTabTest, ADoubleClickUnderAnEmptyTopMovesTheRowUpAndOneRowDoesNothing
         seedClip({"A", "B", "C"});
         setting(store::keys::Insert, QLatin1String(insert));
         start();
-        clipTab().Command000Click();
+        clipTab().onClearClicked();
         EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B C"));
         doubleClick(clipTab().list(), 2);
         EXPECT_EQ(rows(lists->clip()), QStringLiteral("C B"));
@@ -75,7 +75,7 @@ TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
     start();
     clipboard->setText(QStringLiteral("A"));
     shell.prompt.answers = {mb::IdNo};
-    clipTab().Command003Click();
+    clipTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
     EXPECT_EQ(
@@ -85,7 +85,7 @@ TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("A B C"));
 
     shell.prompt.answers = {mb::IdYes};
-    clipTab().Command003Click();
+    clipTab().onDeleteClicked();
     EXPECT_EQ(lists->clip().rows(), 0);
     EXPECT_EQ(clipboardText(), QString());
     EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("<none>"));
@@ -116,7 +116,7 @@ TEST_F(ClipTabTest, AddToPadMovesAnEqualPadEntryUpAndAsksWhenThePadIsFull)
     setting(store::keys::PermEntriesMax, QStringLiteral("2"));
     shell.prompt.answers = {mb::IdNo};
     click(clipTab().list(), 2);
-    clipTab().Command001Click();
+    clipTab().onAddToPadClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Pad-List Entries"));
     EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
@@ -124,7 +124,7 @@ TEST_F(ClipTabTest, AddToPadMovesAnEqualPadEntryUpAndAsksWhenThePadIsFull)
 
     shell.prompt.answers = {mb::IdYes};
     click(clipTab().list(), 2);
-    clipTab().Command001Click();
+    clipTab().onAddToPadClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("C B x"));
     EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("C"));
 }
@@ -133,9 +133,9 @@ TEST_F(ClipTabTest, AddToPadNeedsACurrentRowWithText)
 {
     seedClip({"", "B"});
     start();
-    clipTab().Command001Click();
+    clipTab().onAddToPadClicked();
     click(clipTab().list(), 0);
-    clipTab().Command001Click();
+    clipTab().onAddToPadClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 2);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
     EXPECT_EQ(shell.prompt.calls[0].text, QStringLiteral("You haven't selected any Entries to add."));
@@ -264,7 +264,7 @@ TEST_F(ClipTabTest, SelectionShowsTheSummedLengthAndTheTooltipCountsTheList)
     EXPECT_TRUE(clipTab().lengthLine()->isShown());
     EXPECT_EQ(clipTab().lengthLine()->tooltip(),
               QStringLiteral("Length of ClipBoard Entry (L: 10). Clip-List Entries: 3/25."));
-    clipTab().ClearList2();
+    clipTab().clearListSelection();
     EXPECT_TRUE(clipTab().list()->selectedRows().isEmpty());
     EXPECT_EQ(clipTab().list()->currentRow(), -1);
 }

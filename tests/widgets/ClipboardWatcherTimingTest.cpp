@@ -90,7 +90,7 @@ TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASki
     write(QStringLiteral("Intern"), QStringLiteral("Insert"), QStringLiteral("2"));
     clipboard.setText(QStringLiteral("A"));
     clip.DeleteEntry(2);
-    watcher.TimerAktion();
+    watcher.checkClipboard();
     watcher.start();
     clipboard.copy(QStringLiteral("other"));
     settle();

@@ -56,7 +56,7 @@ protected:
         lists->clip().removeAll();
         lists->pad().removeAll();
         lists->todo().removeAll();
-        lists->GetClesAndLists();
+        lists->loadLists();
         lists->showLoadedEntries();
         lists->startWatcher();
         ASSERT_TRUE(showActive(&shell.main()));

@@ -36,7 +36,7 @@ TEST_F(PadTabTest, AddPutsTheTextOnTopAndAnEqualEntryMovesThere)
               QStringLiteral("Length of Pad Text (Added). Pad-List Entries: 3/25."));
 
     padTab().setPadText(QStringLiteral("y"));
-    padTab().Command101Click();
+    padTab().onAddClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("y new x"));
     EXPECT_TRUE(shell.prompt.calls.isEmpty());
 }
@@ -63,7 +63,7 @@ TEST_F(PadTabTest, ClickingARowLoadsItAndUpdateReplacesItOnTop)
     // An update to the text of another entry leaves one entry with it, on top.
     click(padTab().list(), 1);
     padTab().setPadText(QStringLiteral("e"));
-    padTab().Command101Click();
+    padTab().onAddClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("e dee b c"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(PadTabTest, AFullListAsksBeforeTheOldestEntryGoes)
     startOnPad();
     shell.prompt.answers = {mb::IdNo};
     padTab().setPadText(QStringLiteral("new"));
-    padTab().Command101Click();
+    padTab().onAddClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Pad-List Entries"));
     EXPECT_EQ(shell.prompt.calls[0].text,
@@ -86,14 +86,14 @@ TEST_F(PadTabTest, AFullListAsksBeforeTheOldestEntryGoes)
     EXPECT_EQ(padTab().padText(), QStringLiteral("new")) << "No leaves the Pad text as it was";
 
     shell.prompt.answers = {mb::IdYes};
-    padTab().Command101Click();
+    padTab().onAddClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("new a b"));
     EXPECT_EQ(storedEntry("PermEntry", 2), QStringLiteral("b"));
 
     // Updating an entry of a full list removes it first: nothing is asked.
     click(padTab().list(), 2);
     padTab().setPadText(QStringLiteral("b2"));
-    padTab().Command101Click();
+    padTab().onAddClicked();
     EXPECT_EQ(shell.prompt.calls.size(), 2);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("b2 new a"));
 }
@@ -151,7 +151,7 @@ TEST_F(PadTabTest, GetAndClearFillAndEmptyThePadText)
     EXPECT_EQ(word(), QStringLiteral("Cleared"));
 
     QGuiApplication::clipboard()->clear();
-    padTab().Command103Click();
+    padTab().onGetClicked();
     EXPECT_EQ(padTab().padText(), QString());
     EXPECT_FALSE(button("Command101")->isEnabled());
     EXPECT_EQ(word(), QStringLiteral("Got Entry"));
@@ -165,17 +165,17 @@ TEST_F(PadTabTest, DeleteRemovesTheSelectedEntriesOrAfterTheQuestionAll)
     EXPECT_EQ(padTab().padText(), QString()) << "several rows selected";
     EXPECT_EQ(caption(), QStringLiteral("Add"));
     EXPECT_EQ(word(), QStringLiteral("L: 2"));
-    padTab().Command105Click();
+    padTab().onDeleteClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("a c"));
     EXPECT_EQ(word(), QStringLiteral("Deleted"));
     EXPECT_EQ(storedEntry("PermEntry", 1), QStringLiteral("c"));
     EXPECT_EQ(storedEntry("PermEntry", 2), QStringLiteral("<none>"));
 
     shell.prompt.answers = {mb::IdNo};
-    padTab().Command105Click();
+    padTab().onDeleteClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("a c"));
     shell.prompt.answers = {mb::IdYes};
-    padTab().Command105Click();
+    padTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 2);
     EXPECT_EQ(shell.prompt.calls[1].title, QStringLiteral("No Entries selected"));
     EXPECT_EQ(lists->pad().rows(), 0);

@@ -226,7 +226,7 @@ TEST_F(SettingsDialogTest, AToDoMarkNotYetStoredIsGoneAfterOk)
     seedTasks(3);
     start();
     lists->todo().setChecked(0, true);
-    lists->storage().AktualisiereCle3(); // stored: it stays
+    lists->storage().saveTodoList(); // stored: it stays
     lists->todo().setChecked(2, true);   // only in the list: it goes
     openDialog();
     press("Command1");

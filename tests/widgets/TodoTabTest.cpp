@@ -123,11 +123,11 @@ TEST_F(TodoTabTest, AnEqualTextMovesToTheBottomUnmarked)
     startOnTodo();
     EXPECT_EQ(tasks(), QStringLiteral("a +b c"));
     todoTab().setTaskText(QStringLiteral("b"));
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("a c b"));
     EXPECT_EQ(storedTasks(), QStringLiteral("a c b"));
     todoTab().setTaskText(QStringLiteral("A"));
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("a c b A")) << "the match is case-sensitive";
     EXPECT_TRUE(shell.prompt.calls.isEmpty());
 }
@@ -139,7 +139,7 @@ TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
     startOnTodo();
     todoTab().setTaskText(QStringLiteral("d"));
     shell.prompt.answers = {mb::IdNo};
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Todo-Entries"));
     EXPECT_EQ(
@@ -153,7 +153,7 @@ TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
     EXPECT_EQ(word(), QStringLiteral("L: 1"));
 
     shell.prompt.answers = {mb::IdYes};
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("b c d"));
     EXPECT_EQ(word(), QStringLiteral("Added"));
     EXPECT_EQ(storedTasks(), QStringLiteral("b c d"));
@@ -161,7 +161,7 @@ TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
     // An update takes its entry out first, so a full list never asks for it.
     click(todoTab().list(), 0);
     todoTab().setTaskText(QStringLiteral("b2"));
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(shell.prompt.calls.size(), 2);
     EXPECT_EQ(tasks(), QStringLiteral("b2 c d"));
 }
@@ -190,11 +190,11 @@ TEST_F(TodoTabTest, UpdateReplacesTheSelectedTaskInPlaceUnmarked)
     // or at the end when the edited task was the last one.
     click(todoTab().list(), 0);
     todoTab().setTaskText(QStringLiteral("c"));
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("c bbb d"));
     click(todoTab().list(), 2);
     todoTab().setTaskText(QStringLiteral("bbb"));
-    todoTab().Command2Click();
+    todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("c bbb"));
 }
 
@@ -214,7 +214,7 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
 
     todoTab().lengthLine()->setCaption(QStringLiteral("L: 0"));
     shell.prompt.answers = {mb::IdNo};
-    todoTab().Command3Click();
+    todoTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
     EXPECT_EQ(
@@ -225,7 +225,7 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
 
     todoTab().setTaskText(QStringLiteral("half typed"));
     shell.prompt.answers = {mb::IdYes};
-    todoTab().Command3Click();
+    todoTab().onDeleteClicked();
     EXPECT_EQ(lists->todo().rows(), 0);
     EXPECT_EQ(todoTab().taskText(), QString());
     EXPECT_EQ(word(), QStringLiteral("Deleted"));

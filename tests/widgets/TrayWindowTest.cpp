@@ -533,7 +533,7 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
             EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
             w.showMainWindow();
             w.lists().padTab()->setPadText(QStringLiteral("kept nowhere"));
-            w.lists().padTab()->Command101Click();
+            w.lists().padTab()->onAddClicked();
             EXPECT_EQ(w.lists().pad().slot(0), QStringLiteral("kept nowhere"));
             w.menuEntry(QStringLiteral("mnuSave"))->trigger();
             w.Command6Click();
