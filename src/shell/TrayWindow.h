@@ -66,12 +66,12 @@ public:
     void saveForSession();
 
     // Handlers of the window's own controls and of the tray menu.
-    void Command6Click();
-    void mnuSaveClick();
-    void mnuCenterClick();
-    void mnuOnTopClick();
-    void mnuEndClick();
-    void mnuClearClick();
+    void onMinimizeClicked();
+    void saveWindowPosition();
+    void centreAndSavePosition();
+    void toggleAlwaysOnTop();
+    void exitProgram();
+    void clearClipboard();
 
     QMenu* trayMenu() const { return menu_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
@@ -94,7 +94,7 @@ public:
     void showMainWindow() override;
     void moveMainWindow(int leftTwips, int topTwips) override;
     bool saveEntryEnabled() const override;
-    void minimizeClick() override { Command6Click(); }
+    void minimizeClick() override { onMinimizeClicked(); }
     void trackSecondaryWindow(QWidget* window) override;
     void openInfoWindow() override;
     void openStartHelpWindow() override;
@@ -151,8 +151,8 @@ private:
     TimerTab* timerTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
-    QAction* saveEntry_ = nullptr;
-    QAction* onTopEntry_ = nullptr;
+    QAction* savePositionEntry_ = nullptr;
+    QAction* alwaysOnTopEntry_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* trayWait_ = nullptr;
     bool trayMissing_ = false;
