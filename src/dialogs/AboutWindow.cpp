@@ -61,25 +61,25 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
     const QSize iconSize = pixelSizeFromTwips(this, kIconTwips, kIconTwips);
-    auto* picIcon = new QToolButton(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setAutoRaise(true);
-    picIcon->setIcon(QIcon(Artwork::programPixmap(iconSize.width())));
-    picIcon->setIconSize(iconSize);
-    picIcon->setAccessibleName(QStringLiteral("Program icon"));
-    connect(picIcon, &QToolButton::clicked, this, [this] { this->windows().openLogoWindow(this); });
+    auto* programIcon = new QToolButton(this);
+    programIcon->setObjectName(QStringLiteral("picIcon"));
+    programIcon->setAutoRaise(true);
+    programIcon->setIcon(QIcon(Artwork::programPixmap(iconSize.width())));
+    programIcon->setIconSize(iconSize);
+    programIcon->setAccessibleName(QStringLiteral("Program icon"));
+    connect(programIcon, &QToolButton::clicked, this, [this] { this->windows().openLogoWindow(this); });
 
-    QLabel* lblTitle = label("lblTitle", QString::fromLatin1(kProductName), this);
+    QLabel* productName = label("lblTitle", QString::fromLatin1(kProductName), this);
     QFont titleFont(QStringLiteral("Times New Roman"));
     titleFont.setStyleHint(QFont::Serif);
     titleFont.setPointSizeF(28.2);
     titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setAlignment(Qt::AlignCenter);
+    productName->setFont(titleFont);
+    productName->setAlignment(Qt::AlignCenter);
 
-    QLabel* lblVersion = label("lblVersion", QStringLiteral("Version 3.2"), this);
-    lblVersion->setFont(sansFont(12));
-    lblVersion->setAlignment(Qt::AlignCenter);
+    QLabel* version = label("lblVersion", QStringLiteral("Version 3.2"), this);
+    version->setFont(sansFont(12));
+    version->setAlignment(Qt::AlignCenter);
 
     QLabel* note =
         label("Label2",
@@ -106,9 +106,9 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(9, 9, 9, 6);
     grid->setVerticalSpacing(4);
-    grid->addWidget(picIcon, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(lblTitle, 0, 1);
-    grid->addWidget(lblVersion, 1, 1);
+    grid->addWidget(programIcon, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(productName, 0, 1);
+    grid->addWidget(version, 1, 1);
     grid->addWidget(note, 2, 1);
     grid->setRowStretch(2, 1);
     grid->addWidget(separator(this), 3, 0, 1, 2);
@@ -120,7 +120,7 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
     grid->addWidget(address, 6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
-    setTabOrder(picIcon, ok);
+    setTabOrder(programIcon, ok);
     ok->setFocus();
 }
 

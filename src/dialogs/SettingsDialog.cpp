@@ -77,89 +77,17 @@ SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& li
     UserFocus::watchInput();
 
     const TitleArea title = makeTitleArea(windows, this);
-
-    auto* frame1 =
-        new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    option1_ = toggle<WrappingRadioButton>("Option1", "Simply exchange text with ClipBoard",
-                                           "The Entry you double-click on will be exchanged with the current "
-                                           "ClipBoard Entry, without moving other "
-                                           "Entries in the List (Default)",
-                                           frame1);
-    option2_ = toggle<WrappingRadioButton>(
-        "Option2", "Move text to ClipBoard and let the Entries above slide down",
-        "The Entry you double-click on will replace the current ClipBoard Entry, the Entries above in the "
-        "Clip-List will slide down",
-        frame1);
-    auto* frame1Layout = new QVBoxLayout(frame1);
-    frame1Layout->setSpacing(2);
-    frame1Layout->addWidget(option1_);
-    frame1Layout->addWidget(option2_);
-
-    auto* frame3 = new QGroupBox(QStringLiteral("Other settings of Lumarick"), this);
-    frame3->setObjectName(QStringLiteral("Frame3"));
-    check5_ = toggle<WrappingCheckBox>(
-        "Check5", "Always run Lumarick on system startup (affects every user)",
-        "Lumarick will automatically be executed whenever the system is turned on (Default = YES)", frame3);
-    check3_ = toggle<WrappingCheckBox>(
-        "Check3", "Move Pad Entry to top when copying it to ClipBoard",
-        "The Pad Entry you copy to ClipBoard will be moved to the top of the Pad-List (Default = YES)",
-        frame3);
-    check2_ = toggle<WrappingCheckBox>("Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
-                                       "Lumarick will be minimized when you change the current ClipBoard "
-                                       "Entry, so you can instantly continue "
-                                       "with your work (Default = NO)",
-                                       frame3);
-    check4_ = toggle<WrappingCheckBox>("Check4", "Automatically refresh ToDo-List when exiting Lumarick",
-                                       "All Entries marked \"completed\" in the ToDo-List will be deleted "
-                                       "when you exit Lumarick (Default = NO)",
-                                       frame3);
-    check1_ = toggle<WrappingCheckBox>(
-        "Check1", "Always display the 16-KB-Warning",
-        "The 16-KB-Warning will be displayed whenever a ClipBoard Entry is larger than 16 KB (Default = NO)",
-        frame3);
-    auto* frame3Layout = new QVBoxLayout(frame3);
-    frame3Layout->setSpacing(2);
-    for (QWidget* check : {check5_, check3_, check2_, check4_, check1_})
-        frame3Layout->addWidget(check);
-
-    auto* frame2 = new QGroupBox(QStringLiteral("Set highest possible number of Entries in the Lists"), this);
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* frame2Layout = new QGridLayout(frame2);
-    frame2Layout->setVerticalSpacing(4);
-    frame2Layout->setColumnStretch(0, 1);
-    const int boxWidth = pixelSizeFromTwips(this, kSizeBoxWidthTwips, 0).width();
-    auto sizeRow = [&](int row, const char* labelName, const char* boxName, const char* listName) {
-        const QString tip = QStringLiteral("Type in the maximum number of Entries you want to have in the %1 "
-                                           "(from 3 to 100, Default = 25)")
-                                .arg(QLatin1String(listName));
-        auto* label = new QLabel(
-            QStringLiteral("Maximum Number of Entries in the %1:").arg(QLatin1String(listName)), frame2);
-        label->setObjectName(QLatin1String(labelName));
-        label->setTextFormat(Qt::PlainText);
-        label->setToolTip(tip);
-        auto* box = new QLineEdit(frame2);
-        box->setObjectName(QLatin1String(boxName));
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setToolTip(tip);
-        box->setFixedWidth(boxWidth);
-        box->installEventFilter(this);
-        label->setBuddy(box);
-        frame2Layout->addWidget(label, row, 0);
-        frame2Layout->addWidget(box, row, 1);
-        return box;
-    };
-    text1_ = sizeRow(0, "Label7", "Text1", "Clip-List");
-    text2_ = sizeRow(1, "Label4", "Text2", "Pad-List");
-    text3_ = sizeRow(2, "Label3", "Text3", "ToDo-List");
+    QGroupBox* doubleClick = makeDoubleClickChoice();
+    QGroupBox* options = makeOtherOptions();
+    QGroupBox* sizes = makeListSizes();
 
     QPushButton* ok = pushButton("Command1", "OK", "Accept and save settings", this);
     ok->setDefault(true);
     QPushButton* defaults = pushButton("Command4", "Default", "Reset all settings to Default", this);
     QPushButton* cancel = pushButton("Command2", "Cancel", "Cancel without saving settings", this);
-    connect(ok, &QPushButton::clicked, this, &SettingsDialog::Command1Click);
-    connect(defaults, &QPushButton::clicked, this, &SettingsDialog::Command4Click);
-    connect(cancel, &QPushButton::clicked, this, &SettingsDialog::Command2Click);
+    connect(ok, &QPushButton::clicked, this, &SettingsDialog::onOkClicked);
+    connect(defaults, &QPushButton::clicked, this, &SettingsDialog::onDefaultClicked);
+    connect(cancel, &QPushButton::clicked, this, &SettingsDialog::onCancelClicked);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ok);
     buttons->addStretch(1);
@@ -171,18 +99,111 @@ SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& li
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(6);
     layout->addWidget(title.widget);
-    layout->addWidget(frame1);
-    layout->addWidget(frame3);
-    layout->addWidget(frame2);
+    layout->addWidget(doubleClick);
+    layout->addWidget(options);
+    layout->addWidget(sizes);
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {option1_, option2_, check5_, check3_, check2_,  check4_, check1_,
-                        text1_,   text2_,   text3_,  ok,      defaults, cancel};
+    QWidget* order[] = {exchangeOnDoubleClick_, slideOnDoubleClick_, runAtStartup_, padEntryToTop_,
+                        minimizeOnNewClip_,     refreshToDoOnExit_,  alwaysWarnLarge_, clipListSize_,
+                        padListSize_,           toDoListSize_,       ok,            defaults,
+                        cancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     fitSize(false);
+}
+
+QGroupBox* SettingsDialog::makeDoubleClickChoice()
+{
+    auto* frame =
+        new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    exchangeOnDoubleClick_ = toggle<WrappingRadioButton>(
+        "Option1", "Simply exchange text with ClipBoard",
+        "The Entry you double-click on will be exchanged with the current "
+        "ClipBoard Entry, without moving other "
+        "Entries in the List (Default)",
+        frame);
+    slideOnDoubleClick_ = toggle<WrappingRadioButton>(
+        "Option2", "Move text to ClipBoard and let the Entries above slide down",
+        "The Entry you double-click on will replace the current ClipBoard Entry, the Entries above in the "
+        "Clip-List will slide down",
+        frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(2);
+    column->addWidget(exchangeOnDoubleClick_);
+    column->addWidget(slideOnDoubleClick_);
+    return frame;
+}
+
+QGroupBox* SettingsDialog::makeOtherOptions()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Other settings of Lumarick"), this);
+    frame->setObjectName(QStringLiteral("Frame3"));
+    runAtStartup_ = toggle<WrappingCheckBox>(
+        "Check5", "Always run Lumarick on system startup (affects every user)",
+        "Lumarick will automatically be executed whenever the system is turned on (Default = YES)", frame);
+    padEntryToTop_ = toggle<WrappingCheckBox>(
+        "Check3", "Move Pad Entry to top when copying it to ClipBoard",
+        "The Pad Entry you copy to ClipBoard will be moved to the top of the Pad-List (Default = YES)",
+        frame);
+    minimizeOnNewClip_ = toggle<WrappingCheckBox>(
+        "Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
+        "Lumarick will be minimized when you change the current ClipBoard "
+        "Entry, so you can instantly continue "
+        "with your work (Default = NO)",
+        frame);
+    refreshToDoOnExit_ = toggle<WrappingCheckBox>(
+        "Check4", "Automatically refresh ToDo-List when exiting Lumarick",
+        "All Entries marked \"completed\" in the ToDo-List will be deleted "
+        "when you exit Lumarick (Default = NO)",
+        frame);
+    alwaysWarnLarge_ = toggle<WrappingCheckBox>(
+        "Check1", "Always display the 16-KB-Warning",
+        "The 16-KB-Warning will be displayed whenever a ClipBoard Entry is larger than 16 KB (Default = NO)",
+        frame);
+    auto* column = new QVBoxLayout(frame);
+    column->setSpacing(2);
+    for (QWidget* check :
+         {runAtStartup_, padEntryToTop_, minimizeOnNewClip_, refreshToDoOnExit_, alwaysWarnLarge_})
+        column->addWidget(check);
+    return frame;
+}
+
+QGroupBox* SettingsDialog::makeListSizes()
+{
+    auto* frame = new QGroupBox(QStringLiteral("Set highest possible number of Entries in the Lists"), this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    auto* grid = new QGridLayout(frame);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(0, 1);
+    const int boxWidth = pixelSizeFromTwips(this, kSizeBoxWidthTwips, 0).width();
+    auto sizeRow = [&](int row, const char* labelName, const char* boxName, const char* listName) {
+        const QString tip = QStringLiteral("Type in the maximum number of Entries you want to have in the %1 "
+                                           "(from 3 to 100, Default = 25)")
+                                .arg(QLatin1String(listName));
+        auto* label = new QLabel(
+            QStringLiteral("Maximum Number of Entries in the %1:").arg(QLatin1String(listName)), frame);
+        label->setObjectName(QLatin1String(labelName));
+        label->setTextFormat(Qt::PlainText);
+        label->setToolTip(tip);
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(QLatin1String(boxName));
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setToolTip(tip);
+        box->setFixedWidth(boxWidth);
+        box->installEventFilter(this);
+        label->setBuddy(box);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        return box;
+    };
+    clipListSize_ = sizeRow(0, "Label7", "Text1", "Clip-List");
+    padListSize_ = sizeRow(1, "Label4", "Text2", "Pad-List");
+    toDoListSize_ = sizeRow(2, "Label3", "Text3", "ToDo-List");
+    return frame;
 }
 
 void SettingsDialog::fitSize(bool laidOut)
@@ -227,7 +248,7 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event)
     // The box is left when the user moves on to another control of the dialog; another window in
     // front or a context menu leaves the user's typing as it is (OK brings it into range).
     if (event->type() == QEvent::FocusOut && UserFocus::isUsersAct(static_cast<QFocusEvent*>(event))) {
-        for (QLineEdit* box : {text1_, text2_, text3_})
+        for (QLineEdit* box : {clipListSize_, padListSize_, toDoListSize_})
             if (watched == box)
                 bringIntoRange(box);
     }
@@ -245,32 +266,32 @@ void SettingsDialog::fillFromStore()
 {
     const Settings& settings = this->settings();
     if (settings.ReadSetting(keys::Insert) == QLatin1String("1"))
-        option1_->setChecked(true);
+        exchangeOnDoubleClick_->setChecked(true);
     else
-        option2_->setChecked(true);
-    check3_->setChecked(settings.isOn(keys::LastSort));
-    check2_->setChecked(settings.isOn(keys::Minimize));
-    check1_->setChecked(settings.isOn(keys::Warning));
-    check4_->setChecked(settings.isOn(keys::AutoRefresh));
-    check5_->setChecked(this->settings().store().ReadRunFlag() != "No");
-    text2_->setText(shownListSize(settings, keys::PermEntriesMax));
-    text1_->setText(shownListSize(settings, keys::ClipEntriesMax));
-    text3_->setText(shownListSize(settings, keys::ToDoEntriesMax));
+        slideOnDoubleClick_->setChecked(true);
+    padEntryToTop_->setChecked(settings.isOn(keys::LastSort));
+    minimizeOnNewClip_->setChecked(settings.isOn(keys::Minimize));
+    alwaysWarnLarge_->setChecked(settings.isOn(keys::Warning));
+    refreshToDoOnExit_->setChecked(settings.isOn(keys::AutoRefresh));
+    runAtStartup_->setChecked(this->settings().store().ReadRunFlag() != "No");
+    padListSize_->setText(shownListSize(settings, keys::PermEntriesMax));
+    clipListSize_->setText(shownListSize(settings, keys::ClipEntriesMax));
+    toDoListSize_->setText(shownListSize(settings, keys::ToDoEntriesMax));
 }
 
-void SettingsDialog::Command4Click()
+void SettingsDialog::onDefaultClicked()
 {
-    option1_->setChecked(true);
-    check3_->setChecked(true);
-    check2_->setChecked(false);
-    check1_->setChecked(false);
-    check4_->setChecked(false);
-    check5_->setChecked(true);
-    for (QLineEdit* box : {text1_, text2_, text3_})
+    exchangeOnDoubleClick_->setChecked(true);
+    padEntryToTop_->setChecked(true);
+    minimizeOnNewClip_->setChecked(false);
+    alwaysWarnLarge_->setChecked(false);
+    refreshToDoOnExit_->setChecked(false);
+    runAtStartup_->setChecked(true);
+    for (QLineEdit* box : {clipListSize_, padListSize_, toDoListSize_})
         box->setText(QStringLiteral("25"));
 }
 
-void SettingsDialog::Command2Click()
+void SettingsDialog::onCancelClicked()
 {
     reject();
 }
@@ -280,31 +301,31 @@ bool SettingsDialog::writeMaxima()
     Settings& settings = this->settings();
     store::HiveTransaction transaction(settings.store().userHive());
     const bool written =
-        settings.WriteSetting(keys::ClipEntriesMax, QString::number(ListSize(text1_->text()) - 1)) &&
-        settings.WriteSetting(keys::PermEntriesMax, QString::number(ListSize(text2_->text()) - 1)) &&
-        settings.WriteSetting(keys::ToDoEntriesMax, QString::number(ListSize(text3_->text()) - 1));
+        settings.WriteSetting(keys::ClipEntriesMax, QString::number(ListSize(clipListSize_->text()) - 1)) &&
+        settings.WriteSetting(keys::PermEntriesMax, QString::number(ListSize(padListSize_->text()) - 1)) &&
+        settings.WriteSetting(keys::ToDoEntriesMax, QString::number(ListSize(toDoListSize_->text()) - 1));
     // Without a transaction (a store that has none) every write has already been kept.
     const bool inTransaction = transaction.active();
     return written && (transaction.commit() || !inTransaction);
 }
 
-void SettingsDialog::Command1Click()
+void SettingsDialog::onOkClicked()
 {
     // Return presses OK while a size box may still hold what was typed; the stored maxima must
     // stay within the lists' slots all the same.
-    for (QLineEdit* box : {text1_, text2_, text3_})
+    for (QLineEdit* box : {clipListSize_, padListSize_, toDoListSize_})
         bringIntoRange(box);
 
     // Options and auto-start: a write that fails is passed over, as everywhere in the program.
     Settings& settings = this->settings();
-    settings.WriteSetting(keys::Insert, flag(option1_->isChecked()));
-    settings.WriteSetting(keys::LastSort, flag(check3_->isChecked()));
-    settings.WriteSetting(keys::Minimize, flag(check2_->isChecked()));
-    settings.WriteSetting(keys::Warning, flag(check1_->isChecked()));
-    settings.WriteSetting(keys::AutoRefresh, flag(check4_->isChecked()));
+    settings.WriteSetting(keys::Insert, flag(exchangeOnDoubleClick_->isChecked()));
+    settings.WriteSetting(keys::LastSort, flag(padEntryToTop_->isChecked()));
+    settings.WriteSetting(keys::Minimize, flag(minimizeOnNewClip_->isChecked()));
+    settings.WriteSetting(keys::Warning, flag(alwaysWarnLarge_->isChecked()));
+    settings.WriteSetting(keys::AutoRefresh, flag(refreshToDoOnExit_->isChecked()));
 
     store::SettingsStore& store = settings.store();
-    if (check5_->isChecked()) {
+    if (runAtStartup_->isChecked()) {
         store.WriteRunCommand(store.RunCommand());
         store.WriteRunFlag("Yes");
     } else {

@@ -3,6 +3,7 @@
 #include "widgets/SecondaryWindow.h"
 
 class QAbstractButton;
+class QGroupBox;
 class QLineEdit;
 
 namespace lumarick {
@@ -24,15 +25,19 @@ public:
     static int ListSize(const QString& text);
 
     // OK, Default and Cancel.
-    void Command1Click();
-    void Command4Click();
-    void Command2Click();
+    void onOkClicked();
+    void onDefaultClicked();
+    void onCancelClicked();
 
 protected:
     void onLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dialog's three frames, each with its controls.
+    QGroupBox* makeDoubleClickChoice();
+    QGroupBox* makeOtherOptions();
+    QGroupBox* makeListSizes();
     void fillFromStore();
     // The range rule of one size box.
     static void bringIntoRange(QLineEdit* box);
@@ -41,16 +46,16 @@ private:
     void fitSize(bool laidOut);
 
     Lists& lists_;
-    WrappingRadioButton* option1_;
-    WrappingRadioButton* option2_;
-    WrappingCheckBox* check5_;
-    WrappingCheckBox* check3_;
-    WrappingCheckBox* check2_;
-    WrappingCheckBox* check4_;
-    WrappingCheckBox* check1_;
-    QLineEdit* text1_;
-    QLineEdit* text2_;
-    QLineEdit* text3_;
+    WrappingRadioButton* exchangeOnDoubleClick_;
+    WrappingRadioButton* slideOnDoubleClick_;
+    WrappingCheckBox* runAtStartup_;
+    WrappingCheckBox* padEntryToTop_;
+    WrappingCheckBox* minimizeOnNewClip_;
+    WrappingCheckBox* refreshToDoOnExit_;
+    WrappingCheckBox* alwaysWarnLarge_;
+    QLineEdit* clipListSize_;
+    QLineEdit* padListSize_;
+    QLineEdit* toDoListSize_;
 };
 
 } // namespace lumarick

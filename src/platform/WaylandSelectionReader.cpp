@@ -578,6 +578,54 @@ struct WaylandSelectionReader::Session final : Events {
                                               false, done.secret});
     }
 
+    // --- the thread's waits ------------------------------------------------------------------
+
+    // The compositor's connection, the wake-up pipe, the fetch's pipe (-1 when none: poll skips it)
+    // and the pipes of our own text, in that order.
+    std::vector<pollfd> pollSet(int wakeFd, bool flushPending) const
+    {
+        std::vector<pollfd> fds;
+        const auto displayEvents = static_cast<short>(POLLIN | (flushPending ? POLLOUT : 0));
+        fds.push_back({wl_display_get_fd(display), displayEvents, 0});
+        fds.push_back({wakeFd, POLLIN, 0});
+        fds.push_back({fetch ? fetch->fd : -1, POLLIN, 0});
+        for (const auto& out : outgoing)
+            fds.push_back({out.fd, POLLOUT, 0});
+        return fds;
+    }
+
+    // How long the poll may sleep: until the next check, the fetch's deadline or a write's.
+    int pollTimeout(Clock::time_point now) const
+    {
+        Clock::time_point due = checkDue();
+        if (fetch)
+            due = std::min(due, fetch->quietUntil);
+        for (const auto& out : outgoing)
+            due = std::min(due, out.quietUntil);
+        if (due == Clock::time_point::max())
+            return -1;
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1));
+    }
+
+    // Moves the pipes on after a poll: reads the fetch, gives up a silent one, writes our text.
+    void movePipes(int fetchFd, bool fetchReadable)
+    {
+        const auto later = Clock::now();
+        // The fetch may have been replaced by a new selection while the events were handled.
+        if (fetch && fetch->fd == fetchFd && fetchReadable)
+            readFetch(later);
+        if (fetch && later >= fetch->quietUntil) {
+            const quint64 change = fetch->change;
+            if (!fetch->text.bytes().empty())
+                stalledAt = change;
+            endFetch();
+            deliver(change, ClipboardReading{QString(), true, false});
+        }
+        if (!outgoing.empty())
+            serveOutgoing(later);
+    }
+
     void deliver(quint64 change, const ClipboardReading& reading)
     {
         reader.results_.put(Result{change, reading});
@@ -668,6 +716,67 @@ void WaylandSelectionReader::clearSelection()
     wake();
 }
 
+void WaylandSelectionReader::takeWrite(Session& s)
+{
+    std::optional<Write> write;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        write.swap(write_);
+    }
+    if (write)
+        s.write(*write);
+}
+
+bool WaylandSelectionReader::turn(Session& s)
+{
+    takeWrite(s);
+    const bool stalled = s.stalledAt && *s.stalledAt == changes_.load();
+    if (!s.fetch && (s.fetchDue || (fetchRequested_.load() && !stalled)))
+        s.startFetch();
+    if (!s.checkConnection(Clock::now()))
+        return false;
+
+    wl_display* d = s.display;
+    while (wl_display_prepare_read(d) != 0) {
+        if (wl_display_dispatch_pending(d) < 0)
+            return false;
+    }
+    bool flushPending = false;
+    if (wl_display_flush(d) < 0) {
+        if (errno != EAGAIN) {
+            wl_display_cancel_read(d);
+            return false;
+        }
+        flushPending = true;
+    }
+
+    const auto now = Clock::now();
+    const int fetchFd = s.fetch ? s.fetch->fd : -1;
+    std::vector<pollfd> fds = s.pollSet(wakeFd_[0], flushPending);
+    const int ready = ::poll(fds.data(), fds.size(), s.pollTimeout(now));
+    if (ready < 0 && errno != EINTR) {
+        wl_display_cancel_read(d);
+        return false;
+    }
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        if (wl_display_read_events(d) < 0)
+            return false;
+    } else {
+        wl_display_cancel_read(d);
+    }
+    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0 && (fds[0].revents & POLLIN) == 0)
+        return false;
+    if (wl_display_dispatch_pending(d) < 0)
+        return false;
+    if (ready > 0 && fds[1].revents != 0) {
+        drainWakeups(wakeFd_[0]);
+        if (stopping_)
+            return false;
+    }
+    s.movePipes(fetchFd, fds[2].revents != 0);
+    return true;
+}
+
 void WaylandSelectionReader::run()
 {
     // A reader of our text that goes away mid-transfer must end that transfer, not the program.
@@ -677,91 +786,7 @@ void WaylandSelectionReader::run()
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
     Session& s = *session_;
-    wl_display* d = s.display;
-    bool connected = true;
-    while (connected && !s.finished) {
-        std::optional<Write> write;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            write.swap(write_);
-        }
-        if (write)
-            s.write(*write);
-        const bool stalled = s.stalledAt && *s.stalledAt == changes_.load();
-        if (!s.fetch && (s.fetchDue || (fetchRequested_.load() && !stalled)))
-            s.startFetch();
-        if (!s.checkConnection(Clock::now()))
-            break;
-
-        while (wl_display_prepare_read(d) != 0) {
-            if (wl_display_dispatch_pending(d) < 0) {
-                connected = false;
-                break;
-            }
-        }
-        if (!connected)
-            break;
-        bool flushPending = false;
-        if (wl_display_flush(d) < 0) {
-            if (errno != EAGAIN) {
-                wl_display_cancel_read(d);
-                break;
-            }
-            flushPending = true;
-        }
-
-        const auto now = Clock::now();
-        std::vector<pollfd> fds;
-        fds.push_back({wl_display_get_fd(d), static_cast<short>(POLLIN | (flushPending ? POLLOUT : 0)), 0});
-        fds.push_back({wakeFd_[0], POLLIN, 0});
-        const int fetchFd = s.fetch ? s.fetch->fd : -1;
-        fds.push_back({fetchFd, POLLIN, 0});
-        for (const auto& out : s.outgoing)
-            fds.push_back({out.fd, POLLOUT, 0});
-        Clock::time_point due = s.checkDue();
-        if (s.fetch)
-            due = std::min(due, s.fetch->quietUntil);
-        for (const auto& out : s.outgoing)
-            due = std::min(due, out.quietUntil);
-        int timeout = -1;
-        if (due != Clock::time_point::max())
-            timeout = static_cast<int>(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1));
-
-        const int ready = ::poll(fds.data(), fds.size(), timeout);
-        if (ready < 0 && errno != EINTR) {
-            wl_display_cancel_read(d);
-            break;
-        }
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
-            if (wl_display_read_events(d) < 0)
-                break;
-        } else {
-            wl_display_cancel_read(d);
-        }
-        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0 && (fds[0].revents & POLLIN) == 0)
-            break;
-        if (wl_display_dispatch_pending(d) < 0)
-            break;
-        if (ready > 0 && fds[1].revents != 0) {
-            drainWakeups(wakeFd_[0]);
-            if (stopping_)
-                break;
-        }
-
-        const auto later = Clock::now();
-        // The fetch may have been replaced by a new selection while the events were handled.
-        if (s.fetch && s.fetch->fd == fetchFd && fds[2].revents != 0)
-            s.readFetch(later);
-        if (s.fetch && later >= s.fetch->quietUntil) {
-            const quint64 change = s.fetch->change;
-            if (!s.fetch->text.bytes().empty())
-                s.stalledAt = change;
-            s.endFetch();
-            s.deliver(change, ClipboardReading{QString(), true, false});
-        }
-        if (!s.outgoing.empty())
-            s.serveOutgoing(later);
+    while (!s.finished && turn(s)) {
     }
     ended_ = true;
     if (!stopping_ && lost_)

@@ -64,6 +64,10 @@ private:
         QString text;
     };
     void run();
+    // One round of the thread: our write, a due fetch, the compositor's events, the pipes; false
+    // when the thread is to end.
+    bool turn(Session& s);
+    void takeWrite(Session& s);
     void wake();
 
     std::function<void()> delivered_;

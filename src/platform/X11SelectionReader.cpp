@@ -34,6 +34,11 @@ constexpr auto kTransferLimit = std::chrono::seconds(10);
 // text form may stand anywhere in a long list; of a longer one, any form may be among the rest.
 constexpr std::size_t kTargetsBytes = 65536 * sizeof(xcb_atom_t);
 
+// The atoms that name the forms a fetch asks for or takes in.
+struct Forms {
+    xcb_atom_t targets = 0, utf8 = 0, string = 0, textPlainUtf8 = 0, incr = 0, hint = 0;
+};
+
 } // namespace
 
 struct X11SelectionReader::Connection {
@@ -42,8 +47,8 @@ struct X11SelectionReader::Connection {
     xcb_window_t window = 0;    // hears of the selection's owners
     xcb_window_t requestor = 0; // receives the transfers
     uint8_t xfixesEvent = 0;
-    xcb_atom_t clipboard = 0, targets = 0, utf8 = 0, string = 0, textPlainUtf8 = 0, incr = 0, hint = 0,
-               property = 0;
+    xcb_atom_t clipboard = 0, property = 0;
+    Forms forms;
 
     ~Connection()
     {
@@ -105,12 +110,12 @@ bool X11SelectionReader::start(const std::string& display)
         return false;
 
     x->clipboard = x->atom("CLIPBOARD");
-    x->targets = x->atom("TARGETS");
-    x->utf8 = x->atom("UTF8_STRING");
-    x->string = XCB_ATOM_STRING;
-    x->textPlainUtf8 = x->atom("text/plain;charset=utf-8");
-    x->incr = x->atom("INCR");
-    x->hint = x->atom("x-kde-passwordManagerHint");
+    x->forms.targets = x->atom("TARGETS");
+    x->forms.utf8 = x->atom("UTF8_STRING");
+    x->forms.string = XCB_ATOM_STRING;
+    x->forms.textPlainUtf8 = x->atom("text/plain;charset=utf-8");
+    x->forms.incr = x->atom("INCR");
+    x->forms.hint = x->atom("x-kde-passwordManagerHint");
     x->property = x->atom("LUMARICK_SELECTION");
 
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x->c)).data;
@@ -170,6 +175,16 @@ public:
         : c_(c), window_(window), xfixesEvent_(xfixesEvent), clipboard_(clipboard), property_(property),
           wakeFd_(wakeFd), changes_(changes), stopping_(stopping)
     {
+    }
+
+    // Whether anyone holds the clipboard; nothing when the connection failed.
+    std::optional<bool> clipboardHasOwner()
+    {
+        XcbPtr<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+        if (!owner)
+            return std::nullopt;
+        return owner->owner != XCB_WINDOW_NONE;
     }
 
     // Asks the owner for the target; on Done, `refused` tells whether it declined.
@@ -264,25 +279,243 @@ private:
     const std::atomic<bool>& stopping_;
 };
 
+// The steps of reading the clipboard's text: the owner's answers, one request after the other.
+class TextReading {
+public:
+    TextReading(Fetch& fetch, const Forms& forms) : fetch_(fetch), forms_(forms) {}
+
+    Wait read()
+    {
+        const std::optional<bool> owned = fetch_.clipboardHasOwner();
+        if (!owned)
+            return Wait::Stopped;
+        if (!*owned)
+            return Wait::Done; // nobody holds the clipboard: no text
+
+        deadline_ = Clock::now() + std::chrono::milliseconds(X11SelectionReader::kDeadlineMs);
+        Wait wait = readOfferedForms();
+        if (wait != Wait::Done)
+            return wait;
+        if (!offered_.empty() && offers(forms_.hint)) {
+            wait = checkSecretHint();
+            if (wait != Wait::Done)
+                return wait;
+        }
+        xcb_atom_t target = pickTextForm();
+        if (target == XCB_ATOM_NONE)
+            return Wait::Done; // no text among the offered forms (an image, say)
+        bool refused = false;
+        wait = askForText(target, refused);
+        if (wait != Wait::Done)
+            return wait;
+        if (refused) {
+            reading_.failed = true;
+            return Wait::Done;
+        }
+        return readText(target);
+    }
+
+    const ClipboardReading& reading() const { return reading_; }
+    // An INCR transfer has begun and not ended.
+    bool transferring() const { return transferring_; }
+
+private:
+    Wait readOfferedForms()
+    {
+        bool refused = false;
+        const Wait wait = fetch_.convert(forms_.targets, refused, deadline_);
+        if (wait != Wait::Done || refused)
+            return wait;
+        std::string bytes;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        if (fetch_.readProperty(bytes, type, kTargetsBytes, listCut_) && type == XCB_ATOM_ATOM) {
+            offered_.resize(bytes.size() / sizeof(xcb_atom_t));
+            std::memcpy(offered_.data(), bytes.data(), offered_.size() * sizeof(xcb_atom_t));
+        }
+        fetch_.deleteProperty();
+        return Wait::Done;
+    }
+
+    bool offers(xcb_atom_t target) const
+    {
+        return offered_.empty() || listCut_ ||
+               std::find(offered_.begin(), offered_.end(), target) != offered_.end();
+    }
+
+    Wait checkSecretHint()
+    {
+        bool refused = false;
+        const Wait wait = fetch_.convert(forms_.hint, refused, deadline_);
+        if (wait != Wait::Done)
+            return wait;
+        std::string bytes;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        bool more = false;
+        // The text is still fetched: the watcher never keeps it, but the user may ask for it with a
+        // button.
+        if (!refused && fetch_.readProperty(bytes, type, 64, more) && bytes == "secret")
+            reading_.secret = true;
+        fetch_.deleteProperty();
+        return Wait::Done;
+    }
+
+    xcb_atom_t pickTextForm() const
+    {
+        for (xcb_atom_t candidate : {forms_.utf8, forms_.textPlainUtf8, forms_.string}) {
+            if (offers(candidate))
+                return candidate;
+        }
+        return XCB_ATOM_NONE;
+    }
+
+    Wait askForText(xcb_atom_t& target, bool& refused)
+    {
+        Wait wait = fetch_.convert(target, refused, deadline_);
+        if (wait == Wait::Done && refused && offered_.empty() && target != forms_.string) {
+            // An owner that lists no forms may still speak the oldest one.
+            target = forms_.string;
+            wait = fetch_.convert(target, refused, deadline_);
+        }
+        return wait;
+    }
+
+    Wait readText(xcb_atom_t target)
+    {
+        constexpr auto keptBytes = static_cast<std::size_t>(X11SelectionReader::kKeptBytes);
+        std::string bytes;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        bool more = false;
+        if (!fetch_.readProperty(bytes, type, keptBytes, more))
+            return Wait::Stopped;
+        fetch_.deleteProperty();
+        // A missing property or one of another kind is no answer: better nothing than an empty text
+        // taken for the clipboard's.
+        if (type != forms_.incr && type != target && type != forms_.utf8 && type != forms_.string &&
+            type != forms_.textPlainUtf8) {
+            reading_.failed = true;
+            return Wait::Done;
+        }
+        ChunkedText kept(keptBytes);
+        if (type == forms_.incr) {
+            const Wait wait = readIncrChunks(kept);
+            if (wait != Wait::Done)
+                return wait;
+        } else {
+            kept.add(bytes, more);
+        }
+        const std::string text = kept.text();
+        reading_.text = target == forms_.string
+                            ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+                            : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return Wait::Done;
+    }
+
+    // Chunk after chunk until an empty one. Once the kept bytes are all there, the rest is not
+    // wanted: the transfer is left, so that a huge or endless one costs no more than its start.
+    Wait readIncrChunks(ChunkedText& kept)
+    {
+        transferring_ = true;
+        const auto limit = Clock::now() + kTransferLimit;
+        while (kept.room() > 0) {
+            const auto chunkDeadline =
+                std::min(limit, Clock::now() + std::chrono::milliseconds(X11SelectionReader::kDeadlineMs));
+            const Wait wait = fetch_.newChunk(chunkDeadline);
+            if (wait != Wait::Done)
+                return wait;
+            std::string chunk;
+            xcb_atom_t chunkType = XCB_ATOM_NONE;
+            bool chunkMore = false;
+            if (!fetch_.readProperty(chunk, chunkType, kept.room(), chunkMore))
+                return Wait::Stopped;
+            fetch_.deleteProperty();
+            if (chunk.empty() && !chunkMore) {
+                transferring_ = false; // the empty chunk that ends the transfer
+                break;
+            }
+            kept.add(chunk, chunkMore);
+        }
+        // Every entry fits in the kept bytes with a character to spare, so the text counts as longer
+        // whether or not more would have come.
+        if (transferring_)
+            kept.add({}, true);
+        return Wait::Done;
+    }
+
+    Fetch& fetch_;
+    const Forms& forms_;
+    Clock::time_point deadline_;
+    std::vector<xcb_atom_t> offered_;
+    bool listCut_ = false;
+    ClipboardReading reading_;
+    bool transferring_ = false;
+};
+
 } // namespace
+
+bool X11SelectionReader::takeOwnerChanges()
+{
+    bool changed = false;
+    while (xcb_generic_event_t* raw = xcb_poll_for_event(x_->c)) {
+        XcbPtr<xcb_generic_event_t> event(raw);
+        if (x_->isOwnerChange(event.get())) {
+            ++changes_;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+X11SelectionReader::FetchEnd X11SelectionReader::fetchAndDeliver(std::optional<quint64>& stalledAt)
+{
+    Connection& x = *x_;
+    const quint64 change = changes_.load();
+    fetchRequested_ = false;
+    Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_, stopping_);
+    TextReading text(fetch, x.forms);
+    const Wait outcome = text.read();
+
+    if (outcome == Wait::Stopped)
+        return FetchEnd::Stopped;
+    if (text.transferring()) {
+        x.replaceRequestor();
+        if (outcome == Wait::TimedOut)
+            stalledAt = change;
+    }
+    if (outcome == Wait::OwnerChanged)
+        return FetchEnd::OwnerChanged; // the answer would be stale: ask the new owner instead
+    const ClipboardReading reading =
+        outcome == Wait::TimedOut ? ClipboardReading{QString(), true, false} : text.reading();
+    results_.put(Result{change, reading});
+    if (delivered_)
+        delivered_();
+    return FetchEnd::Delivered;
+}
+
+bool X11SelectionReader::sleepUntilWoken()
+{
+    pollfd fds[2] = {{xcb_get_file_descriptor(x_->c), POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno != EINTR)
+        return false;
+    if (ready > 0 && fds[1].revents != 0) {
+        drainWakeups(wakeFd_[0]);
+        if (stopping_)
+            return false;
+    }
+    return !(ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0);
+}
 
 void X11SelectionReader::run()
 {
-    Connection& x = *x_;
     bool fetchDue = true; // what the clipboard holds at our start is not known yet
     // The owner change at which a transfer began but did not end in time. Asking that owner again
     // would only cost the whole transfer time again (an endless or trickling transfer): it is asked
     // once more when the clipboard changes hands.
     std::optional<quint64> stalledAt;
     for (;;) {
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(x.c)) {
-            XcbPtr<xcb_generic_event_t> event(raw);
-            if (x.isOwnerChange(event.get())) {
-                ++changes_;
-                fetchDue = true;
-            }
-        }
-        if (xcb_connection_has_error(x.c))
+        if (takeOwnerChanges())
+            fetchDue = true;
+        if (xcb_connection_has_error(x_->c))
             return;
         // The waits of a fetch take the wake-up bytes too, so a request to read again that came
         // meanwhile is known by its flag alone; left unseen, it would hold off every later one.
@@ -290,160 +523,13 @@ void X11SelectionReader::run()
         fetchDue = fetchDue || (fetchRequested_ && !stalled);
         if (fetchDue) {
             fetchDue = false;
-            const quint64 change = changes_.load();
-            fetchRequested_ = false;
-            Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_,
-                        stopping_);
-            ClipboardReading reading;
-            bool transferring = false; // an INCR transfer has begun and not ended
-            const Wait outcome = [&] {
-                // The owner's answers, one request after the other.
-                XcbPtr<xcb_get_selection_owner_reply_t> owner(
-                    xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, x.clipboard), nullptr));
-                if (!owner)
-                    return Wait::Stopped;
-                if (owner->owner == XCB_WINDOW_NONE)
-                    return Wait::Done; // nobody holds the clipboard: no text
-
-                const auto deadline = Clock::now() + std::chrono::milliseconds(kDeadlineMs);
-                bool refused = false;
-                Wait wait = fetch.convert(x.targets, refused, deadline);
-                if (wait != Wait::Done)
-                    return wait;
-                std::vector<xcb_atom_t> offered;
-                bool listCut = false;
-                if (!refused) {
-                    std::string bytes;
-                    xcb_atom_t type = XCB_ATOM_NONE;
-                    if (fetch.readProperty(bytes, type, kTargetsBytes, listCut) && type == XCB_ATOM_ATOM) {
-                        offered.resize(bytes.size() / sizeof(xcb_atom_t));
-                        std::memcpy(offered.data(), bytes.data(), offered.size() * sizeof(xcb_atom_t));
-                    }
-                    fetch.deleteProperty();
-                }
-                auto offers = [&](xcb_atom_t target) {
-                    return offered.empty() || listCut ||
-                           std::find(offered.begin(), offered.end(), target) != offered.end();
-                };
-
-                if (!offered.empty() && offers(x.hint)) {
-                    wait = fetch.convert(x.hint, refused, deadline);
-                    if (wait != Wait::Done)
-                        return wait;
-                    std::string bytes;
-                    xcb_atom_t type = XCB_ATOM_NONE;
-                    bool more = false;
-                    // The text is still fetched: the watcher never keeps it, but the user may
-                    // ask for it with a button.
-                    if (!refused && fetch.readProperty(bytes, type, 64, more) && bytes == "secret")
-                        reading.secret = true;
-                    fetch.deleteProperty();
-                }
-
-                xcb_atom_t target = XCB_ATOM_NONE;
-                for (xcb_atom_t candidate : {x.utf8, x.textPlainUtf8, x.string}) {
-                    if (offers(candidate)) {
-                        target = candidate;
-                        break;
-                    }
-                }
-                if (target == XCB_ATOM_NONE)
-                    return Wait::Done; // no text among the offered forms (an image, say)
-
-                wait = fetch.convert(target, refused, deadline);
-                if (wait != Wait::Done)
-                    return wait;
-                if (refused && offered.empty() && target != x.string) {
-                    // An owner that lists no forms may still speak the oldest one.
-                    target = x.string;
-                    wait = fetch.convert(target, refused, deadline);
-                    if (wait != Wait::Done)
-                        return wait;
-                }
-                if (refused) {
-                    reading.failed = true;
-                    return Wait::Done;
-                }
-                std::string bytes;
-                xcb_atom_t type = XCB_ATOM_NONE;
-                bool more = false;
-                if (!fetch.readProperty(bytes, type, kKeptBytes, more))
-                    return Wait::Stopped;
-                fetch.deleteProperty();
-                // A missing property or one of another kind is no answer: better nothing than an
-                // empty text taken for the clipboard's.
-                if (type != x.incr && type != target && type != x.utf8 && type != x.string &&
-                    type != x.textPlainUtf8) {
-                    reading.failed = true;
-                    return Wait::Done;
-                }
-                ChunkedText kept(kKeptBytes);
-                if (type == x.incr) {
-                    // Chunk after chunk until an empty one. Once the kept bytes are all there, the
-                    // rest is not wanted: the transfer is left, so that a huge or endless one costs
-                    // no more than its start.
-                    transferring = true;
-                    const auto limit = Clock::now() + kTransferLimit;
-                    while (kept.room() > 0) {
-                        const auto chunkDeadline =
-                            std::min(limit, Clock::now() + std::chrono::milliseconds(kDeadlineMs));
-                        wait = fetch.newChunk(chunkDeadline);
-                        if (wait != Wait::Done)
-                            return wait;
-                        std::string chunk;
-                        xcb_atom_t chunkType = XCB_ATOM_NONE;
-                        bool chunkMore = false;
-                        if (!fetch.readProperty(chunk, chunkType, kept.room(), chunkMore))
-                            return Wait::Stopped;
-                        fetch.deleteProperty();
-                        if (chunk.empty() && !chunkMore) {
-                            transferring = false; // the empty chunk that ends the transfer
-                            break;
-                        }
-                        kept.add(chunk, chunkMore);
-                    }
-                    // Every entry fits in the kept bytes with a character to spare, so the text
-                    // counts as longer whether or not more would have come.
-                    if (transferring)
-                        kept.add({}, true);
-                } else {
-                    kept.add(bytes, more);
-                }
-                const std::string text = kept.text();
-                reading.text = target == x.string
-                                   ? QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
-                                   : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-                return Wait::Done;
-            }();
-
-            if (outcome == Wait::Stopped)
+            const FetchEnd end = fetchAndDeliver(stalledAt);
+            if (end == FetchEnd::Stopped)
                 return;
-            if (transferring) {
-                x.replaceRequestor();
-                if (outcome == Wait::TimedOut)
-                    stalledAt = change;
-            }
-            if (outcome == Wait::OwnerChanged) {
-                fetchDue = true; // the answer would be stale: ask the new owner instead
-                continue;
-            }
-            if (outcome == Wait::TimedOut)
-                reading = ClipboardReading{QString(), true, false};
-            results_.put(Result{change, reading});
-            if (delivered_)
-                delivered_();
+            fetchDue = end == FetchEnd::OwnerChanged;
             continue;
         }
-        pollfd fds[2] = {{xcb_get_file_descriptor(x.c), POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0 && errno != EINTR)
-            return;
-        if (ready > 0 && fds[1].revents != 0) {
-            drainWakeups(wakeFd_[0]);
-            if (stopping_)
-                return;
-        }
-        if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0)
+        if (!sleepUntilWoken())
             return;
     }
 }

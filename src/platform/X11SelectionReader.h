@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +47,14 @@ public:
 
 private:
     struct Connection;
+    enum class FetchEnd { Delivered, OwnerChanged, Stopped };
     void run();
+    // Takes the waiting events; true when the clipboard changed hands meanwhile.
+    bool takeOwnerChanges();
+    // Reads the clipboard's text and hands it on, unless the owner changed meanwhile.
+    FetchEnd fetchAndDeliver(std::optional<quint64>& stalledAt);
+    // Waits for an event or a wake-up; false when the thread is to end.
+    bool sleepUntilWoken();
 
     std::function<void()> delivered_;
     std::unique_ptr<Connection> x_;

@@ -196,7 +196,7 @@ void TrayWindow::buildWindow()
     minimizeButton_->setObjectName(QStringLiteral("Command6"));
     minimizeButton_->setToolTip(QStringLiteral("Minimize Lumarick"));
     minimizeButton_->setAutoDefault(false);
-    connect(minimizeButton_, &QPushButton::clicked, this, &TrayWindow::Command6Click);
+    connect(minimizeButton_, &QPushButton::clicked, this, &TrayWindow::onMinimizeClicked);
     layout->addWidget(minimizeButton_, 0, Qt::AlignRight);
 
     // The window's cancel button: Esc presses "Minimize" wherever the focus is.
@@ -239,21 +239,23 @@ void TrayWindow::buildTrayMenu()
     menu_->setObjectName(QStringLiteral("mnuBase"));
     menu_->setTitle(QStringLiteral("&Optionen"));
     addMenuEntry("mnuShow", QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
-    addMenuEntry("mnuClear", QStringLiteral("Clear &ClipBoard"), &TrayWindow::mnuClearClick);
+    addMenuEntry("mnuClear", QStringLiteral("Clear &ClipBoard"), &TrayWindow::clearClipboard);
     addSeparator("mnuTrennlinie3");
-    saveEntry_ = addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::mnuSaveClick);
-    addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::mnuCenterClick);
+    savePositionEntry_ =
+        addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::saveWindowPosition);
+    addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::centreAndSavePosition);
     addMenuEntry("mnuWinPos", QStringLiteral("Reposition &Manually"), &TrayWindow::openWinPosWindow);
     addSeparator("mnuTrennlinie4");
-    onTopEntry_ = addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::mnuOnTopClick);
-    onTopEntry_->setCheckable(true);
-    onTopEntry_->setChecked(true);
+    alwaysOnTopEntry_ =
+        addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::toggleAlwaysOnTop);
+    alwaysOnTopEntry_->setCheckable(true);
+    alwaysOnTopEntry_->setChecked(true);
     addMenuEntry("mnuSettings", QStringLiteral("&Settings..."), &TrayWindow::openSettingsWindow);
     addSeparator("mnuTrennlinie");
     addMenuEntry("mnuInfo", QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
     addMenuEntry("mnuStartHelp", QStringLiteral("Start&Help..."), &TrayWindow::openStartHelpWindow);
     addSeparator("mnuTrennlinie2");
-    addMenuEntry("mnuEnd", QStringLiteral("E&xit Lumarick"), &TrayWindow::mnuEndClick);
+    addMenuEntry("mnuEnd", QStringLiteral("E&xit Lumarick"), &TrayWindow::exitProgram);
 }
 
 QAction* TrayWindow::menuEntry(const QString& name) const
@@ -278,7 +280,7 @@ bool TrayWindow::startUp()
     if (settings_.isOn(keys::AlwaysOnTop))
         setTopmostHint(this, true); // the window is still hidden: no need to show it for the band
     else
-        onTopEntry_->setChecked(false);
+        alwaysOnTopEntry_->setChecked(false);
 
     setMinimizedState();
 
@@ -388,8 +390,8 @@ void TrayWindow::placeFromSettings()
 void TrayWindow::showEvent(QShowEvent* event)
 {
     // Restored windows always appear at their saved place or centred.
-    if (saveEntry_)
-        saveEntry_->setEnabled(true);
+    if (savePositionEntry_)
+        savePositionEntry_->setEnabled(true);
     placeFromSettings();
     placeAgainOnceFramed(this, [this] { placeFromSettings(); });
     QWidget::showEvent(event);
@@ -410,7 +412,7 @@ bool TrayWindow::isMinimizedState() const
 
 void TrayWindow::setMinimizedState()
 {
-    saveEntry_->setEnabled(false);
+    savePositionEntry_->setEnabled(false);
     if (trayMissing_) {
         // Without a tray icon a hidden window could never be reached again.
         showMinimized();
@@ -443,17 +445,17 @@ void TrayWindow::moveMainWindow(int leftTwips, int topTwips)
 
 bool TrayWindow::saveEntryEnabled() const
 {
-    return saveEntry_->isEnabled();
+    return savePositionEntry_->isEnabled();
 }
 
-void TrayWindow::mnuSaveClick()
+void TrayWindow::saveWindowPosition()
 {
     const QPoint p = windowPosTwips(this);
     settings_.WriteSetting(keys::Top, QString::number(p.y()));
     settings_.WriteSetting(keys::Left, QString::number(p.x()));
 }
 
-void TrayWindow::mnuCenterClick()
+void TrayWindow::centreAndSavePosition()
 {
     showMainWindow();
     const QPoint p = centredPosTwips(this);
@@ -462,10 +464,10 @@ void TrayWindow::mnuCenterClick()
     settings_.WriteSetting(keys::Left, QString());
 }
 
-void TrayWindow::mnuOnTopClick()
+void TrayWindow::toggleAlwaysOnTop()
 {
     // The action has already flipped its own check mark.
-    const bool on = onTopEntry_->isChecked();
+    const bool on = alwaysOnTopEntry_->isChecked();
     if (on)
         MakeTopmost(this);
     else
@@ -623,7 +625,7 @@ void TrayWindow::closeSecondaryWindows()
 
 // ---- minimise, close and shutdown ----
 
-void TrayWindow::Command6Click()
+void TrayWindow::onMinimizeClicked()
 {
     storeLists();
     setMinimizedState();
@@ -640,7 +642,7 @@ void TrayWindow::closeEvent(QCloseEvent* event)
     unload(UnloadReason::UserClose);
 }
 
-void TrayWindow::mnuEndClick()
+void TrayWindow::exitProgram()
 {
     unload(UnloadReason::Program);
 }
@@ -687,7 +689,7 @@ void TrayWindow::storeLists()
     lists_->storeLists();
 }
 
-void TrayWindow::mnuClearClick()
+void TrayWindow::clearClipboard()
 {
     ensureWindowBuilt();
     lists_->ClearBoard();

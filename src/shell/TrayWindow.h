@@ -68,12 +68,12 @@ public:
     void saveForSession();
 
     // Handlers of the window's own controls and of the tray menu.
-    void Command6Click();
-    void mnuSaveClick();
-    void mnuCenterClick();
-    void mnuOnTopClick();
-    void mnuEndClick();
-    void mnuClearClick();
+    void onMinimizeClicked();
+    void saveWindowPosition();
+    void centreAndSavePosition();
+    void toggleAlwaysOnTop();
+    void exitProgram();
+    void clearClipboard();
 
     QMenu* trayMenu() const { return menu_; }
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
@@ -94,7 +94,7 @@ public:
     QWidget* mainWindow() override { return this; }
     bool isMinimizedState() const override;
     void setMinimizedState() override;
-    void storeListsAndMinimize() override { Command6Click(); }
+    void storeListsAndMinimize() override { onMinimizeClicked(); }
     void trackSecondaryWindow(QWidget* window) override;
     void openInfoWindow() override;
     void openLogoWindow(QWidget* over) override;
@@ -170,8 +170,8 @@ private:
     TimerTab* timerTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
     QMenu* menu_ = nullptr;
-    QAction* saveEntry_ = nullptr;
-    QAction* onTopEntry_ = nullptr;
+    QAction* savePositionEntry_ = nullptr;
+    QAction* alwaysOnTopEntry_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* trayWait_ = nullptr;
     bool trayMissing_ = false;

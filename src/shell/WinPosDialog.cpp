@@ -2,11 +2,11 @@
 
 #include "widgets/Placement.h"
 #include "core/Settings.h"
+#include "widgets/WindowOps.h"
 #include "widgets/TitleArea.h"
 #include "core/Twips.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
-#include "widgets/WindowOps.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -98,7 +98,41 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
     const TitleArea title = makeTitleArea(windows, this);
+    QPushButton* centre = nullptr;
+    QGroupBox* frame = makePositionFrame(centre);
 
+    QPushButton* ok = button("Command1", "OK", "Accept and save settings", this);
+    ok->setDefault(true);
+    QPushButton* apply = button("Command4", "Apply", "Accept and save settings", this);
+    QPushButton* cancel = button("Command2", "Cancel", "Cancel without saving settings", this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(separator("Line6", this, QFrame::VLine));
+    buttons->addWidget(ok);
+    buttons->addWidget(apply);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(4);
+    layout->addWidget(title.widget);
+    layout->addWidget(separator("Line1", this));
+    layout->addWidget(frame, 1);
+    layout->addWidget(separator("Line2", this));
+    layout->addLayout(buttons);
+
+    setTabOrder(centre, ok);
+    setTabOrder(ok, apply);
+    setTabOrder(apply, cancel);
+
+    connect(ok, &QPushButton::clicked, this, &WinPosDialog::okClicked);
+    connect(apply, &QPushButton::clicked, this, &WinPosDialog::applyClicked);
+    connect(cancel, &QPushButton::clicked, this, &WinPosDialog::cancelClicked);
+}
+
+QGroupBox* WinPosDialog::makePositionFrame(QPushButton*& centre)
+{
     auto* frame = new QGroupBox(QStringLiteral("Window Position (Twips)"), this);
     frame->setObjectName(QStringLiteral("Frame3"));
     QLabel* xCaption = plainLabel("Label3", QStringLiteral("X:"), frame);
@@ -116,12 +150,7 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     auto* gross = new QRadioButton(QStringLiteral("Change in steps of 100"), frame);
     gross->setObjectName(QStringLiteral("Option4"));
     gross->setToolTip(QStringLiteral("Change Window Position Value in steps of 100 (gross tuning)"));
-    QPushButton* centre = button("Command3", "Center Window", "Recenter the Lumarick Window", frame);
-
-    QPushButton* ok = button("Command1", "OK", "Accept and save settings", this);
-    ok->setDefault(true);
-    QPushButton* apply = button("Command4", "Apply", "Accept and save settings", this);
-    QPushButton* cancel = button("Command2", "Cancel", "Cancel without saving settings", this);
+    centre = button("Command3", "Center Window", "Recenter the Lumarick Window", frame);
 
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -141,29 +170,10 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     grid->addWidget(centre, 4, 4, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnStretch(2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(separator("Line6", this, QFrame::VLine));
-    buttons->addWidget(ok);
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 6);
-    layout->setSpacing(4);
-    layout->addWidget(title.widget);
-    layout->addWidget(separator("Line1", this));
-    layout->addWidget(frame, 1);
-    layout->addWidget(separator("Line2", this));
-    layout->addLayout(buttons);
-
     setTabOrder(xBar_, yBar_);
     setTabOrder(yBar_, fine);
     setTabOrder(fine, gross);
     setTabOrder(gross, centre);
-    setTabOrder(centre, ok);
-    setTabOrder(ok, apply);
-    setTabOrder(apply, cancel);
 
     connect(xBar_, &QScrollBar::valueChanged, this,
             [this](int value) { setAxisText(xValue_, QString::number(value)); });
@@ -179,9 +189,7 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     });
     fine->setChecked(true);
     connect(centre, &QPushButton::clicked, this, &WinPosDialog::centreClicked);
-    connect(ok, &QPushButton::clicked, this, &WinPosDialog::okClicked);
-    connect(apply, &QPushButton::clicked, this, &WinPosDialog::applyClicked);
-    connect(cancel, &QPushButton::clicked, this, &WinPosDialog::cancelClicked);
+    return frame;
 }
 
 int WinPosDialog::scrollMaximum(double screenTwips, double windowTwips)

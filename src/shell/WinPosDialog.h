@@ -4,8 +4,10 @@
 
 #include <optional>
 
+class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 
 namespace lumarick {
@@ -40,6 +42,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The frame with both axes, the step choice and the centre button (handed back for the tab
+    // order that goes on from it).
+    QGroupBox* makePositionFrame(QPushButton*& centre);
     // Every change of an axis label goes through here: "0" is shown as "Centered".
     void setAxisText(QLabel* label, const QString& text);
     // Sets a bar to the stored value of its axis when the value fits the bar.

@@ -1,6 +1,7 @@
 #include "store/AutostartHive.h"
 
 #include "store/SettingKeys.h"
+#include "store/StorePaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,20 +33,6 @@ bool isFolder(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool makeFolders(const std::string& folder, mode_t mode)
-{
-    if (folder.empty() || isFolder(folder))
-        return !folder.empty();
-    std::size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
-        return false;
-    if (::mkdir(folder.c_str(), mode) == 0) {
-        ::chmod(folder.c_str(), mode);
-        return true;
-    }
-    return errno == EEXIST && isFolder(folder);
 }
 
 enum class ReadResult { Read, Missing, Failed };

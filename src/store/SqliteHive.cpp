@@ -1,5 +1,7 @@
 #include "store/SqliteHive.h"
 
+#include "store/StorePaths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -102,25 +104,6 @@ std::optional<std::string> normalizedPath(const std::string& path)
     if (result.find("\\\\") != std::string::npos)
         return std::nullopt;
     return result;
-}
-
-// Creates every missing level of folder with the given mode; true when it exists afterwards.
-bool makeFolders(const std::string& folder, mode_t mode)
-{
-    if (folder.empty())
-        return true;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    std::size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
-        return false;
-    if (::mkdir(folder.c_str(), mode) == 0) {
-        // The umask may have taken bits away; the mode asked for is the one wanted.
-        ::chmod(folder.c_str(), mode);
-        return true;
-    }
-    return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The failure that an errno of the file system stands for: access rules that refuse outright

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #ifndef _WIN32
+#include <cerrno>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -84,5 +86,25 @@ std::string SystemAutostartFolder()
     }
     return "/etc/xdg/autostart";
 }
+
+#ifndef _WIN32
+bool makeFolders(const std::string& folder, mode_t mode)
+{
+    if (folder.empty())
+        return true;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    std::size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash), mode))
+        return false;
+    if (::mkdir(folder.c_str(), mode) == 0) {
+        // The umask may have taken bits away; the mode asked for is the one wanted.
+        ::chmod(folder.c_str(), mode);
+        return true;
+    }
+    return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+#endif
 
 } // namespace lumarick::store

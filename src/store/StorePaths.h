@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
+
 namespace lumarick::store {
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path; "" when there is no
@@ -13,5 +17,11 @@ std::string DefaultStoreFile();
 std::string UserAutostartFolder();
 // autostart/ under the first folder of $XDG_CONFIG_DIRS (default /etc/xdg).
 std::string SystemAutostartFolder();
+
+#ifndef _WIN32
+// Makes the folder and those missing above it, each with the mode whatever the umask; true when the
+// folder is there afterwards (an empty path asks for nothing).
+bool makeFolders(const std::string& folder, mode_t mode);
+#endif
 
 } // namespace lumarick::store

@@ -12,14 +12,19 @@ constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextShowMnemonic;
 constexpr int kPreferredTextWidth = 300; // pixels; wider captions wrap
 constexpr int kVerticalPadding = 2;
 
-// What differs between a check box and an option button: the indicator's metrics and drawing.
-struct Indicator {
+} // namespace
+
+struct ToggleIndicator {
     QStyle::PixelMetric width;
     QStyle::PixelMetric height;
     QStyle::PixelMetric spacing;
     QStyle::SubElement rect;
     QStyle::PrimitiveElement primitive;
 };
+
+namespace {
+
+using Indicator = ToggleIndicator;
 
 constexpr Indicator kCheckIndicator{QStyle::PM_IndicatorWidth, QStyle::PM_IndicatorHeight,
                                     QStyle::PM_CheckBoxLabelSpacing, QStyle::SE_CheckBoxIndicator,
@@ -98,70 +103,51 @@ void paintWrapped(QAbstractButton* button, const Indicator& kind, const QStyleOp
 
 } // namespace
 
-WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+template <> const ToggleIndicator& WrappingToggle<QCheckBox>::indicator()
+{
+    return kCheckIndicator;
+}
+
+template <> const ToggleIndicator& WrappingToggle<QRadioButton>::indicator()
+{
+    return kRadioIndicator;
+}
+
+template <class Button>
+WrappingToggle<Button>::WrappingToggle(const QString& text, QWidget* parent) : Button(text, parent)
 {
     makeWrapping(this);
 }
 
-int WrappingCheckBox::heightForWidth(int width) const
+template <class Button> int WrappingToggle<Button>::heightForWidth(int width) const
 {
-    return wrappedHeight(this, kCheckIndicator, width);
+    return wrappedHeight(this, indicator(), width);
 }
 
-QSize WrappingCheckBox::sizeHint() const
+template <class Button> QSize WrappingToggle<Button>::sizeHint() const
 {
-    return preferredSize(this, kCheckIndicator);
+    return preferredSize(this, indicator());
 }
 
-QSize WrappingCheckBox::minimumSizeHint() const
+template <class Button> QSize WrappingToggle<Button>::minimumSizeHint() const
 {
-    return smallestSize(this, kCheckIndicator);
+    return smallestSize(this, indicator());
 }
 
-void WrappingCheckBox::resizeEvent(QResizeEvent* event)
+template <class Button> void WrappingToggle<Button>::resizeEvent(QResizeEvent* event)
 {
-    QCheckBox::resizeEvent(event);
-    claimHeight(this, kCheckIndicator);
+    Button::resizeEvent(event);
+    claimHeight(this, indicator());
 }
 
-void WrappingCheckBox::paintEvent(QPaintEvent*)
+template <class Button> void WrappingToggle<Button>::paintEvent(QPaintEvent*)
 {
     QStyleOptionButton option;
-    initStyleOption(&option);
-    paintWrapped(this, kCheckIndicator, option);
+    this->initStyleOption(&option);
+    paintWrapped(this, indicator(), option);
 }
 
-WrappingRadioButton::WrappingRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
-{
-    makeWrapping(this);
-}
-
-int WrappingRadioButton::heightForWidth(int width) const
-{
-    return wrappedHeight(this, kRadioIndicator, width);
-}
-
-QSize WrappingRadioButton::sizeHint() const
-{
-    return preferredSize(this, kRadioIndicator);
-}
-
-QSize WrappingRadioButton::minimumSizeHint() const
-{
-    return smallestSize(this, kRadioIndicator);
-}
-
-void WrappingRadioButton::resizeEvent(QResizeEvent* event)
-{
-    QRadioButton::resizeEvent(event);
-    claimHeight(this, kRadioIndicator);
-}
-
-void WrappingRadioButton::paintEvent(QPaintEvent*)
-{
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    paintWrapped(this, kRadioIndicator, option);
-}
+template class WrappingToggle<QCheckBox>;
+template class WrappingToggle<QRadioButton>;
 
 } // namespace lumarick

@@ -644,7 +644,7 @@ TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
     EXPECT_TRUE(child<QLabel>("Label9")->isVisible());
     EXPECT_TRUE(child<QFrame>("Shape1")->isVisible());
 
-    w.mnuEndClick();
+    w.exitProgram();
     EXPECT_TRUE(logo.isNull() || !logo->isVisible());
 }
 

@@ -536,7 +536,7 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
             w.lists().padTab()->onAddClicked();
             EXPECT_EQ(w.lists().pad().slot(0), QStringLiteral("kept nowhere"));
             w.menuEntry(QStringLiteral("mnuSave"))->trigger();
-            w.Command6Click();
+            w.onMinimizeClicked();
             // Neither the saves nor a wait of the retry repeat the message.
             QTest::qWait(300);
             w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
@@ -611,7 +611,7 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     lists.todo().setChecked(0, false);
     lists.clip().AddEntry(QStringLiteral("typed"), 1);
     w.showMainWindow();
-    w.Command6Click();
+    w.onMinimizeClicked();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("new pad"));
     EXPECT_EQ(read("ClipEntry1", "ClipEntry1"), QStringLiteral("typed"));
