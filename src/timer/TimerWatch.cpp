@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "core/EntryText.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "timer/TimeBox.h"
@@ -36,19 +37,6 @@ TimerWatch::TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, Q
 }
 
 // ---- texts ----
-
-QString TimerWatch::leftCharacters(const QString& text, qsizetype max)
-{
-    if (text.size() <= max)
-        return text; // never more characters than UTF-16 units
-    qsizetype units = 0;
-    for (qsizetype chars = 0; chars < max && units < text.size(); ++chars) {
-        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
-                          text.at(units + 1).isLowSurrogate();
-        units += pair ? 2 : 1;
-    }
-    return text.left(units);
-}
 
 QString TimerWatch::clockFormat(const QLocale& locale)
 {
@@ -334,7 +322,10 @@ void TimerWatch::Command42Click()
     const ClipboardReading reading = clipboard_.read();
     if (reading.failed)
         return;
-    setMessage(leftCharacters(reading.text, kMaxMessageFromClipboard));
+    // Cut as a list entry is: never inside a character.
+    QString text = reading.text;
+    CutToCharacters(text);
+    setMessage(text);
 }
 
 void TimerWatch::Command43Click()

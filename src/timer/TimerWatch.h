@@ -26,8 +26,6 @@ public:
     // How long after a second boundary the clock looks again: late enough that the new second has
     // surely begun, early enough that the label follows the second by far less than 125 ms.
     static constexpr int kLookAfterSecondMs = 20;
-    // Messages taken from the clipboard are cut to this many characters (code points).
-    static constexpr qsizetype kMaxMessageFromClipboard = 16362;
 
     TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent = nullptr);
 
@@ -93,9 +91,6 @@ public:
     QString label6() const;
     // Timer mode: "h" and "m" left-aligned; Watch mode: the colons centred.
     bool unitLabelsCentred() const { return mode_ == Mode::Watch; }
-
-    // The first `max` characters of a text, never splitting a character of two UTF-16 units.
-    static QString leftCharacters(const QString& text, qsizetype max);
 
 Q_SIGNALS:
     // Something the controls show has changed.
