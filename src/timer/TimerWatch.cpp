@@ -3,6 +3,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "core/EntryText.h"
+#include "core/LeadingNumber.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "timer/TimeBox.h"
@@ -113,8 +114,9 @@ void TimerWatch::tickWatch(const QTime& now)
 {
     // Only the exact second fires: one that no tick sees (a busy machine, the clock set forward)
     // is passed over until that time of day comes back.
-    if (now.hour() != TimeBox::numberOf(hours_) || now.minute() != TimeBox::numberOf(minutes_) ||
-        now.second() != TimeBox::numberOf(seconds_))
+    using LeadingNumber::timeBoxNumber;
+    if (now.hour() != timeBoxNumber(hours_) || now.minute() != timeBoxNumber(minutes_) ||
+        now.second() != timeBoxNumber(seconds_))
         return;
     armed_ = false;
     setBothColons();

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "TempDir.h"
 #include "platform/Clipboard.h"
+#include "core/LeadingNumber.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
@@ -479,7 +480,7 @@ TEST_F(TimerWatchTest, NumbersAreTheLeadingDecimalNumberOfATextBox)
         {"12abc", 12}, {"+5", 5},  {"5.9", 5}, {"- 4", 0}, {"99999999999999999999999", 1'000'000'000'000'000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeBox::numberOf(QLatin1String(c.text)), c.value) << c.text;
+        EXPECT_EQ(LeadingNumber::timeBoxNumber(QLatin1String(c.text)), c.value) << c.text;
 }
 
 TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
