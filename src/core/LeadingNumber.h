@@ -6,13 +6,14 @@
 
 namespace lumarick {
 
-// The leading number of a text, read by three grammars side by side. They differ on purpose: each
-// reads the texts of its own place as the program always has, and its tests pin every difference.
-// - The calculator's (display, clipboard, drops) reports an overflow, which ends in "Error!"; its
+// The leading number of a text, read by three grammars side by side. They differ on purpose, and
+// the tests pin every difference: each reads the texts of its own place as users and stores have
+// always had them read, and merging them would change what some text means.
+// - The calculator's (display, clipboard, drops) must tell an overflow, which ends in "Error!"; its
 //   "&H" and "&O" numbers are 32-bit, so "&HFFFF" is 65535; "D" is no exponent; a carriage return
 //   ends the number.
-// - The Timer's time boxes hold whole numbers: decimal digits only, blanks only before the sign,
-//   "5.9" is 5, and no "&H", exponent or overflow.
+// - The Timer's time boxes count whole seconds: decimal digits only, blanks only before the sign,
+//   "5.9" is 5, and no "&H", exponent or overflow (far values are held at kTimeBoxLimit).
 // - Stored settings are read by store::NumericValue: it never fails (an overflow reads 0), skips
 //   carriage returns too, reads "&H" numbers of up to 16 bits as signed 16-bit ("&HFFFF" is -1) and
 //   "D" as an exponent. It stays in the store, which reads its own numbers and knows no Qt.
