@@ -1,6 +1,7 @@
 #include "calc/CalcEngine.h"
 
 #include "calc/NumberText.h"
+#include "core/LeadingNumber.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 
@@ -77,7 +78,7 @@ void CalcEngine::errorReset()
 
 bool CalcEngine::displayValue(double& value) const
 {
-    const NumberText::Reading reading = NumberText::read(display_);
+    const LeadingNumber::Reading reading = LeadingNumber::calculatorNumber(display_);
     value = reading.value;
     return !reading.overflow;
 }
@@ -95,8 +96,8 @@ bool CalcEngine::pendingStep()
 {
     if (pending_ == Operator::None)
         return true;
-    const NumberText::Reading a = NumberText::read(firstOperand_);
-    const NumberText::Reading b = NumberText::read(display_);
+    const LeadingNumber::Reading a = LeadingNumber::calculatorNumber(firstOperand_);
+    const LeadingNumber::Reading b = LeadingNumber::calculatorNumber(display_);
     if (a.overflow || b.overflow)
         return false;
     switch (pending_) {
@@ -258,7 +259,7 @@ void CalcEngine::function(Function f)
 void CalcEngine::memoryStore()
 {
     // A number too large to read is still a number other than 0.
-    const NumberText::Reading x = NumberText::read(display_);
+    const LeadingNumber::Reading x = LeadingNumber::calculatorNumber(display_);
     if (!x.overflow && x.value == 0) {
         setDisplay(QString::fromLatin1(kUnequalZero));
     } else {
@@ -288,7 +289,7 @@ void CalcEngine::memoryClear()
 
 void CalcEngine::restoreMemoryButtons()
 {
-    const NumberText::Reading m = NumberText::read(settings_.ReadSetting(keys::CalcMemory));
+    const LeadingNumber::Reading m = LeadingNumber::calculatorNumber(settings_.ReadSetting(keys::CalcMemory));
     memoryButtons_ = m.overflow || m.value != 0;
 }
 
@@ -480,7 +481,7 @@ void CalcEngine::takeNumber(const QString& text)
     const qsizetype comma = cleaned.indexOf(u',');
     if (comma >= 0)
         cleaned[comma] = u'.';
-    const NumberText::Reading reading = NumberText::read(cleaned);
+    const LeadingNumber::Reading reading = LeadingNumber::calculatorNumber(cleaned);
     if (!reading.overflow)
         setDisplay(NumberText::write(reading.value));
 }

@@ -150,6 +150,21 @@ void CalcTab::buildControls()
     layout->addWidget(pad_, 0, Qt::AlignHCenter | Qt::AlignTop);
     layout->addStretch(1);
 
+    // The tab order is the order of creation: row by row, left to right.
+    buildDisplay();
+    buildMemoryRow();
+    buildKeypad();
+    buildUnitRow();
+    buildClipboardRow();
+
+    for (QPushButton* button : pad_->findChildren<QPushButton*>())
+        fitCaption(button);
+    for (int i = 1; i < tabOrder_.size(); ++i)
+        setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+}
+
+void CalcTab::buildDisplay()
+{
     display_ = new QLineEdit(QStringLiteral("0"), pad_);
     display_->setObjectName(QStringLiteral("Text7"));
     display_->setAccessibleName(QStringLiteral("Calculator display"));
@@ -162,12 +177,14 @@ void CalcTab::buildControls()
     UserFocus::watchInput();
     connect(display_, &QLineEdit::textChanged, this, &CalcTab::onDisplayEdited);
     tabOrder_.append(display_);
+}
 
+// Row 1: memory, the converter's place, clear and backspace.
+void CalcTab::buildMemoryRow()
+{
     CalcEngine& e = engine_;
-
-    // Row 1: memory, the converter's place, clear and backspace.
-    QPushButton* m = addButton("Command35", QStringLiteral("M"), 1, 1, [&e] { e.memoryStore(); });
-    m->setToolTip(QStringLiteral("Save result to memory"));
+    QPushButton* memoryStore = addButton("Command35", QStringLiteral("M"), 1, 1, [&e] { e.memoryStore(); });
+    memoryStore->setToolTip(QStringLiteral("Save result to memory"));
     memoryRecall_ = addButton("Command38", QStringLiteral("MR"), 2, 1, [&e] { e.memoryRecall(); });
     memoryRecall_->setToolTip(QStringLiteral("Get result from memory"));
     memoryClear_ = addButton("Command39", QStringLiteral("MC"), 3, 1, [&e] { e.memoryClear(); });
@@ -182,8 +199,12 @@ void CalcTab::buildControls()
     const QSize arrow = pixelSizeFromTwips(this, kButtonWidth * 0.5, kButtonHeight * 0.6);
     back->setIconSize(arrow);
     back->setIcon(leftArrowIcon(arrow, back->palette().color(QPalette::ButtonText)));
+}
 
-    // Rows 2 to 5: functions on the left, digits in the middle, operators on the right.
+// Rows 2 to 5: functions on the left, digits in the middle, operators on the right.
+void CalcTab::buildKeypad()
+{
+    CalcEngine& e = engine_;
     const struct {
         const char* name;
         const char* caption;
@@ -234,8 +255,12 @@ void CalcTab::buildControls()
         const auto& op = operators[row - 2];
         addButton(op.name, op.caption, 6, row, [&e, o = op.op] { e.operatorButton(o); });
     }
+}
 
-    // Row 6: the unit conversions, two small buttons to a column, and "=".
+// Row 6: the unit conversions, two small buttons to a column, and "=".
+void CalcTab::buildUnitRow()
+{
+    CalcEngine& e = engine_;
     const struct {
         const char* name;
         const char* caption;
@@ -259,13 +284,13 @@ void CalcTab::buildControls()
     QPushButton* equals = addButton("Command27", QStringLiteral("="), 5, 6, [&e] { e.equals(); });
     equals->setToolTip(QStringLiteral("Get the result of the calculation"));
     placeTwips(equals, columnLeft(5), rowTop(6), kEqualsWidth, kEqualsHeight);
+}
 
-    // Row 7: the clipboard.
-    QPushButton* get = addButton("Command29", QStringLiteral("Get number from ClipBoard"), 1, 7, [this] {
-        const ClipboardReading reading = clipboard_.read();
-        if (!reading.failed)
-            engine_.getNumber(reading.text);
-    });
+// Row 7: the clipboard.
+void CalcTab::buildClipboardRow()
+{
+    QPushButton* get = addButton("Command29", QStringLiteral("Get number from ClipBoard"), 1, 7,
+                                 [this] { onGetNumberClicked(); });
     get->setToolTip(QStringLiteral("Use the current ClipBoard Entry as input for the Calculator"));
     get->setFont(QFont());
     placeTwips(get, columnLeft(1), rowTop(7), kClipboardWidth, kButtonHeight);
@@ -274,11 +299,13 @@ void CalcTab::buildControls()
     copy->setToolTip(QStringLiteral("Use the current Calculator Result as ClipBoard Entry"));
     copy->setFont(QFont());
     placeTwips(copy, columnLeft(4), rowTop(7), kClipboardWidth, kButtonHeight);
+}
 
-    for (QPushButton* button : pad_->findChildren<QPushButton*>())
-        fitCaption(button);
-    for (int i = 1; i < tabOrder_.size(); ++i)
-        setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+void CalcTab::onGetNumberClicked()
+{
+    const ClipboardReading reading = clipboard_.read();
+    if (!reading.failed)
+        engine_.getNumber(reading.text);
 }
 
 void CalcTab::buildConverter()
@@ -486,52 +513,62 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
-    case QEvent::FocusIn: {
-        // Tab onto the display selects its whole text, and a typed digit would replace the
-        // number: typing goes in at the caret, so the focus move selects nothing.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                                reason == Qt::ShortcutFocusReason;
-        const bool hadSelection = display_->hasSelectedText();
-        display_->event(event);
-        if (selectsAll && !hadSelection)
-            display_->deselect();
-        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-            run([this] { engine_.gotFocus(); });
+    case QEvent::FocusIn:
+        displayFocusIn(static_cast<QFocusEvent*>(event));
         return true;
-    }
     case QEvent::FocusOut:
         if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
             run([this] { engine_.lostFocus(); });
         break;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->mimeData()->hasText()) {
-            // A copy, so that text dragged out of the display itself is not cut from it.
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-        } else {
-            drag->ignore();
-        }
+    case QEvent::DragMove:
+        displayDragMove(static_cast<QDragMoveEvent*>(event));
         return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!drop->mimeData()->hasText()) {
-            drop->ignore();
-            return true;
-        }
-        const QString text = drop->mimeData()->text();
-        run([this, &text] { engine_.drop(text); });
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
+    case QEvent::Drop:
+        displayDrop(static_cast<QDropEvent*>(event));
         return true;
-    }
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CalcTab::displayFocusIn(QFocusEvent* event)
+{
+    // Tab onto the display selects its whole text, and a typed digit would replace the number:
+    // typing goes in at the caret, so the focus move selects nothing.
+    const Qt::FocusReason reason = event->reason();
+    const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason;
+    const bool hadSelection = display_->hasSelectedText();
+    display_->event(event);
+    if (selectsAll && !hadSelection)
+        display_->deselect();
+    if (UserFocus::isUsersAct(event))
+        run([this] { engine_.gotFocus(); });
+}
+
+void CalcTab::displayDragMove(QDragMoveEvent* drag)
+{
+    if (drag->mimeData()->hasText()) {
+        // A copy, so that text dragged out of the display itself is not cut from it.
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+    } else {
+        drag->ignore();
+    }
+}
+
+void CalcTab::displayDrop(QDropEvent* drop)
+{
+    if (!drop->mimeData()->hasText()) {
+        drop->ignore();
+        return;
+    }
+    const QString text = drop->mimeData()->text();
+    run([this, &text] { engine_.drop(text); });
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
 }
 
 } // namespace lumarick

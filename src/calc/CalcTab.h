@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+class QDragMoveEvent;
+class QDropEvent;
+class QFocusEvent;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
@@ -33,6 +36,12 @@ protected:
 
 private:
     void buildControls();
+    void buildDisplay();
+    void buildMemoryRow();
+    void buildKeypad();
+    void buildUnitRow();
+    void buildClipboardRow();
+    void onGetNumberClicked();
     QPushButton* addButton(const char* name, const QString& caption, int column, int row,
                            std::function<void()> rule);
     void placeTwips(QWidget* w, double left, double top, double width, double height);
@@ -43,6 +52,9 @@ private:
     void showState();
     void onDisplayEdited(const QString& text);
     bool displayKeyPress(QKeyEvent* event);
+    void displayFocusIn(QFocusEvent* event);
+    void displayDragMove(QDragMoveEvent* drag);
+    void displayDrop(QDropEvent* drop);
     // A character typed into the display: the keyboard rules first, then the text box.
     void typeCharacter(QChar key);
     bool isConverterKey(const QKeyEvent* event, CalcEngine::Base* base = nullptr) const;

@@ -52,7 +52,8 @@ void setTextColour(QWidget* w, const QColor& colour)
 LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, IntervalTimer::Mode timers,
                        QWidget* parent)
     : SecondaryWindow(settings, windows, parent), over_(over),
-      timer1_(new IntervalTimer(kShortMs, timers, this)), timer2_(new IntervalTimer(kShortMs, timers, this))
+      firstDiscoveryTimer_(new IntervalTimer(kShortMs, timers, this)),
+      rediscoveryTimer_(new IntervalTimer(kShortMs, timers, this))
 {
     setObjectName(QStringLiteral("frmLogo"));
     setWindowTitle(QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
@@ -99,8 +100,8 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
         w->setCursor(Qt::PointingHandCursor);
         connect(w, &ClickableLabel::clicked, this, &QWidget::close);
     }
-    connect(timer1_, &IntervalTimer::timeout, this, &LogoWindow::Timer1Timer);
-    connect(timer2_, &IntervalTimer::timeout, this, &LogoWindow::Timer2Timer);
+    connect(firstDiscoveryTimer_, &IntervalTimer::timeout, this, &LogoWindow::stepFirstDiscovery);
+    connect(rediscoveryTimer_, &IntervalTimer::timeout, this, &LogoWindow::stepRediscovery);
 }
 
 void LogoWindow::onLoad()
@@ -117,7 +118,7 @@ void LogoWindow::onLoad()
 
     Settings& settings = this->settings();
     const bool discoveredBefore = settings.ReadSetting(store::keys::DHO) == QLatin1String("1");
-    (discoveredBefore ? timer2_ : timer1_)->setEnabled(true);
+    (discoveredBefore ? rediscoveryTimer_ : firstDiscoveryTimer_)->setEnabled(true);
     settings.WriteSetting(store::keys::DHO, QStringLiteral("1"));
 }
 
@@ -141,17 +142,17 @@ void LogoWindow::setLook(Look look)
 }
 
 // First discovery: "Easter", "Egg", then the announcement, which changes its look every round.
-void LogoWindow::Timer1Timer()
+void LogoWindow::stepFirstDiscovery()
 {
     if (easter_->isHidden() && egg_->isHidden()) {
         easter_->show();
-        timer1_->setInterval(kShortMs);
+        firstDiscoveryTimer_->setInterval(kShortMs);
     } else if (!easter_->isHidden()) {
         easter_->hide();
         egg_->show();
     } else {
         egg_->hide();
-        timer1_->setInterval(kLongMs);
+        firstDiscoveryTimer_->setInterval(kLongMs);
         if (announcement_->isHidden()) {
             announcement_->show();
         } else {
@@ -164,7 +165,7 @@ void LogoWindow::Timer1Timer()
 }
 
 // Already discovered: "Easter", "Egg", the note for two seconds, a blank half second.
-void LogoWindow::Timer2Timer()
+void LogoWindow::stepRediscovery()
 {
     if (easter_->isHidden() && egg_->isHidden() && announcement_->isHidden()) {
         easter_->show();
@@ -175,10 +176,10 @@ void LogoWindow::Timer2Timer()
         egg_->hide();
         announcement_->setText(QString::fromLatin1(kAlreadyDiscovered));
         announcement_->show();
-        timer2_->setInterval(kLongMs);
+        rediscoveryTimer_->setInterval(kLongMs);
     } else {
         announcement_->hide();
-        timer2_->setInterval(kShortMs);
+        rediscoveryTimer_->setInterval(kShortMs);
     }
 }
 

@@ -26,9 +26,9 @@ public:
     LogoWindow(Settings& settings, WindowOps& windows, QWidget* over,
                IntervalTimer::Mode timers = IntervalTimer::Mode::Running, QWidget* parent = nullptr);
 
-    // First-discovery and already-discovered animation.
-    IntervalTimer* timer1() const { return timer1_; }
-    IntervalTimer* timer2() const { return timer2_; }
+    // The animations of a first discovery and of one made before.
+    IntervalTimer* firstDiscoveryTimer() const { return firstDiscoveryTimer_; }
+    IntervalTimer* rediscoveryTimer() const { return rediscoveryTimer_; }
 
 protected:
     void onLoad() override;
@@ -40,13 +40,13 @@ private:
     // Which of the announcement's three looks it shows; they follow each other in a cycle.
     enum class Look { Plain, Blue, Red };
 
-    void Timer1Timer();
-    void Timer2Timer();
+    void stepFirstDiscovery();
+    void stepRediscovery();
     void setLook(Look look);
 
     QPointer<QWidget> over_;
-    IntervalTimer* timer1_;
-    IntervalTimer* timer2_;
+    IntervalTimer* firstDiscoveryTimer_;
+    IntervalTimer* rediscoveryTimer_;
     ClickableLabel* picture_ = nullptr;      // Image1
     ClickableLabel* easter_ = nullptr;       // Label2
     ClickableLabel* egg_ = nullptr;          // Label3

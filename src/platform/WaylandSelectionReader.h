@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SelectionResults.h"
+#include "store/EntryLimits.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -55,7 +56,7 @@ public:
     // How long a source may stay silent before the fetch counts as failed.
     static constexpr int kDeadlineMs = 300;
     // Bytes kept of a text: every entry fits, and one character more tells that it was longer.
-    static constexpr int kKeptBytes = 16363 * 4;
+    static constexpr int kKeptBytes = 4 * (store::kMaxEntryLength + 1);
 
 private:
     struct Session;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/EntryLimits.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 
@@ -10,10 +11,10 @@
 
 namespace lumarick::store {
 
-// The most bytes a stored text is read with: a list entry's 16362 characters at up to 4 bytes each,
-// more than any setting holds. A value that another tool made longer is read cut there, so it
-// never passes through memory whole.
-inline constexpr std::size_t kMaxSettingBytes = 4 * 16362;
+// The most bytes a stored text is read with: a list entry's characters at up to 4 bytes each, more
+// than any setting holds. A value that another tool made longer is read cut there, so it never
+// passes through memory whole.
+inline constexpr std::size_t kMaxSettingBytes = kMaxEntryBytes;
 
 // The program's settings: sections below the product key of the per-user hive, plus the two
 // machine-wide auto-start values. Nothing is cached; every read asks the hive again.

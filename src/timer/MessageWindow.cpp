@@ -31,7 +31,7 @@ QFont pointFont(const QFont& base, double points, bool bold = false)
 } // namespace
 
 MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& clock, QWidget* parent)
-    : SecondaryWindow(settings, windows, parent), clock_(clock), timer1_(clock.createTimer())
+    : SecondaryWindow(settings, windows, parent), clock_(clock), lockTimer_(clock.createTimer())
 {
     setObjectName(QStringLiteral("frmMessage"));
     setWindowTitle(QStringLiteral("Lumarick Timer Message"));
@@ -51,12 +51,12 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     inner->setContentsMargins(4, 2, 4, 4);
     inner->setSpacing(2);
 
-    timeLine_ = new QLabel(shape);
-    timeLine_->setObjectName(QStringLiteral("Label4"));
-    timeLine_->setTextFormat(Qt::PlainText);
-    timeLine_->setFont(pointFont(font(), 13.8, true));
-    timeLine_->setAlignment(Qt::AlignCenter);
-    inner->addWidget(timeLine_);
+    timeLabel_ = new QLabel(shape);
+    timeLabel_->setObjectName(QStringLiteral("Label4"));
+    timeLabel_->setTextFormat(Qt::PlainText);
+    timeLabel_->setFont(pointFont(font(), 13.8, true));
+    timeLabel_->setAlignment(Qt::AlignCenter);
+    inner->addWidget(timeLabel_);
 
     auto* line = new QFrame(shape);
     line->setObjectName(QStringLiteral("Line1"));
@@ -65,64 +65,64 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     inner->addWidget(line);
 
     // The user's own text, never read as markup; what does not fit the label is not shown.
-    message_ = new QLabel(shape);
-    message_->setObjectName(QStringLiteral("Label3"));
-    message_->setTextFormat(Qt::PlainText);
-    message_->setFont(pointFont(font(), 12));
-    message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    message_->setWordWrap(true);
-    message_->setFixedSize(pixelSizeFromTwips(this, kMessageWidthTwips, kMessageHeightTwips));
-    inner->addWidget(message_, 1, Qt::AlignHCenter);
+    messageLabel_ = new QLabel(shape);
+    messageLabel_->setObjectName(QStringLiteral("Label3"));
+    messageLabel_->setTextFormat(Qt::PlainText);
+    messageLabel_->setFont(pointFont(font(), 12));
+    messageLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setFixedSize(pixelSizeFromTwips(this, kMessageWidthTwips, kMessageHeightTwips));
+    inner->addWidget(messageLabel_, 1, Qt::AlignHCenter);
     layout->addWidget(shape, 1);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("Command1"));
-    ok_->setToolTip(QStringLiteral("Click here to close the Timer Message Form"));
-    ok_->setFont(pointFont(font(), 12));
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setToolTip(QStringLiteral("Click here to close the Timer Message Form"));
+    okButton_->setFont(pointFont(font(), 12));
     // Return must never close the window by accident: only a click, Space on the focused button or
     // Escape, and only once the button shows.
-    ok_->setAutoDefault(false);
-    ok_->setEnabled(false);
+    okButton_->setAutoDefault(false);
+    okButton_->setEnabled(false);
     // The hidden button keeps its place, so the window does not change its look when it appears.
-    QSizePolicy policy = ok_->sizePolicy();
+    QSizePolicy policy = okButton_->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
-    ok_->setSizePolicy(policy);
-    ok_->setVisible(false);
-    connect(ok_, &QPushButton::clicked, this, &MessageWindow::Command1Click);
-    layout->addWidget(ok_);
+    okButton_->setSizePolicy(policy);
+    okButton_->setVisible(false);
+    connect(okButton_, &QPushButton::clicked, this, &MessageWindow::onOkClicked);
+    layout->addWidget(okButton_);
 }
 
 MessageWindow::~MessageWindow() = default;
 
 void MessageWindow::ShowTimerMessage(const QString& text)
 {
-    message_->setText(text);
+    messageLabel_->setText(text);
     const QTime now = clock_.now().time();
-    timeLine_->setText(QString::number(now.hour()) + QLatin1Char(':') +
+    timeLabel_->setText(QString::number(now.hour()) + QLatin1Char(':') +
                        QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0')));
-    timer1_->start(kLockMs, [this] { Timer1Timer(); });
+    lockTimer_->start(kLockMs, [this] { unlock(); });
     open();
 }
 
-void MessageWindow::Timer1Timer()
+void MessageWindow::unlock()
 {
-    ok_->setVisible(true);
-    ok_->setEnabled(true);
-    timer1_->stop();
+    okButton_->setVisible(true);
+    okButton_->setEnabled(true);
+    lockTimer_->stop();
 }
 
-void MessageWindow::Command1Click()
+void MessageWindow::onOkClicked()
 {
     // Closed while the button still shows: a hidden button is the lock, which refuses the close.
     if (!close())
         return;
-    ok_->setVisible(false);
-    ok_->setEnabled(false);
+    okButton_->setVisible(false);
+    okButton_->setEnabled(false);
 }
 
 bool MessageWindow::locked() const
 {
-    return ok_->isHidden() || !ok_->isEnabled();
+    return okButton_->isHidden() || !okButton_->isEnabled();
 }
 
 void MessageWindow::keyPressEvent(QKeyEvent* event)
@@ -130,7 +130,7 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
     // Escape presses "OK" once it can be pressed, and does nothing before.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (!locked())
-            ok_->click();
+            okButton_->click();
         event->accept();
         return;
     }
@@ -146,7 +146,7 @@ void MessageWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    timer1_->stop(); // a lock started again by a later message has nothing left to reveal
+    lockTimer_->stop(); // a lock started again by a later message has nothing left to reveal
     SecondaryWindow::closeEvent(event);
 }
 

@@ -34,15 +34,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Timer1Timer();
-    void Command1Click();
+    // The lock's end: "OK" shows and can be pressed.
+    void unlock();
+    void onOkClicked();
     bool locked() const;
 
     Clock& clock_;
-    std::unique_ptr<ClockTimer> timer1_;
-    QLabel* timeLine_ = nullptr; // Label4
-    QLabel* message_ = nullptr;  // Label3
-    QPushButton* ok_ = nullptr;  // Command1
+    std::unique_ptr<ClockTimer> lockTimer_;
+    QLabel* timeLabel_ = nullptr;     // Label4
+    QLabel* messageLabel_ = nullptr;  // Label3
+    QPushButton* okButton_ = nullptr; // Command1
 };
 
 } // namespace lumarick

@@ -1,26 +1,10 @@
 #include "timer/TimeBox.h"
 
+#include "core/LeadingNumber.h"
+
 namespace lumarick::TimeBox {
 
-qint64 numberOf(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        if (value < kNumberLimit)
-            value = value * 10 + (text.at(i).unicode() - '0');
-    }
-    value = qMin(value, kNumberLimit);
-    return negative ? -value : value;
-}
+using LeadingNumber::timeBoxNumber;
 
 QString written(qint64 value, bool twoDigits)
 {
@@ -30,7 +14,7 @@ QString written(qint64 value, bool twoDigits)
 
 QString left(const QString& text, bool twoDigits)
 {
-    const qint64 n = numberOf(text);
+    const qint64 n = timeBoxNumber(text);
     if (n > 59)
         return QStringLiteral("59");
     if (n < 10)
@@ -40,7 +24,7 @@ QString left(const QString& text, bool twoDigits)
 
 QString armed(const QString& text, qint64 max)
 {
-    const qint64 n = numberOf(text);
+    const qint64 n = timeBoxNumber(text);
     if (n < 0)
         return QStringLiteral("0");
     if (n > max)
@@ -50,16 +34,16 @@ QString armed(const QString& text, qint64 max)
 
 bool countDown(QString& hours, QString& minutes, QString& seconds)
 {
-    seconds = QString::number(numberOf(seconds) - 1);
-    if (numberOf(seconds) < 0) {
+    seconds = QString::number(timeBoxNumber(seconds) - 1);
+    if (timeBoxNumber(seconds) < 0) {
         seconds = QStringLiteral("59");
-        minutes = QString::number(numberOf(minutes) - 1);
+        minutes = QString::number(timeBoxNumber(minutes) - 1);
     }
-    if (numberOf(minutes) < 0) {
+    if (timeBoxNumber(minutes) < 0) {
         minutes = QStringLiteral("59");
-        hours = QString::number(numberOf(hours) - 1);
+        hours = QString::number(timeBoxNumber(hours) - 1);
     }
-    return numberOf(hours) >= 0;
+    return timeBoxNumber(hours) >= 0;
 }
 
 bool acceptsKey(const QString& boxText, QChar key)

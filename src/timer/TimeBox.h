@@ -9,13 +9,6 @@ namespace lumarick {
 // box, so a box holds text, not a number: these read it and write it back in the box's way.
 namespace TimeBox {
 
-// Values far beyond any time are held at this magnitude.
-constexpr qint64 kNumberLimit = 1'000'000'000'000'000;
-
-// The leading number of a text: blanks and tabs skipped, an optional sign, the decimal digits; 0
-// when there is none.
-qint64 numberOf(const QString& text);
-
 // A value as a box writes it; `twoDigits` (the Watch's minutes and seconds) pads 0 to 9 with a
 // leading zero: "07".
 QString written(qint64 value, bool twoDigits);

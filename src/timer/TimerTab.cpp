@@ -159,7 +159,7 @@ QString plainText(const QPlainTextEdit* box)
 
 TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, Clock& clock,
                    QWidget* parent)
-    : QWidget(parent), settings_(settings), windows_(windows), clock_(clock), timer2_(clock.createTimer())
+    : QWidget(parent), settings_(settings), windows_(windows), clock_(clock), clockTimer_(clock.createTimer())
 {
     setObjectName(QStringLiteral("TimerPage"));
     UserFocus::watchInput();
@@ -172,7 +172,7 @@ TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard,
     });
     connect(watch_, &TimerWatch::fired, this, &TimerTab::ShowTimerMessage);
     render();
-    Timer2Timer();
+    tickClock();
 }
 
 TimerTab::~TimerTab()
@@ -202,57 +202,59 @@ void TimerTab::buildPage()
 
 QWidget* TimerTab::buildClockFrame()
 {
-    frame1_ = new QGroupBox(QStringLiteral("Current time"), this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    clockLabel_ = new QLabel(frame1_);
+    clockFrame_ = new QGroupBox(QStringLiteral("Current time"), this);
+    clockFrame_->setObjectName(QStringLiteral("Frame1"));
+    clockLabel_ = new QLabel(clockFrame_);
     clockLabel_->setObjectName(QStringLiteral("Label5"));
     clockLabel_->setTextFormat(Qt::PlainText);
     clockLabel_->setFont(pointFont(font(), 18));
     clockLabel_->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(frame1_);
+    auto* layout = new QVBoxLayout(clockFrame_);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(clockLabel_);
-    return frame1_;
+    return clockFrame_;
 }
 
 QWidget* TimerTab::buildModeFrame()
 {
-    frame2_ = new QGroupBox(QStringLiteral("Timer"), this);
-    frame2_->setObjectName(QStringLiteral("Frame2"));
+    modeFrame_ = new QGroupBox(QStringLiteral("Timer"), this);
+    modeFrame_->setObjectName(QStringLiteral("Frame2"));
     const QFont big = pointFont(font(), 13.8);
 
-    watchButton_ = pictureButton("Command48", "Watch", "Activate the Watch Mode", alarmClockIcon(), frame2_);
-    hoursBox_ = timeBox("Text16", "Hours", big, frame2_);
-    label3_ = unitLabel("Label3", QStringLiteral("h"), big, frame2_);
-    minutesBox_ = timeBox("Text17", "Minutes", big, frame2_);
-    label4_ = unitLabel("Label4", QStringLiteral("m"), big, frame2_);
-    secondsBox_ = timeBox("Text14", "Seconds", big, frame2_);
-    label6_ = unitLabel("Label6", QStringLiteral("s"), big, frame2_);
-    label6_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    timerButton_ = pictureButton("Command47", "Timer", "Activate the Timer Mode", hourglassIcon(), frame2_);
+    watchButton_ =
+        pictureButton("Command48", "Watch", "Activate the Watch Mode", alarmClockIcon(), modeFrame_);
+    hoursBox_ = timeBox("Text16", "Hours", big, modeFrame_);
+    hoursUnit_ = unitLabel("Label3", QStringLiteral("h"), big, modeFrame_);
+    minutesBox_ = timeBox("Text17", "Minutes", big, modeFrame_);
+    minutesUnit_ = unitLabel("Label4", QStringLiteral("m"), big, modeFrame_);
+    secondsBox_ = timeBox("Text14", "Seconds", big, modeFrame_);
+    secondsUnit_ = unitLabel("Label6", QStringLiteral("s"), big, modeFrame_);
+    secondsUnit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    timerButton_ =
+        pictureButton("Command47", "Timer", "Activate the Timer Mode", hourglassIcon(), modeFrame_);
     // A blinking colon must not move the boxes: the unit labels keep one width.
     const int unitWidth = qMax(pixelSizeFromTwips(this, kUnitLabelWidthTwips, 0).width(),
                                QFontMetrics(big).horizontalAdvance(QStringLiteral("m")) + 2);
-    for (QLabel* unit : {label3_, label4_, label6_})
+    for (QLabel* unit : {hoursUnit_, minutesUnit_, secondsUnit_})
         unit->setFixedWidth(unitWidth);
 
-    activateButton_ = pushButton("Command45", "Activate Timer", "Activate the Timer", frame2_);
+    activateButton_ = pushButton("Command45", "Activate Timer", "Activate the Timer", modeFrame_);
     activateButton_->setFont(big);
     resetButton_ = pushButton("Command46", "Reset Timer to starting value",
-                              "Reset the Timer to the last starting value", frame2_);
+                              "Reset the Timer to the last starting value", modeFrame_);
     resetButton_->setFont(pointFont(font(), font().pointSizeF() * 0.85));
 
-    auto* grid = new QGridLayout(frame2_);
+    auto* grid = new QGridLayout(modeFrame_);
     grid->setContentsMargins(4, 0, 4, 3);
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
     grid->addWidget(watchButton_, 0, 0);
     grid->addWidget(hoursBox_, 0, 2);
-    grid->addWidget(label3_, 0, 3);
+    grid->addWidget(hoursUnit_, 0, 3);
     grid->addWidget(minutesBox_, 0, 4);
-    grid->addWidget(label4_, 0, 5);
+    grid->addWidget(minutesUnit_, 0, 5);
     grid->addWidget(secondsBox_, 0, 6);
-    grid->addWidget(label6_, 0, 7);
+    grid->addWidget(secondsUnit_, 0, 7);
     grid->addWidget(timerButton_, 0, 9);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(8, 1);
@@ -270,19 +272,19 @@ QWidget* TimerTab::buildModeFrame()
         connect(w.box, &QLineEdit::textChanged, watch_,
                 [this, which = w.which](const QString& text) { watch_->timeBoxEdited(which, text); });
     }
-    connect(watchButton_, &QToolButton::clicked, watch_, &TimerWatch::Command48Click);
-    connect(timerButton_, &QToolButton::clicked, watch_, &TimerWatch::Command47Click);
-    connect(activateButton_, &QPushButton::clicked, watch_, &TimerWatch::Command45Click);
-    connect(resetButton_, &QPushButton::clicked, watch_, &TimerWatch::Command46Click);
-    return frame2_;
+    connect(watchButton_, &QToolButton::clicked, watch_, &TimerWatch::switchToWatch);
+    connect(timerButton_, &QToolButton::clicked, watch_, &TimerWatch::switchToTimer);
+    connect(activateButton_, &QPushButton::clicked, watch_, &TimerWatch::activateOrStop);
+    connect(resetButton_, &QPushButton::clicked, watch_, &TimerWatch::resetTime);
+    return modeFrame_;
 }
 
 QWidget* TimerTab::buildMessageFrame()
 {
-    frame3_ = new QGroupBox(QStringLiteral("Message"), this);
-    frame3_->setObjectName(QStringLiteral("Frame3"));
+    messageFrame_ = new QGroupBox(QStringLiteral("Message"), this);
+    messageFrame_->setObjectName(QStringLiteral("Frame3"));
 
-    messageBox_ = new QPlainTextEdit(frame3_);
+    messageBox_ = new QPlainTextEdit(messageFrame_);
     messageBox_->setObjectName(QStringLiteral("Text13"));
     messageBox_->setAccessibleName(QStringLiteral("Message"));
     messageBox_->setFont(pointFont(font(), 12));
@@ -298,17 +300,19 @@ QWidget* TimerTab::buildMessageFrame()
     messageBox_->viewport()->installEventFilter(this);
 
     // The row is narrower than the two long captions at most font sizes: they wrap.
-    fromClipboardButton_ = pushButton<WrappingButton>(
-        "Command42", "Get text from ClipBoard", "Use the current ClipBoard Entry as Message Text", frame3_);
-    clearButton_ = pushButton("Command1", "Clear", "Clear Message Text field", frame3_);
-    toClipboardButton_ = pushButton<WrappingButton>(
-        "Command43", "Copy text to ClipBoard", "Use the current Message Text as ClipBoard Entry", frame3_);
-    clearOnlyButton_ = pushButton("Command44", "Clear", "Clear the message text field", frame3_);
+    fromClipboardButton_ = pushButton<WrappingButton>("Command42", "Get text from ClipBoard",
+                                                      "Use the current ClipBoard Entry as Message Text",
+                                                      messageFrame_);
+    clearButton_ = pushButton("Command1", "Clear", "Clear Message Text field", messageFrame_);
+    toClipboardButton_ = pushButton<WrappingButton>("Command43", "Copy text to ClipBoard",
+                                                    "Use the current Message Text as ClipBoard Entry",
+                                                    messageFrame_);
+    clearOnlyButton_ = pushButton("Command44", "Clear", "Clear the message text field", messageFrame_);
     for (QPushButton* b : {clearButton_, clearOnlyButton_})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     clearOnlyButton_->installEventFilter(this);
 
-    auto* layout = new QVBoxLayout(frame3_);
+    auto* layout = new QVBoxLayout(messageFrame_);
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(3);
     layout->addWidget(messageBox_, 1);
@@ -325,11 +329,11 @@ QWidget* TimerTab::buildMessageFrame()
         shownMessage_ = plainText(messageBox_);
         watch_->messageEdited(shownMessage_);
     });
-    connect(fromClipboardButton_, &QPushButton::clicked, watch_, &TimerWatch::Command42Click);
-    connect(clearButton_, &QPushButton::clicked, watch_, &TimerWatch::Command1Click);
-    connect(toClipboardButton_, &QPushButton::clicked, watch_, &TimerWatch::Command43Click);
-    connect(clearOnlyButton_, &QPushButton::clicked, watch_, &TimerWatch::Command44Click);
-    return frame3_;
+    connect(fromClipboardButton_, &QPushButton::clicked, watch_, &TimerWatch::messageFromClipboard);
+    connect(clearButton_, &QPushButton::clicked, watch_, &TimerWatch::clearMessageAndStop);
+    connect(toClipboardButton_, &QPushButton::clicked, watch_, &TimerWatch::messageToClipboard);
+    connect(clearOnlyButton_, &QPushButton::clicked, watch_, &TimerWatch::clearMessage);
+    return messageFrame_;
 }
 
 void TimerTab::restoreMessage()
@@ -346,16 +350,16 @@ void TimerTab::ShowTimerMessage(const QString& text)
     messageWindow_->ShowTimerMessage(text);
 }
 
-void TimerTab::Timer2Timer()
+void TimerTab::tickClock()
 {
-    const int wait = watch_->Timer2Timer();
+    const int wait = watch_->readClock();
     // With nothing armed a tick changes nothing but the clock's text; while nobody can see that
     // either, the clock sleeps, so a program idle in the tray never wakes for it.
     if (!watch_->armed() && !clockLabel_->isVisible()) {
         clockAsleep_ = true;
         return;
     }
-    timer2_->start(wait, [this] { Timer2Timer(); });
+    clockTimer_->start(wait, [this] { tickClock(); });
 }
 
 void TimerTab::wakeClock()
@@ -363,7 +367,7 @@ void TimerTab::wakeClock()
     if (!clockAsleep_)
         return;
     clockAsleep_ = false;
-    Timer2Timer();
+    tickClock();
 }
 
 void TimerTab::showEvent(QShowEvent* event)
@@ -377,22 +381,22 @@ void TimerTab::render()
     const TimerWatch& w = *watch_;
     clockLabel_->setText(w.clockText());
 
-    frame2_->setTitle(w.frame2Caption());
-    watchButton_->setEnabled(w.command48Enabled());
-    timerButton_->setEnabled(w.command47Enabled());
-    activateButton_->setText(w.command45Caption());
-    activateButton_->setToolTip(w.command45ToolTip());
-    resetButton_->setText(w.command46Caption());
-    resetButton_->setToolTip(w.command46ToolTip());
-    resetButton_->setEnabled(w.command46Enabled());
+    modeFrame_->setTitle(w.modeText());
+    watchButton_->setEnabled(w.canSwitchToWatch());
+    timerButton_->setEnabled(w.canSwitchToTimer());
+    activateButton_->setText(w.activateCaption());
+    activateButton_->setToolTip(w.activateToolTip());
+    resetButton_->setText(w.resetCaption());
+    resetButton_->setToolTip(w.resetToolTip());
+    resetButton_->setEnabled(w.resetEnabled());
 
     const Qt::Alignment unitAlignment =
         (w.unitLabelsCentred() ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-    label3_->setText(w.label3());
-    label3_->setAlignment(unitAlignment);
-    label4_->setText(w.label4());
-    label4_->setAlignment(unitAlignment);
-    label6_->setText(w.label6());
+    hoursUnit_->setText(w.hoursUnit());
+    hoursUnit_->setAlignment(unitAlignment);
+    minutesUnit_->setText(w.minutesUnit());
+    minutesUnit_->setAlignment(unitAlignment);
+    secondsUnit_->setText(w.secondsUnit());
 
     const std::pair<QLineEdit*, TimerWatch::Box> boxes[] = {{hoursBox_, TimerWatch::Box::Hours},
                                                             {minutesBox_, TimerWatch::Box::Minutes},

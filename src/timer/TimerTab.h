@@ -47,9 +47,9 @@ private:
     QWidget* buildClockFrame();
     QWidget* buildModeFrame();
     QWidget* buildMessageFrame();
-    // Timer2: shows the time and wakes again just after the next second begins, so the label
+    // The clock's tick: shows the time and wakes again just after the next second begins, so the label
     // follows the second within a few milliseconds at one wake-up a second.
-    void Timer2Timer();
+    void tickClock();
     void wakeClock();
     void render();
     bool timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event);
@@ -58,24 +58,24 @@ private:
     WindowOps& windows_;
     Clock& clock_;
     TimerWatch* watch_ = nullptr;
-    std::unique_ptr<ClockTimer> timer2_;
+    std::unique_ptr<ClockTimer> clockTimer_;
     bool clockAsleep_ = false;
     QPointer<MessageWindow> messageWindow_;
 
-    QGroupBox* frame1_ = nullptr;
+    QGroupBox* clockFrame_ = nullptr;
     QLabel* clockLabel_ = nullptr; // Label5
-    QGroupBox* frame2_ = nullptr;
+    QGroupBox* modeFrame_ = nullptr;
     QToolButton* watchButton_ = nullptr; // Command48
     QLineEdit* hoursBox_ = nullptr;      // Text16
-    QLabel* label3_ = nullptr;
+    QLabel* hoursUnit_ = nullptr;
     QLineEdit* minutesBox_ = nullptr; // Text17
-    QLabel* label4_ = nullptr;
+    QLabel* minutesUnit_ = nullptr;
     QLineEdit* secondsBox_ = nullptr; // Text14
-    QLabel* label6_ = nullptr;
+    QLabel* secondsUnit_ = nullptr;
     QToolButton* timerButton_ = nullptr;    // Command47
     QPushButton* activateButton_ = nullptr; // Command45
     QPushButton* resetButton_ = nullptr;    // Command46
-    QGroupBox* frame3_ = nullptr;
+    QGroupBox* messageFrame_ = nullptr;
     QPlainTextEdit* messageBox_ = nullptr;       // Text13
     QPushButton* fromClipboardButton_ = nullptr; // Command42
     QPushButton* clearOnlyButton_ = nullptr;     // Command44

@@ -2,6 +2,8 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "core/EntryText.h"
+#include "core/LeadingNumber.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "timer/TimeBox.h"
@@ -37,19 +39,6 @@ TimerWatch::TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, Q
 
 // ---- texts ----
 
-QString TimerWatch::leftCharacters(const QString& text, qsizetype max)
-{
-    if (text.size() <= max)
-        return text; // never more characters than UTF-16 units
-    qsizetype units = 0;
-    for (qsizetype chars = 0; chars < max && units < text.size(); ++chars) {
-        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
-                          text.at(units + 1).isLowSurrogate();
-        units += pair ? 2 : 1;
-    }
-    return text.left(units);
-}
-
 QString TimerWatch::clockFormat(const QLocale& locale)
 {
     // The long format is the one with seconds; its time zone would only widen the label and change
@@ -75,7 +64,7 @@ QString TimerWatch::clockFormat(const QLocale& locale)
 
 // ---- the clock ----
 
-int TimerWatch::Timer2Timer()
+int TimerWatch::readClock()
 {
     const QTime now = clock_.now().time();
     const QString text = locale_.toString(now, clockFormat_);
@@ -96,8 +85,8 @@ void TimerWatch::ClockTick()
 void TimerWatch::tick(const QTime& now)
 {
     if (armed_ && mode_ == Mode::Watch) {
-        blink(label3_);
-        blink(label4_);
+        blink(hoursUnit_);
+        blink(minutesUnit_);
     }
     if (!armed_)
         return;
@@ -125,8 +114,9 @@ void TimerWatch::tickWatch(const QTime& now)
 {
     // Only the exact second fires: one that no tick sees (a busy machine, the clock set forward)
     // is passed over until that time of day comes back.
-    if (now.hour() != TimeBox::numberOf(hours_) || now.minute() != TimeBox::numberOf(minutes_) ||
-        now.second() != TimeBox::numberOf(seconds_))
+    using LeadingNumber::timeBoxNumber;
+    if (now.hour() != timeBoxNumber(hours_) || now.minute() != timeBoxNumber(minutes_) ||
+        now.second() != timeBoxNumber(seconds_))
         return;
     armed_ = false;
     setBothColons();
@@ -150,8 +140,8 @@ void TimerWatch::disarm()
 
 void TimerWatch::setBothColons()
 {
-    label3_ = kColon;
-    label4_ = kColon;
+    hoursUnit_ = kColon;
+    minutesUnit_ = kColon;
 }
 
 void TimerWatch::SetNextFullQuarter()
@@ -178,11 +168,11 @@ void TimerWatch::SetNextFullQuarter()
 
 // ---- the buttons ----
 
-void TimerWatch::Command45Click()
+void TimerWatch::activateOrStop()
 {
     if (armed_) {
         disarm();
-        command46Enabled_ = true;
+        resetEnabled_ = true;
         Q_EMIT changed();
         return;
     }
@@ -194,11 +184,11 @@ void TimerWatch::Command45Click()
     startHours_ = hours_;
     startMinutes_ = minutes_;
     startSeconds_ = seconds_;
-    command46Enabled_ = true;
+    resetEnabled_ = true;
     Q_EMIT changed();
 }
 
-void TimerWatch::Command46Click()
+void TimerWatch::resetTime()
 {
     StopTimerWatch();
     if (mode_ == Mode::Timer) {
@@ -212,23 +202,23 @@ void TimerWatch::Command46Click()
     SetNextFullQuarter();
 }
 
-void TimerWatch::Command47Click()
+void TimerWatch::switchToTimer()
 {
     armed_ = false;
     mode_ = Mode::Timer;
-    command46Enabled_ = false;
-    label3_ = QStringLiteral("h");
-    label4_ = QStringLiteral("m");
+    resetEnabled_ = false;
+    hoursUnit_ = QStringLiteral("h");
+    minutesUnit_ = QStringLiteral("m");
     hours_ = minutes_ = seconds_ = QStringLiteral("0");
     startHours_ = startMinutes_ = startSeconds_ = QStringLiteral("0");
     Q_EMIT changed();
 }
 
-void TimerWatch::Command48Click()
+void TimerWatch::switchToWatch()
 {
     armed_ = false;
     mode_ = Mode::Watch;
-    command46Enabled_ = true;
+    resetEnabled_ = true;
     // The starting values stay as they are.
     SetNextFullQuarter();
 }
@@ -317,27 +307,30 @@ void TimerWatch::messageClicked()
     StopTimerWatch();
 }
 
-void TimerWatch::Command1Click()
+void TimerWatch::clearMessageAndStop()
 {
     setMessage(QString());
     StopTimerWatch();
 }
 
-void TimerWatch::Command44Click()
+void TimerWatch::clearMessage()
 {
     setMessage(QString());
 }
 
-void TimerWatch::Command42Click()
+void TimerWatch::messageFromClipboard()
 {
     StopTimerWatch();
     const ClipboardReading reading = clipboard_.read();
     if (reading.failed)
         return;
-    setMessage(leftCharacters(reading.text, kMaxMessageFromClipboard));
+    // Cut as a list entry is: never inside a character.
+    QString text = reading.text;
+    CutToCharacters(text);
+    setMessage(text);
 }
 
-void TimerWatch::Command43Click()
+void TimerWatch::messageToClipboard()
 {
     StopTimerWatch();
     clipboard_.setText(message_);
@@ -350,29 +343,29 @@ QString TimerWatch::modeText() const
     return mode_ == Mode::Timer ? kTimerText : kWatchText;
 }
 
-QString TimerWatch::command45Caption() const
+QString TimerWatch::activateCaption() const
 {
     return (armed_ ? QStringLiteral("Stop ") : QStringLiteral("Activate ")) + modeText();
 }
 
-QString TimerWatch::command45ToolTip() const
+QString TimerWatch::activateToolTip() const
 {
     return (armed_ ? QStringLiteral("Deactivate the ") : QStringLiteral("Activate the ")) + modeText();
 }
 
-QString TimerWatch::command46Caption() const
+QString TimerWatch::resetCaption() const
 {
     return mode_ == Mode::Timer ? QStringLiteral("Reset Timer to starting value")
                                 : QStringLiteral("Set Watch to next full quarter");
 }
 
-QString TimerWatch::command46ToolTip() const
+QString TimerWatch::resetToolTip() const
 {
     return mode_ == Mode::Timer ? QStringLiteral("Reset the Timer to the last starting value")
                                 : QStringLiteral("Set the Watch to the next full quarter hour (from now on)");
 }
 
-QString TimerWatch::label6() const
+QString TimerWatch::secondsUnit() const
 {
     return mode_ == Mode::Timer ? QStringLiteral("s") : QString();
 }

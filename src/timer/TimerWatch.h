@@ -26,15 +26,13 @@ public:
     // How long after a second boundary the clock looks again: late enough that the new second has
     // surely begun, early enough that the label follows the second by far less than 125 ms.
     static constexpr int kLookAfterSecondMs = 20;
-    // Messages taken from the clipboard are cut to this many characters (code points).
-    static constexpr qsizetype kMaxMessageFromClipboard = 16362;
 
     TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent = nullptr);
 
     // ---- the clock ----
-    // Timer2's step: reads the time of day into the clock text and runs ClockTick when the text
+    // The clock's step: reads the time of day into the clock text and runs ClockTick when the text
     // changed. Returns the milliseconds until the next look, just after the next second begins.
-    int Timer2Timer();
+    int readClock();
     const QString& clockText() const { return clockText_; }
     // The system's time format with seconds and without the time zone.
     static QString clockFormat(const QLocale& locale);
@@ -47,10 +45,10 @@ public:
     void SetNextFullQuarter();
 
     // ---- the buttons ----
-    void Command45Click(); // arm or disarm
-    void Command46Click(); // reset to the starting value, or the next full quarter
-    void Command47Click(); // Timer mode
-    void Command48Click(); // Watch mode
+    void activateOrStop(); // arm or disarm
+    void resetTime();      // back to the starting value, or the next full quarter
+    void switchToTimer();
+    void switchToWatch();
 
     // ---- the time boxes ----
     // The user changed a box's text (typing, a drop).
@@ -66,10 +64,10 @@ public:
     // The message as it was stored by the last run.
     void restoreMessage();
     void messageClicked(); // a click into the message box stops a running Timer or Watch
-    void Command1Click();  // clear the message and stop
-    void Command44Click(); // clear the message only
-    void Command42Click(); // stop, then the message from the clipboard
-    void Command43Click(); // stop, then the message onto the clipboard
+    void clearMessageAndStop();
+    void clearMessage();
+    void messageFromClipboard(); // stops, then takes the message from the clipboard
+    void messageToClipboard();   // stops, then puts the message onto the clipboard
 
     // ---- state ----
     bool armed() const { return armed_; }
@@ -80,22 +78,19 @@ public:
     const QString& message() const { return message_; }
 
     // ---- what the controls show ----
-    QString command45Caption() const;
-    QString command45ToolTip() const;
-    QString command46Caption() const;
-    QString command46ToolTip() const;
-    bool command46Enabled() const { return command46Enabled_; }
-    bool command47Enabled() const { return mode_ == Mode::Watch; }
-    bool command48Enabled() const { return mode_ == Mode::Timer; }
-    QString frame2Caption() const { return modeText(); }
-    const QString& label3() const { return label3_; }
-    const QString& label4() const { return label4_; }
-    QString label6() const;
+    QString activateCaption() const;
+    QString activateToolTip() const;
+    QString resetCaption() const;
+    QString resetToolTip() const;
+    bool resetEnabled() const { return resetEnabled_; }
+    bool canSwitchToTimer() const { return mode_ == Mode::Watch; }
+    bool canSwitchToWatch() const { return mode_ == Mode::Timer; }
+    // The captions after the hours, minutes and seconds: units for a Timer, colons for a Watch.
+    const QString& hoursUnit() const { return hoursUnit_; }
+    const QString& minutesUnit() const { return minutesUnit_; }
+    QString secondsUnit() const;
     // Timer mode: "h" and "m" left-aligned; Watch mode: the colons centred.
     bool unitLabelsCentred() const { return mode_ == Mode::Watch; }
-
-    // The first `max` characters of a text, never splitting a character of two UTF-16 units.
-    static QString leftCharacters(const QString& text, qsizetype max);
 
 Q_SIGNALS:
     // Something the controls show has changed.
@@ -127,9 +122,9 @@ private:
     QString startHours_;
     QString startMinutes_;
     QString startSeconds_;
-    bool command46Enabled_ = false;
-    QString label3_ = QStringLiteral("h");
-    QString label4_ = QStringLiteral("m");
+    bool resetEnabled_ = false;
+    QString hoursUnit_ = QStringLiteral("h");
+    QString minutesUnit_ = QStringLiteral("m");
     QString message_;
 };
 

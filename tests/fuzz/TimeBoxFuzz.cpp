@@ -1,6 +1,7 @@
 // The Timer's hours, minutes and seconds boxes: any text reads as a bounded number, leaving or
 // arming a box brings it into range and writes what it reads, and a running Timer loses exactly one
 // second per tick.
+#include "core/LeadingNumber.h"
 #include "timer/TimeBox.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace LeadingNumber = lumarick::LeadingNumber;
 namespace TimeBox = lumarick::TimeBox;
 
 namespace {
@@ -27,17 +29,17 @@ qint64 clamped(qint64 value, qint64 max)
 
 void checkOneBox(const QString& text)
 {
-    const qint64 n = TimeBox::numberOf(text);
-    check(n >= -TimeBox::kNumberLimit && n <= TimeBox::kNumberLimit);
+    const qint64 n = LeadingNumber::timeBoxNumber(text);
+    check(n >= -LeadingNumber::kTimeBoxLimit && n <= LeadingNumber::kTimeBoxLimit);
     // Blanks before the number change nothing, and what is written reads back.
-    check(TimeBox::numberOf(QStringLiteral(" \t ") + text) == n);
-    check(TimeBox::numberOf(TimeBox::written(n, false)) == n);
-    check(TimeBox::numberOf(TimeBox::written(n, true)) == n);
+    check(LeadingNumber::timeBoxNumber(QStringLiteral(" \t ") + text) == n);
+    check(LeadingNumber::timeBoxNumber(TimeBox::written(n, false)) == n);
+    check(LeadingNumber::timeBoxNumber(TimeBox::written(n, true)) == n);
 
     for (const bool twoDigits : {false, true}) {
         const QString left = TimeBox::left(text, twoDigits);
         const qint64 value = clamped(n, 59);
-        check(TimeBox::numberOf(left) == value);
+        check(LeadingNumber::timeBoxNumber(left) == value);
         check(TimeBox::left(left, twoDigits) == left);
         if (value < 10)
             check(left == TimeBox::written(value, twoDigits) && left.size() == (twoDigits ? 2 : 1));
@@ -46,7 +48,7 @@ void checkOneBox(const QString& text)
     }
     for (const qint64 max : {23, 59, 99}) {
         const QString armed = TimeBox::armed(text, max);
-        check(TimeBox::numberOf(armed) == clamped(n, max));
+        check(LeadingNumber::timeBoxNumber(armed) == clamped(n, max));
         check(TimeBox::armed(armed, max) == armed);
         if (n >= 0 && n <= max)
             check(armed == text);
@@ -60,7 +62,7 @@ void checkOneBox(const QString& text)
     check(typed.size() <= 2);
     for (const QChar c : typed)
         check(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    check(TimeBox::numberOf(typed) == (typed.isEmpty() ? 0 : typed.toInt()));
+    check(LeadingNumber::timeBoxNumber(typed) == (typed.isEmpty() ? 0 : typed.toInt()));
 }
 
 void checkCountDown(QString hours, QString minutes, QString seconds)
@@ -74,7 +76,8 @@ void checkCountDown(QString hours, QString minutes, QString seconds)
     minutes = TimeBox::armed(minutes, 59);
     seconds = TimeBox::armed(seconds, 59);
     auto total = [&] {
-        return TimeBox::numberOf(hours) * 3600 + TimeBox::numberOf(minutes) * 60 + TimeBox::numberOf(seconds);
+        return LeadingNumber::timeBoxNumber(hours) * 3600 + LeadingNumber::timeBoxNumber(minutes) * 60 +
+               LeadingNumber::timeBoxNumber(seconds);
     };
     const qint64 before = total();
     const bool running = TimeBox::countDown(hours, minutes, seconds);
@@ -82,9 +85,9 @@ void checkCountDown(QString hours, QString minutes, QString seconds)
     if (!running)
         return;
     check(total() == before - 1);
-    check(clamped(TimeBox::numberOf(hours), 99) == TimeBox::numberOf(hours));
-    check(clamped(TimeBox::numberOf(minutes), 59) == TimeBox::numberOf(minutes));
-    check(clamped(TimeBox::numberOf(seconds), 59) == TimeBox::numberOf(seconds));
+    check(clamped(LeadingNumber::timeBoxNumber(hours), 99) == LeadingNumber::timeBoxNumber(hours));
+    check(clamped(LeadingNumber::timeBoxNumber(minutes), 59) == LeadingNumber::timeBoxNumber(minutes));
+    check(clamped(LeadingNumber::timeBoxNumber(seconds), 59) == LeadingNumber::timeBoxNumber(seconds));
 }
 
 } // namespace

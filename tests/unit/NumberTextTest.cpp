@@ -1,4 +1,5 @@
 #include "calc/NumberText.h"
+#include "core/LeadingNumber.h"
 
 #include <QLocale>
 #include <charconv>
@@ -23,7 +24,7 @@ class NumberTextRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(NumberTextRead, TakesTheLeadingNumber)
 {
     const ReadCase& c = GetParam();
-    const NumberText::Reading r = NumberText::read(QString::fromUtf8(c.text));
+    const LeadingNumber::Reading r = LeadingNumber::calculatorNumber(QString::fromUtf8(c.text));
     EXPECT_EQ(r.overflow, c.overflow) << '"' << c.text << '"';
     if (!c.overflow) {
         EXPECT_DOUBLE_EQ(r.value, c.value) << '"' << c.text << '"';
@@ -66,10 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberText, ReadsVeryLongTexts)
 {
-    EXPECT_TRUE(NumberText::read(QString(400, u'9')).overflow);
-    EXPECT_DOUBLE_EQ(
-        NumberText::read(QStringLiteral("0.") + QString(5000, u'0') + QStringLiteral("1e5003")).value, 100);
-    EXPECT_DOUBLE_EQ(NumberText::read(QString(100000, u' ') + QStringLiteral("5")).value, 5);
+    EXPECT_TRUE(LeadingNumber::calculatorNumber(QString(400, u'9')).overflow);
+    EXPECT_DOUBLE_EQ(LeadingNumber::calculatorNumber(QStringLiteral("0.") + QString(5000, u'0') +
+                                                     QStringLiteral("1e5003"))
+                         .value,
+                     100);
+    EXPECT_DOUBLE_EQ(LeadingNumber::calculatorNumber(QString(100000, u' ') + QStringLiteral("5")).value, 5);
 }
 
 struct WriteCase {
@@ -111,7 +114,7 @@ TEST(NumberText, WrittenNumbersReadBack)
         double rounded = 0;
         std::from_chars(buffer, end, rounded);
         const QString text = NumberText::write(x);
-        const NumberText::Reading back = NumberText::read(text);
+        const LeadingNumber::Reading back = LeadingNumber::calculatorNumber(text);
         ASSERT_FALSE(back.overflow) << text.toStdString();
         EXPECT_EQ(back.value, rounded) << text.toStdString();
     }
@@ -129,7 +132,7 @@ TEST(NumberText, WritingIgnoresTheLocale)
     EXPECT_EQ(NumberText::write(0.25), QStringLiteral("0.25"));
     EXPECT_EQ(NumberText::write(1234567.5), QStringLiteral("1234567.5"));
     EXPECT_EQ(NumberText::write(2.5e-7), QStringLiteral("2.5E-07"));
-    EXPECT_DOUBLE_EQ(NumberText::read(QStringLiteral("0.25")).value, 0.25);
+    EXPECT_DOUBLE_EQ(LeadingNumber::calculatorNumber(QStringLiteral("0.25")).value, 0.25);
     std::setlocale(LC_ALL, cLocale.c_str());
     QLocale::setDefault(before);
 }
@@ -169,7 +172,7 @@ TEST(NumberText, WritesWholeNumbersInHexadecimalAndOctal)
             EXPECT_EQ(*text, QLatin1String(c.text));
             // And back again, as the converter reads it.
             const QString prefix = c.radix == 16 ? QStringLiteral("&H") : QStringLiteral("&O");
-            EXPECT_EQ(NumberText::read(prefix + *text).value, std::nearbyint(c.value));
+            EXPECT_EQ(LeadingNumber::calculatorNumber(prefix + *text).value, std::nearbyint(c.value));
         } else {
             EXPECT_FALSE(text.has_value());
         }

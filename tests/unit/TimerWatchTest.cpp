@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "TempDir.h"
 #include "platform/Clipboard.h"
+#include "core/LeadingNumber.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
@@ -57,10 +58,10 @@ protected:
         look();
     }
 
-    // Timer2 as the tab runs it: each look schedules the next.
+    // The clock timer as the tab runs it: each look schedules the next.
     void look()
     {
-        const int wait = watch_->Timer2Timer();
+        const int wait = watch_->readClock();
         wake_->start(wait, [this] { look(); });
     }
 
@@ -121,7 +122,7 @@ TEST_F(TimerWatchTest, ATimerCountsTheTicksDownAndFiresOnceBelowZero)
         fired_.clear();
         boxesAtFire_.clear();
         setBoxes(c.h, c.m, c.s);
-        watch_->Command45Click();
+        watch_->activateOrStop();
         ASSERT_TRUE(watch_->armed());
         const QString start = boxes();
         for (const char* shown : c.shown) {
@@ -139,8 +140,8 @@ TEST_F(TimerWatchTest, ATimerCountsTheTicksDownAndFiresOnceBelowZero)
         EXPECT_EQ(boxesAtFire_[0], QStringLiteral("0 0 0"));
         EXPECT_FALSE(watch_->armed());
         EXPECT_EQ(boxes(), start) << "the starting values are back for the next activation";
-        EXPECT_EQ(watch_->command45Caption(), QStringLiteral("Activate Timer"));
-        EXPECT_EQ(watch_->command45ToolTip(), QStringLiteral("Activate the Timer"));
+        EXPECT_EQ(watch_->activateCaption(), QStringLiteral("Activate Timer"));
+        EXPECT_EQ(watch_->activateToolTip(), QStringLiteral("Activate the Timer"));
         seconds(10);
         EXPECT_EQ(fired_.size(), 1) << "one arming fires once";
         EXPECT_EQ(boxes(), start);
@@ -151,7 +152,7 @@ TEST_F(TimerWatchTest, TheFiringTimerShowsTheMessage)
 {
     watch_->messageEdited(QStringLiteral("Tea is ready"));
     setBoxes("0", "0", "1");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(2);
     EXPECT_EQ(fired_, QStringList{QStringLiteral("Tea is ready")});
 }
@@ -177,16 +178,16 @@ TEST_F(TimerWatchTest, ArmingClampsTheValuesAndTakesThemAsTheStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.h) + " " + c.m + " " + c.s);
         if (c.mode == Mode::Timer)
-            watch_->Command47Click();
+            watch_->switchToTimer();
         else
-            watch_->Command48Click();
+            watch_->switchToWatch();
         setBoxes(c.h, c.m, c.s);
-        watch_->Command45Click();
+        watch_->activateOrStop();
         EXPECT_TRUE(watch_->armed());
         EXPECT_EQ(boxes(), QLatin1String(c.armed));
         EXPECT_EQ(startingValues(), QLatin1String(c.armed));
-        EXPECT_TRUE(watch_->command46Enabled());
-        watch_->Command45Click();
+        EXPECT_TRUE(watch_->resetEnabled());
+        watch_->activateOrStop();
         EXPECT_FALSE(watch_->armed());
     }
 }
@@ -194,22 +195,22 @@ TEST_F(TimerWatchTest, ArmingClampsTheValuesAndTakesThemAsTheStart)
 TEST_F(TimerWatchTest, AStoppedTimerCountsOnAndResetsToTheNewStart)
 {
     setBoxes("0", "12", "35");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(5);
     ASSERT_EQ(boxes(), QStringLiteral("0 12 30"));
-    watch_->Command45Click(); // stop: the remaining time stays
+    watch_->activateOrStop(); // stop: the remaining time stays
     EXPECT_FALSE(watch_->armed());
-    EXPECT_TRUE(watch_->command46Enabled());
+    EXPECT_TRUE(watch_->resetEnabled());
     seconds(3);
     EXPECT_EQ(boxes(), QStringLiteral("0 12 30"));
 
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(2);
     EXPECT_EQ(boxes(), QStringLiteral("0 12 28"));
-    watch_->Command46Click();
+    watch_->resetTime();
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(boxes(), QStringLiteral("0 12 30")) << "the start of the last activation, not the first";
-    EXPECT_EQ(watch_->command45Caption(), QStringLiteral("Activate Timer"));
+    EXPECT_EQ(watch_->activateCaption(), QStringLiteral("Activate Timer"));
 }
 
 TEST_F(TimerWatchTest, TheNextFullQuarterIsAlwaysAfterTheCurrentMinute)
@@ -225,30 +226,30 @@ TEST_F(TimerWatchTest, TheNextFullQuarterIsAlwaysAfterTheCurrentMinute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now.toString().toStdString());
         clock_.setTime(c.now);
-        watch_->Command48Click();
+        watch_->switchToWatch();
         EXPECT_EQ(boxes(), QLatin1String(c.set));
         EXPECT_FALSE(watch_->armed());
         watch_->timeBoxEdited(Box::Minutes, QStringLiteral("7"));
-        watch_->Command46Click();
+        watch_->resetTime();
         EXPECT_EQ(boxes(), QLatin1String(c.set)) << "the Watch's reset button sets the quarter again";
     }
 }
 
 TEST_F(TimerWatchTest, AWatchFiresOnItsExactSecondAndOnlyOnce)
 {
-    watch_->Command48Click();
+    watch_->switchToWatch();
     setBoxes("11", "46", "25");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(4);
     EXPECT_TRUE(fired_.isEmpty()); // 11:46:24
     seconds(1);
     ASSERT_EQ(fired_, QStringList{QStringLiteral("The defined time has been reached!")});
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(boxes(), QStringLiteral("11 46 25")) << "the alarm time stays";
-    EXPECT_EQ(watch_->label3(), QStringLiteral(":"));
-    EXPECT_EQ(watch_->label4(), QStringLiteral(":"));
-    EXPECT_EQ(watch_->command45Caption(), QStringLiteral("Activate Watch"));
-    EXPECT_EQ(watch_->command45ToolTip(), QStringLiteral("Activate the Watch"));
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->minutesUnit(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->activateCaption(), QStringLiteral("Activate Watch"));
+    EXPECT_EQ(watch_->activateToolTip(), QStringLiteral("Activate the Watch"));
 
     // The clock set back over the alarm: nothing is armed, nothing fires again.
     clock_.setTime(QTime(11, 46, 20, 500));
@@ -258,9 +259,9 @@ TEST_F(TimerWatchTest, AWatchFiresOnItsExactSecondAndOnlyOnce)
 
 TEST_F(TimerWatchTest, AWatchForATimeEarlierTodayFiresTomorrowAtOneWakeUpASecond)
 {
-    watch_->Command48Click();
+    watch_->switchToWatch();
     setBoxes("11", "46", "10");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     const int wakeUpsBefore = clock_.wakeUps();
     const qint64 toAlarm = clock_.now().msecsTo(QDateTime(QDate(2024, 6, 13), QTime(11, 46, 10)));
     clock_.advance(toAlarm - 600); // through midnight to 11:46:09.4 tomorrow
@@ -274,9 +275,9 @@ TEST_F(TimerWatchTest, AWatchForATimeEarlierTodayFiresTomorrowAtOneWakeUpASecond
 
 TEST_F(TimerWatchTest, ASecondThatNoTickSeesIsPassedOver)
 {
-    watch_->Command48Click();
+    watch_->switchToWatch();
     setBoxes("11", "46", "30");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     // The clock set forward over the alarm (or the machine asleep through it).
     clock_.setTime(QTime(11, 50, 0, 400));
     seconds(5);
@@ -287,7 +288,7 @@ TEST_F(TimerWatchTest, ASecondThatNoTickSeesIsPassedOver)
 TEST_F(TimerWatchTest, ACountdownCountsTicksWhateverTheClockDoes)
 {
     setBoxes("0", "0", "5");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(2);
     EXPECT_EQ(boxes(), QStringLiteral("0 0 3"));
     clock_.setTime(QTime(18, 0, 0, 400)); // set forward by hours: still one tick
@@ -320,39 +321,39 @@ TEST_F(TimerWatchTest, TheClockTextFollowsTheSecondWithinItsFirstMilliseconds)
 
 TEST_F(TimerWatchTest, AnArmedWatchBlinksItsColons)
 {
-    watch_->Command48Click();
-    EXPECT_EQ(watch_->label3(), QStringLiteral(":"));
-    EXPECT_EQ(watch_->label6(), QString());
+    watch_->switchToWatch();
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->secondsUnit(), QString());
     EXPECT_TRUE(watch_->unitLabelsCentred());
     seconds(2);
-    EXPECT_EQ(watch_->label3(), QStringLiteral(":")) << "an unarmed Watch does not blink";
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":")) << "an unarmed Watch does not blink";
 
-    watch_->Command45Click();
+    watch_->activateOrStop();
     QStringList seen;
     for (int i = 0; i < 4; ++i) {
         seconds(1);
-        seen << watch_->label3() + QLatin1Char('|') + watch_->label4();
+        seen << watch_->hoursUnit() + QLatin1Char('|') + watch_->minutesUnit();
     }
     EXPECT_EQ(seen, (QStringList{"|", ":|:", "|", ":|:"}));
     seconds(1); // both blank
-    watch_->Command45Click();
-    EXPECT_EQ(watch_->label3(), QStringLiteral(":"));
-    EXPECT_EQ(watch_->label4(), QStringLiteral(":"));
+    watch_->activateOrStop();
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->minutesUnit(), QStringLiteral(":"));
 
     seconds(1);
-    watch_->Command45Click();
+    watch_->activateOrStop();
     seconds(1);
     watch_->StopTimerWatch();
-    EXPECT_EQ(watch_->label3(), QStringLiteral(":"));
-    EXPECT_EQ(watch_->label4(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":"));
+    EXPECT_EQ(watch_->minutesUnit(), QStringLiteral(":"));
 
     // A Timer never blinks.
-    watch_->Command47Click();
-    watch_->Command45Click();
+    watch_->switchToTimer();
+    watch_->activateOrStop();
     seconds(2);
-    EXPECT_EQ(watch_->label3(), QStringLiteral("h"));
-    EXPECT_EQ(watch_->label4(), QStringLiteral("m"));
-    EXPECT_EQ(watch_->label6(), QStringLiteral("s"));
+    EXPECT_EQ(watch_->hoursUnit(), QStringLiteral("h"));
+    EXPECT_EQ(watch_->minutesUnit(), QStringLiteral("m"));
+    EXPECT_EQ(watch_->secondsUnit(), QStringLiteral("s"));
 }
 
 TEST_F(TimerWatchTest, CaptionsFollowTheModeAndTheArming)
@@ -382,35 +383,35 @@ TEST_F(TimerWatchTest, CaptionsFollowTheModeAndTheArming)
                     false};
     auto expectRow = [this](const Row& r, bool armed) {
         EXPECT_EQ(watch_->armed(), armed);
-        EXPECT_EQ(watch_->command45Caption(),
+        EXPECT_EQ(watch_->activateCaption(),
                   armed ? QStringLiteral("Stop ") + QLatin1String(r.frame) : QLatin1String(r.c45));
-        EXPECT_EQ(watch_->command45ToolTip(), armed
+        EXPECT_EQ(watch_->activateToolTip(), armed
                                                   ? QStringLiteral("Deactivate the ") + QLatin1String(r.frame)
                                                   : QLatin1String(r.tip45));
-        EXPECT_EQ(watch_->command46Caption(), QLatin1String(r.c46));
-        EXPECT_EQ(watch_->command46ToolTip(), QLatin1String(r.tip46));
-        EXPECT_EQ(watch_->frame2Caption(), QLatin1String(r.frame));
-        EXPECT_EQ(watch_->command47Enabled(), r.c47);
-        EXPECT_EQ(watch_->command48Enabled(), r.c48);
+        EXPECT_EQ(watch_->resetCaption(), QLatin1String(r.c46));
+        EXPECT_EQ(watch_->resetToolTip(), QLatin1String(r.tip46));
+        EXPECT_EQ(watch_->modeText(), QLatin1String(r.frame));
+        EXPECT_EQ(watch_->canSwitchToTimer(), r.c47);
+        EXPECT_EQ(watch_->canSwitchToWatch(), r.c48);
     };
 
     // The start state.
     expectRow(timer, false);
     EXPECT_EQ(boxes(), QStringLiteral("0 0 0"));
     EXPECT_EQ(startingValues(), QStringLiteral("  "));
-    EXPECT_FALSE(watch_->command46Enabled());
+    EXPECT_FALSE(watch_->resetEnabled());
 
-    watch_->Command45Click();
+    watch_->activateOrStop();
     expectRow(timer, true);
-    watch_->Command48Click();
+    watch_->switchToWatch();
     expectRow(watch, false);
-    EXPECT_TRUE(watch_->command46Enabled());
+    EXPECT_TRUE(watch_->resetEnabled());
     EXPECT_EQ(startingValues(), QStringLiteral("0 0 0")) << "the Watch leaves the starting values";
-    watch_->Command45Click();
+    watch_->activateOrStop();
     expectRow(watch, true);
-    watch_->Command47Click();
+    watch_->switchToTimer();
     expectRow(timer, false);
-    EXPECT_FALSE(watch_->command46Enabled());
+    EXPECT_FALSE(watch_->resetEnabled());
     EXPECT_EQ(boxes(), QStringLiteral("0 0 0"));
     EXPECT_EQ(startingValues(), QStringLiteral("0 0 0"));
     EXPECT_FALSE(watch_->unitLabelsCentred());
@@ -419,11 +420,11 @@ TEST_F(TimerWatchTest, CaptionsFollowTheModeAndTheArming)
 TEST_F(TimerWatchTest, TouchingATimeBoxEmptiesItAndStops)
 {
     setBoxes("0", "5", "0");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     watch_->timeBoxTouched(Box::Minutes);
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(boxes(), QStringLiteral("0  0"));
-    EXPECT_EQ(watch_->command45Caption(), QStringLiteral("Activate Timer"));
+    EXPECT_EQ(watch_->activateCaption(), QStringLiteral("Activate Timer"));
     // Not armed: the box is emptied all the same.
     watch_->timeBoxTouched(Box::Hours);
     EXPECT_EQ(boxes(), QStringLiteral("  0"));
@@ -450,9 +451,9 @@ TEST_F(TimerWatchTest, LeavingATimeBoxWritesItInTheModesWay)
         SCOPED_TRACE(std::string(c.mode == Mode::Watch ? "Watch " : "Timer ") + std::to_string(int(c.box)) +
                      " \"" + c.typed + "\"");
         if (c.mode == Mode::Watch)
-            watch_->Command48Click();
+            watch_->switchToWatch();
         else
-            watch_->Command47Click();
+            watch_->switchToTimer();
         watch_->timeBoxEdited(c.box, QLatin1String(c.typed));
         watch_->timeBoxLeft(c.box);
         EXPECT_EQ(watch_->timeBox(c.box), QLatin1String(c.left));
@@ -479,7 +480,7 @@ TEST_F(TimerWatchTest, NumbersAreTheLeadingDecimalNumberOfATextBox)
         {"12abc", 12}, {"+5", 5},  {"5.9", 5}, {"- 4", 0}, {"99999999999999999999999", 1'000'000'000'000'000},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimeBox::numberOf(QLatin1String(c.text)), c.value) << c.text;
+        EXPECT_EQ(LeadingNumber::timeBoxNumber(QLatin1String(c.text)), c.value) << c.text;
 }
 
 TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
@@ -496,7 +497,7 @@ TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
     EXPECT_EQ(later.mode(), Mode::Timer);
     EXPECT_EQ(later.timeBox(Box::Hours), QStringLiteral("0"));
 
-    watch_->Command44Click();
+    watch_->clearMessage();
     EXPECT_EQ(watch_->message(), QString());
     EXPECT_EQ(settings_->ReadSetting(QStringLiteral("MessageEntry"), QStringLiteral("MessageEntry"),
                                      QStringLiteral("<missing>")),
@@ -506,34 +507,34 @@ TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
 TEST_F(TimerWatchTest, TheClipboardButtonsStopAndMoveTheMessage)
 {
     setBoxes("0", "1", "0");
-    watch_->Command45Click();
+    watch_->activateOrStop();
     clipboard_.reading.text = QStringLiteral("Line one\r\nLine two\rthree");
-    watch_->Command42Click();
+    watch_->messageFromClipboard();
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(watch_->message(), QStringLiteral("Line one\nLine two\nthree"));
     EXPECT_EQ(stored(), watch_->message());
 
     // A reading that failed leaves the message as it is.
     clipboard_.reading = {QString(), true, false};
-    watch_->Command42Click();
+    watch_->messageFromClipboard();
     EXPECT_EQ(watch_->message(), QStringLiteral("Line one\nLine two\nthree"));
     // A clipboard without text gives the empty message.
     clipboard_.reading = {};
-    watch_->Command42Click();
+    watch_->messageFromClipboard();
     EXPECT_EQ(watch_->message(), QString());
 
     watch_->messageEdited(QStringLiteral("Back to work"));
-    watch_->Command45Click();
-    watch_->Command43Click();
+    watch_->activateOrStop();
+    watch_->messageToClipboard();
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(clipboard_.reading.text, QStringLiteral("Back to work"));
 
     // Clear stops; clearing only the text leaves the Timer armed.
-    watch_->Command45Click();
-    watch_->Command44Click();
+    watch_->activateOrStop();
+    watch_->clearMessage();
     EXPECT_TRUE(watch_->armed());
     watch_->messageEdited(QStringLiteral("x"));
-    watch_->Command1Click();
+    watch_->clearMessageAndStop();
     EXPECT_FALSE(watch_->armed());
     EXPECT_EQ(watch_->message(), QString());
 }
@@ -554,7 +555,7 @@ TEST_F(TimerWatchTest, AClipboardMessageIsCutToWholeCharacters)
     };
     for (const Case& c : cases) {
         clipboard_.reading.text = c.text;
-        watch_->Command42Click();
+        watch_->messageFromClipboard();
         EXPECT_EQ(watch_->message().size(), c.kept.size());
         EXPECT_EQ(watch_->message(), c.kept);
     }

@@ -131,14 +131,14 @@ TEST_F(LogoWindowTest, AWindowManagersCloseIsRefused)
 TEST_F(LogoWindowTest, FirstDiscoveryAnimation)
 {
     LogoWindow* logo = open();
-    EXPECT_TRUE(logo->timer1()->isEnabled());
-    EXPECT_FALSE(logo->timer2()->isEnabled());
-    EXPECT_EQ(logo->timer1()->interval(), 500);
+    EXPECT_TRUE(logo->firstDiscoveryTimer()->isEnabled());
+    EXPECT_FALSE(logo->rediscoveryTimer()->isEnabled());
+    EXPECT_EQ(logo->firstDiscoveryTimer()->interval(), 500);
     EXPECT_FALSE(label("Label2")->isVisible());
     EXPECT_FALSE(label("Label3")->isVisible());
     EXPECT_FALSE(label("Label1")->isVisible());
 
-    expectFrames(logo->timer1(), {
+    expectFrames(logo->firstDiscoveryTimer(), {
                                      {true, false, nullptr, "", 500},       // 0.5 s
                                      {false, true, nullptr, "", 500},       // 1 s
                                      {false, false, kAdded, "plain", 2000}, // 1.5 s, stays
@@ -152,17 +152,17 @@ TEST_F(LogoWindowTest, FirstDiscoveryAnimation)
                                      {false, true, kKeyboardOnly, "red", 500},
                                      {false, false, kAdded, "plain", 2000}, // 10.5 s: the cycle again
                                  });
-    EXPECT_FALSE(logo->timer2()->fire()) << "the other animation never runs";
+    EXPECT_FALSE(logo->rediscoveryTimer()->fire()) << "the other animation never runs";
 }
 
 TEST_F(LogoWindowTest, AlreadyDiscoveredAnimation)
 {
     ASSERT_TRUE(shell_.store("DHO", QStringLiteral("1")));
     LogoWindow* logo = open();
-    EXPECT_FALSE(logo->timer1()->isEnabled());
-    EXPECT_TRUE(logo->timer2()->isEnabled());
+    EXPECT_FALSE(logo->firstDiscoveryTimer()->isEnabled());
+    EXPECT_TRUE(logo->rediscoveryTimer()->isEnabled());
 
-    expectFrames(logo->timer2(), {
+    expectFrames(logo->rediscoveryTimer(), {
                                      {true, false, nullptr, "", 500},
                                      {false, true, nullptr, "", 500},
                                      {false, false, kAlready, "plain", 2000},

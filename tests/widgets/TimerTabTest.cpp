@@ -190,7 +190,7 @@ TEST_F(TimerTabTest, TheWindowComingBackDoesNotStopTheTimer)
 {
     click("Text16");
     QTest::keyClicks(box("Text16"), QStringLiteral("1"));
-    tab_->watch().Command45Click(); // armed while the box keeps the focus
+    tab_->watch().activateOrStop(); // armed while the box keeps the focus
     ASSERT_TRUE(armed());
 
     QWidget other;
@@ -408,7 +408,7 @@ TEST_F(TimerInTrayWindowTest, ATimerFiresWhileTheWindowIsHiddenAndTheExitClosesI
     auto* tab = qobject_cast<TimerTab*>(w.tabs()->widget(3));
     ASSERT_NE(tab, nullptr);
     tab->watch().timeBoxEdited(TimerWatch::Box::Seconds, QStringLiteral("2"));
-    tab->watch().Command45Click();
+    tab->watch().activateOrStop();
     clock_.advance(3000);
     QWidget* message = openWindow("frmMessage");
     ASSERT_NE(message, nullptr);
