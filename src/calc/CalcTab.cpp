@@ -123,9 +123,7 @@ CalcTab::CalcTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, Q
 
 void CalcTab::placeTwips(QWidget* w, double left, double top, double width, double height)
 {
-    const QSize pos = pixelSizeFromTwips(this, left, top);
-    const QSize size = pixelSizeFromTwips(this, width, height);
-    w->setGeometry(QRect(QPoint(pos.width(), pos.height()), size));
+    setGeometryTwips(w, this, left, top, width, height);
 }
 
 QPushButton* CalcTab::addButton(const char* name, const QString& caption, int column, int row,

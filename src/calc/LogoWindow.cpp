@@ -1,5 +1,6 @@
 #include "calc/LogoWindow.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/Artwork.h"
 #include "widgets/Placement.h"
 #include "core/Settings.h"
@@ -32,13 +33,6 @@ const char* const kGoThere = "Go there and click on the text box!";
 const char* const kKeyboardOnly = "(Converts Keyboard Input only)";
 const char* const kAlreadyDiscovered = "Dec/Hex/Oct Converter already discovered!";
 
-QFont sansFont(double points)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
 
 void setTextColour(QWidget* w, const QColor& colour)
 {
@@ -62,8 +56,7 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
     auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        const QSize pos = pixelSizeFromTwips(this, left, top);
-        w->setGeometry(QRect(QPoint(pos.width(), pos.height()), pixelSizeFromTwips(this, width, height)));
+        setGeometryTwips(w, this, left, top, width, height);
     };
     const double pictureLeft = (kWidthTwips - kPictureWidthTwips) / 2;
 

@@ -1,5 +1,6 @@
 #include "dialogs/AboutWindow.h"
 
+#include "widgets/Fonts.h"
 #include "widgets/Artwork.h"
 #include "widgets/Placement.h"
 #include "widgets/WindowOps.h"
@@ -25,13 +26,6 @@ constexpr double kOkHeightTwips = 372;
 const char* const kProductName = "Lumarick";
 const char* const kWebAddress = "www.quorvel.example";
 
-QFont sansFont(double points)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
 
 // An engraved separator; the sunken line draws the grey and the white stroke in one.
 QFrame* separator(QWidget* parent)

@@ -30,32 +30,27 @@ ClipboardReading WaylandClipboard::read()
     if (fallback_)
         return fallback_->read();
     // The watcher asks again after a failed reading; so does the reader, then.
-    if (current_.failed)
+    if (known_.current().failed)
         reader_.requestFetch();
-    return current_;
+    return known_.current();
 }
 
 void WaylandClipboard::changed()
 {
-    ++changes_;
+    known_.countChange();
     notifyChanged();
 }
 
 void WaylandClipboard::know(const ClipboardReading& reading)
 {
-    // Each failed reading is told, even after another: the watcher then asks again later.
-    if (!reading.failed && reading.text == current_.text && !current_.failed &&
-        reading.secret == current_.secret)
-        return;
-    current_ = reading;
-    ++changes_;
-    addNews(reading);
+    if (known_.take(reading))
+        addNews(reading);
 }
 
 void WaylandClipboard::takeDelivery()
 {
     for (const WaylandSelectionReader::Result& result : reader_.take()) {
-        if (!fallback_ && (!hasWritten_ || result.change > staleUpTo_))
+        if (!fallback_ && !known_.isStale(result.change))
             know(result.reading);
     }
 }
@@ -66,8 +61,7 @@ void WaylandClipboard::setText(const QString& text)
         fallback_->setText(text);
         return;
     }
-    staleUpTo_ = reader_.changes();
-    hasWritten_ = true;
+    known_.wrote(reader_.changes());
     reader_.offerText(text);
     know(ClipboardReading{text, false, false});
 }
@@ -78,8 +72,7 @@ void WaylandClipboard::clear()
         fallback_->clear();
         return;
     }
-    staleUpTo_ = reader_.changes();
-    hasWritten_ = true;
+    known_.wrote(reader_.changes());
     reader_.clearSelection();
     know(ClipboardReading{});
 }
@@ -104,9 +97,7 @@ void WaylandClipboard::reconnect()
     reconnect_.stop();
     fallback_.reset();
     // What the new connection finds is not known until its first fetch.
-    current_ = ClipboardReading{QString(), true, false};
-    staleUpTo_ = 0;
-    hasWritten_ = false;
+    known_.forget();
     changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/KnownClipboard.h"
 #include "platform/WaylandSelectionReader.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@ public:
     // Whether the compositor is being listened to right now (not the fallback).
     bool connected() const { return !fallback_; }
 
-    quint64 changeCount() override { return changes_; }
+    quint64 changeCount() override { return known_.changes(); }
     ClipboardReading read() override;
     // The fallback has only the latest state to tell.
     bool deliversEachChange() const override { return !fallback_; }
@@ -49,12 +50,7 @@ private:
     Fallback makeFallback_;
     std::unique_ptr<Clipboard> fallback_;
     QTimer reconnect_;
-    // Until the first fetch, nothing is known: a check must not take that for an empty clipboard.
-    ClipboardReading current_{QString(), true, false};
-    quint64 changes_ = 1;
-    // Fetches that began before our own last write describe an older clipboard.
-    quint64 staleUpTo_ = 0;
-    bool hasWritten_ = false;
+    KnownClipboard known_;
 };
 
 } // namespace lumarick

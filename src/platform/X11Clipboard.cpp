@@ -24,42 +24,35 @@ bool X11Clipboard::start()
 ClipboardReading X11Clipboard::read()
 {
     // The watcher asks again after a failed reading; so does the reader, then.
-    if (current_.failed)
+    if (known_.current().failed)
         reader_.requestFetch();
-    return current_;
+    return known_.current();
 }
 
 void X11Clipboard::know(const ClipboardReading& reading)
 {
-    // Each failed reading is told, even after another: the watcher then asks again later.
-    if (!reading.failed && reading.text == current_.text && !current_.failed &&
-        reading.secret == current_.secret)
-        return;
-    current_ = reading;
-    ++changes_;
-    addNews(reading);
+    if (known_.take(reading))
+        addNews(reading);
 }
 
 void X11Clipboard::takeDelivery()
 {
     for (const X11SelectionReader::Result& result : reader_.take()) {
-        if (!hasWritten_ || result.change > staleUpTo_)
+        if (!known_.isStale(result.change))
             know(result.reading);
     }
 }
 
 void X11Clipboard::setText(const QString& text)
 {
-    staleUpTo_ = reader_.changes();
-    hasWritten_ = true;
+    known_.wrote(reader_.changes());
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     know(ClipboardReading{text, false, false});
 }
 
 void X11Clipboard::clear()
 {
-    staleUpTo_ = reader_.changes();
-    hasWritten_ = true;
+    known_.wrote(reader_.changes());
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
     know(ClipboardReading{});
 }

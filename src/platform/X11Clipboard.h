@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/KnownClipboard.h"
 #include "platform/X11SelectionReader.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ public:
     // Starts the reader; false when the display cannot be read this way.
     bool start();
 
-    quint64 changeCount() override { return changes_; }
+    quint64 changeCount() override { return known_.changes(); }
     ClipboardReading read() override;
     bool deliversEachChange() const override { return true; }
     void setText(const QString& text) override;
@@ -29,12 +30,7 @@ private:
     void know(const ClipboardReading& reading);
 
     X11SelectionReader reader_;
-    // Until the first fetch, nothing is known: a check must not take that for an empty clipboard.
-    ClipboardReading current_{QString(), true, false};
-    quint64 changes_ = 1;
-    // Fetches that began before our own last write describe an older clipboard.
-    quint64 staleUpTo_ = 0;
-    bool hasWritten_ = false;
+    KnownClipboard known_;
 };
 
 } // namespace lumarick

@@ -1,6 +1,7 @@
 #include "timer/MessageWindow.h"
 
 #include "platform/Clock.h"
+#include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleArea.h"
 
@@ -20,13 +21,6 @@ constexpr double kHeightTwips = 4224;
 constexpr double kMessageWidthTwips = 4362;
 constexpr double kMessageHeightTwips = 1812;
 
-QFont pointFont(const QFont& base, double points, bool bold = false)
-{
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -54,7 +48,7 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     timeLabel_ = new QLabel(shape);
     timeLabel_->setObjectName(QStringLiteral("Label4"));
     timeLabel_->setTextFormat(Qt::PlainText);
-    timeLabel_->setFont(pointFont(font(), 13.8, true));
+    timeLabel_->setFont(resizedFont(font(), 13.8, true));
     timeLabel_->setAlignment(Qt::AlignCenter);
     inner->addWidget(timeLabel_);
 
@@ -68,7 +62,7 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     messageLabel_ = new QLabel(shape);
     messageLabel_->setObjectName(QStringLiteral("Label3"));
     messageLabel_->setTextFormat(Qt::PlainText);
-    messageLabel_->setFont(pointFont(font(), 12));
+    messageLabel_->setFont(resizedFont(font(), 12));
     messageLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     messageLabel_->setWordWrap(true);
     messageLabel_->setFixedSize(pixelSizeFromTwips(this, kMessageWidthTwips, kMessageHeightTwips));
@@ -78,7 +72,7 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("Command1"));
     okButton_->setToolTip(QStringLiteral("Click here to close the Timer Message Form"));
-    okButton_->setFont(pointFont(font(), 12));
+    okButton_->setFont(resizedFont(font(), 12));
     // Return must never close the window by accident: only a click, Space on the focused button or
     // Escape, and only once the button shows.
     okButton_->setAutoDefault(false);

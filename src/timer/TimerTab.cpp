@@ -1,6 +1,7 @@
 #include "timer/TimerTab.h"
 
 #include "platform/Clock.h"
+#include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/UserFocus.h"
 #include "widgets/WindowOps.h"
@@ -36,12 +37,6 @@ constexpr double kMessageMinHeightTwips = 600;
 const QColor kInk(0x1f, 0x3a, 0x68);
 const QColor kPaper(0xf6, 0xf3, 0xe8);
 
-QFont pointFont(const QFont& base, double points)
-{
-    QFont font = base;
-    font.setPointSizeF(points);
-    return font;
-}
 
 QPixmap blankPixmap(int size)
 {
@@ -207,7 +202,7 @@ QWidget* TimerTab::buildClockFrame()
     clockLabel_ = new QLabel(clockFrame_);
     clockLabel_->setObjectName(QStringLiteral("Label5"));
     clockLabel_->setTextFormat(Qt::PlainText);
-    clockLabel_->setFont(pointFont(font(), 18));
+    clockLabel_->setFont(resizedFont(font(), 18));
     clockLabel_->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(clockFrame_);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -219,7 +214,7 @@ QWidget* TimerTab::buildModeFrame()
 {
     modeFrame_ = new QGroupBox(QStringLiteral("Timer"), this);
     modeFrame_->setObjectName(QStringLiteral("Frame2"));
-    const QFont big = pointFont(font(), 13.8);
+    const QFont big = resizedFont(font(), 13.8);
 
     watchButton_ =
         pictureButton("Command48", "Watch", "Activate the Watch Mode", alarmClockIcon(), modeFrame_);
@@ -242,7 +237,7 @@ QWidget* TimerTab::buildModeFrame()
     activateButton_->setFont(big);
     resetButton_ = pushButton("Command46", "Reset Timer to starting value",
                               "Reset the Timer to the last starting value", modeFrame_);
-    resetButton_->setFont(pointFont(font(), font().pointSizeF() * 0.85));
+    resetButton_->setFont(resizedFont(font(), font().pointSizeF() * 0.85));
 
     auto* grid = new QGridLayout(modeFrame_);
     grid->setContentsMargins(4, 0, 4, 3);
@@ -287,7 +282,7 @@ QWidget* TimerTab::buildMessageFrame()
     messageBox_ = new QPlainTextEdit(messageFrame_);
     messageBox_->setObjectName(QStringLiteral("Text13"));
     messageBox_->setAccessibleName(QStringLiteral("Message"));
-    messageBox_->setFont(pointFont(font(), 12));
+    messageBox_->setFont(resizedFont(font(), 12));
     messageBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     messageBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     messageBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -185,6 +185,12 @@ QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips
     return {static_cast<int>(cx), static_cast<int>(cy)};
 }
 
+void setGeometryTwips(QWidget* w, const QWidget* scale, double left, double top, double width, double height)
+{
+    const QSize pos = pixelSizeFromTwips(scale, left, top);
+    w->setGeometry(QRect(QPoint(pos.width(), pos.height()), pixelSizeFromTwips(scale, width, height)));
+}
+
 void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips)
 {
     w->setFixedSize(pixelSizeFromTwips(w, widthTwips, heightTwips));

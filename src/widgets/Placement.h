@@ -34,6 +34,9 @@ void moveWindowTwips(QWidget* w, double leftTwips, double topTwips);
 QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips);
 // Gives a window a fixed size in twips.
 void setFixedSizeTwips(QWidget* w, double widthTwips, double heightTwips);
+// Places a control inside its parent, position and size in twips, turned into pixels at the screen
+// of `scale`.
+void setGeometryTwips(QWidget* w, const QWidget* scale, double left, double top, double width, double height);
 // Centres a window on its screen with the centring formula.
 void centreWindow(QWidget* w);
 // For a window just placed before the window manager framed it: runs place once more when the

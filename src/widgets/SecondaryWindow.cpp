@@ -43,31 +43,20 @@ void SecondaryWindow::onUnload()
     onTopUnloadRule();
 }
 
-void SecondaryWindow::onTopLoadRule(bool keepMinimised)
+void SecondaryWindow::setMainWindowTopmost(bool topmost, bool keepMinimised)
 {
     if (!settings_.isOn(store::keys::AlwaysOnTop))
         return;
     QWidget* main = windows_.mainWindow();
     if (!main)
         return;
-    // A hidden main window only loses its hint: showing it and hiding it again would flash.
+    // A hidden main window only loses or regains its hint: showing it and hiding it again would flash.
     if (keepMinimised && windows_.isMinimizedState())
-        setTopmostHint(main, false);
+        setTopmostHint(main, topmost);
+    else if (topmost)
+        MakeTopmost(main);
     else
         MakeNotTopmost(main);
-}
-
-void SecondaryWindow::onTopUnloadRule(bool keepMinimised)
-{
-    if (!settings_.isOn(store::keys::AlwaysOnTop))
-        return;
-    QWidget* main = windows_.mainWindow();
-    if (!main)
-        return;
-    if (keepMinimised && windows_.isMinimizedState())
-        setTopmostHint(main, true);
-    else
-        MakeTopmost(main);
 }
 
 void SecondaryWindow::showEvent(QShowEvent* event)

@@ -26,9 +26,10 @@ protected:
     virtual void onLoad();
     virtual void onUnload();
 
-    // The on-top rule halves; keepMinimised re-minimises a hidden main window afterwards.
-    void onTopLoadRule(bool keepMinimised = true);
-    void onTopUnloadRule(bool keepMinimised = true);
+    // The on-top rule's halves: a topmost main window leaves the topmost band while this window is
+    // open, and comes back to it after; keepMinimised keeps a hidden main window hidden.
+    void onTopLoadRule(bool keepMinimised = true) { setMainWindowTopmost(false, keepMinimised); }
+    void onTopUnloadRule(bool keepMinimised = true) { setMainWindowTopmost(true, keepMinimised); }
 
     Settings& settings() { return settings_; }
     WindowOps& windows() { return windows_; }
@@ -40,6 +41,7 @@ protected:
 
 private:
     void runUnload();
+    void setMainWindowTopmost(bool topmost, bool keepMinimised);
 
     Settings& settings_;
     WindowOps& windows_;

@@ -1,6 +1,7 @@
 # Files of src/widgets, by library: the widget helpers and base classes that the tools share.
 list(APPEND LUMARICK_WIDGETS_SOURCES
   ${LUMARICK_DIR}/Artwork.cpp
+  ${LUMARICK_DIR}/Fonts.cpp
   ${LUMARICK_DIR}/MessageBoxPrompt.cpp
   ${LUMARICK_DIR}/PictureButton.cpp
   ${LUMARICK_DIR}/Placement.cpp
