@@ -6,10 +6,10 @@
 // followed by that trim, as copies minutes apart are).
 //
 //     journal_bench [SAVES]      # default 100 per list and way
+#include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
-#include "core/Settings.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 

@@ -1,10 +1,10 @@
 // The list storage as the program runs it: a full Clip-List of 100 entries of 16362 characters saved
 // (one transaction, every slot through WriteSetting) and loaded, and both full lists reloaded as new
 // maxima are applied, over a real store file.
+#include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
-#include "core/Settings.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 

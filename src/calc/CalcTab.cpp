@@ -536,8 +536,8 @@ void CalcTab::displayFocusIn(QFocusEvent* event)
     // Tab onto the display selects its whole text, and a typed digit would replace the number:
     // typing goes in at the caret, so the focus move selects nothing.
     const Qt::FocusReason reason = event->reason();
-    const bool selectsAll = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                            reason == Qt::ShortcutFocusReason;
+    const bool selectsAll =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     const bool hadSelection = display_->hasSelectedText();
     display_->event(event);
     if (selectsAll && !hadSelection)

@@ -1,11 +1,11 @@
 #include "calc/LogoWindow.h"
 
-#include "widgets/Fonts.h"
-#include "widgets/Artwork.h"
-#include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "widgets/TitleArea.h"
 #include "store/SettingKeys.h"
+#include "widgets/Artwork.h"
+#include "widgets/Fonts.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,7 +32,6 @@ const char* const kAdded = "Dec/Hex/Oct Converter added to Calc!";
 const char* const kGoThere = "Go there and click on the text box!";
 const char* const kKeyboardOnly = "(Converts Keyboard Input only)";
 const char* const kAlreadyDiscovered = "Dec/Hex/Oct Converter already discovered!";
-
 
 void setTextColour(QWidget* w, const QColor& colour)
 {

@@ -1,7 +1,7 @@
 #include "dialogs/AboutWindow.h"
 
-#include "widgets/Fonts.h"
 #include "widgets/Artwork.h"
+#include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/WindowOps.h"
 
@@ -25,7 +25,6 @@ constexpr double kOkHeightTwips = 372;
 
 const char* const kProductName = "Lumarick";
 const char* const kWebAddress = "www.quorvel.example";
-
 
 // An engraved separator; the sunken line draws the grey and the white stroke in one.
 QFrame* separator(QWidget* parent)

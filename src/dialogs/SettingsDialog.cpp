@@ -1,14 +1,14 @@
 #include "dialogs/SettingsDialog.h"
 
-#include "widgets/WrappingCheckBox.h"
-#include "lists/Lists.h"
-#include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "widgets/TitleArea.h"
-#include "widgets/UserFocus.h"
+#include "lists/Lists.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
+#include "widgets/UserFocus.h"
+#include "widgets/WrappingCheckBox.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -105,9 +105,18 @@ SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& li
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {exchangeOnDoubleClick_, slideOnDoubleClick_, runAtStartup_, padEntryToTop_,
-                        minimizeOnNewClip_,     refreshToDoOnExit_,  alwaysWarnLarge_, clipListSize_,
-                        padListSize_,           toDoListSize_,       ok,            defaults,
+    QWidget* order[] = {exchangeOnDoubleClick_,
+                        slideOnDoubleClick_,
+                        runAtStartup_,
+                        padEntryToTop_,
+                        minimizeOnNewClip_,
+                        refreshToDoOnExit_,
+                        alwaysWarnLarge_,
+                        clipListSize_,
+                        padListSize_,
+                        toDoListSize_,
+                        ok,
+                        defaults,
                         cancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -120,12 +129,12 @@ QGroupBox* SettingsDialog::makeDoubleClickChoice()
     auto* frame =
         new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    exchangeOnDoubleClick_ = toggle<WrappingRadioButton>(
-        "Option1", "Simply exchange text with ClipBoard",
-        "The Entry you double-click on will be exchanged with the current "
-        "ClipBoard Entry, without moving other "
-        "Entries in the List (Default)",
-        frame);
+    exchangeOnDoubleClick_ =
+        toggle<WrappingRadioButton>("Option1", "Simply exchange text with ClipBoard",
+                                    "The Entry you double-click on will be exchanged with the current "
+                                    "ClipBoard Entry, without moving other "
+                                    "Entries in the List (Default)",
+                                    frame);
     slideOnDoubleClick_ = toggle<WrappingRadioButton>(
         "Option2", "Move text to ClipBoard and let the Entries above slide down",
         "The Entry you double-click on will replace the current ClipBoard Entry, the Entries above in the "
@@ -149,17 +158,17 @@ QGroupBox* SettingsDialog::makeOtherOptions()
         "Check3", "Move Pad Entry to top when copying it to ClipBoard",
         "The Pad Entry you copy to ClipBoard will be moved to the top of the Pad-List (Default = YES)",
         frame);
-    minimizeOnNewClip_ = toggle<WrappingCheckBox>(
-        "Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
-        "Lumarick will be minimized when you change the current ClipBoard "
-        "Entry, so you can instantly continue "
-        "with your work (Default = NO)",
-        frame);
-    refreshToDoOnExit_ = toggle<WrappingCheckBox>(
-        "Check4", "Automatically refresh ToDo-List when exiting Lumarick",
-        "All Entries marked \"completed\" in the ToDo-List will be deleted "
-        "when you exit Lumarick (Default = NO)",
-        frame);
+    minimizeOnNewClip_ =
+        toggle<WrappingCheckBox>("Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
+                                 "Lumarick will be minimized when you change the current ClipBoard "
+                                 "Entry, so you can instantly continue "
+                                 "with your work (Default = NO)",
+                                 frame);
+    refreshToDoOnExit_ =
+        toggle<WrappingCheckBox>("Check4", "Automatically refresh ToDo-List when exiting Lumarick",
+                                 "All Entries marked \"completed\" in the ToDo-List will be deleted "
+                                 "when you exit Lumarick (Default = NO)",
+                                 frame);
     alwaysWarnLarge_ = toggle<WrappingCheckBox>(
         "Check1", "Always display the 16-KB-Warning",
         "The 16-KB-Warning will be displayed whenever a ClipBoard Entry is larger than 16 KB (Default = NO)",

@@ -1,10 +1,10 @@
 #include "dialogs/StartHelpWindow.h"
 
-#include "widgets/WrappingCheckBox.h"
-#include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "widgets/TitleArea.h"
 #include "store/SettingKeys.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
+#include "widgets/WrappingCheckBox.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,17 +1,17 @@
 #include "lists/ClipTab.h"
 
-#include "lists/EntryListView.h"
 #include "core/EntryText.h"
+#include "core/Prompt.h"
+#include "core/Settings.h"
+#include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
-#include "widgets/TabControls.h"
 #include "platform/Clipboard.h"
-#include "core/Prompt.h"
-#include "core/Settings.h"
-#include "widgets/UserFocus.h"
 #include "store/SettingKeys.h"
+#include "widgets/TabControls.h"
+#include "widgets/UserFocus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,7 +28,8 @@ ClipTab::ClipTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 
 void ClipTab::buildControls()
 {
-    entryText_ = makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
+    entryText_ =
+        makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
 
     clearButton_ =
         MakeToolButton("Command000", QStringLiteral("Clear Board"),
@@ -156,13 +157,13 @@ void ClipTab::onAddToPadClicked()
     const int current = clipList_->currentRow();
     if (current < 0) {
         prompt.ask(QStringLiteral("You haven't selected any Entries to add."), mb::Information | mb::OK,
-                         QStringLiteral("No Entries selected"));
+                   QStringLiteral("No Entries selected"));
         return;
     }
     const QString text = lists_.clip().slot(current);
     if (text.isEmpty()) {
         prompt.ask(QStringLiteral("The entry you've selected doesn't contain any data."),
-                         mb::Information | mb::OK, QStringLiteral("No Data"));
+                   mb::Information | mb::OK, QStringLiteral("No Data"));
         return;
     }
     if (lists_.padTab()->addToTop(text)) {

@@ -1,11 +1,11 @@
 #include "lists/ClipboardWatcher.h"
 
-#include "lists/EntryList.h"
 #include "core/EntryText.h"
-#include "lists/ListStorage.h"
-#include "platform/Clipboard.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
+#include "lists/EntryList.h"
+#include "lists/ListStorage.h"
+#include "platform/Clipboard.h"
 #include "store/SettingKeys.h"
 
 #include <optional>

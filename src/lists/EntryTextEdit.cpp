@@ -1,7 +1,7 @@
 #include "lists/EntryTextEdit.h"
 
-#include "lists/EntryListView.h"
 #include "core/EntryText.h"
+#include "lists/EntryListView.h"
 #include "widgets/UserFocus.h"
 
 #include <QChildEvent>

@@ -1,10 +1,10 @@
 #include "lists/ListStorage.h"
 
-#include "lists/EntryList.h"
 #include "core/EntryText.h"
-#include "lists/TodoList.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
+#include "lists/EntryList.h"
+#include "lists/TodoList.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
 
@@ -276,11 +276,12 @@ bool ListStorage::saveEntryList(EntryList& list, const char* prefix, const store
     if (saved == Saved::Stored)
         return true;
     if (tellOverload && overloadMessageDue())
-        messageBox_(QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
-                                   "%1 that it can't save them to registry. Please delete some of the large "
-                                   "Entries you don't need. Thank you for your understanding.")
-                        .arg(QLatin1String(listName)),
-                    mb::Critical | mb::OK, QStringLiteral("%1 Overload").arg(QLatin1String(listName)));
+        messageBox_(
+            QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
+                           "%1 that it can't save them to registry. Please delete some of the large "
+                           "Entries you don't need. Thank you for your understanding.")
+                .arg(QLatin1String(listName)),
+            mb::Critical | mb::OK, QStringLiteral("%1 Overload").arg(QLatin1String(listName)));
     return false;
 }
 

@@ -7,9 +7,9 @@
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
-#include "widgets/WindowOps.h"
 #include "store/SettingKeys.h"
 #include "widgets/UserFocus.h"
+#include "widgets/WindowOps.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -22,7 +22,8 @@ namespace lumarick {
 
 ListTab::ListTab(Lists& lists, QWidget* parent) : QWidget(parent), lists_(lists) {}
 
-EntryTextEdit* ListTab::makeTextBox(EntryTextEdit::Drops drops, const char* name, const QString& accessibleName)
+EntryTextEdit* ListTab::makeTextBox(EntryTextEdit::Drops drops, const char* name,
+                                    const QString& accessibleName)
 {
     auto* box = new EntryTextEdit(drops, this);
     box->setObjectName(QLatin1String(name));
@@ -57,7 +58,8 @@ void ListTab::connectCommonHandlers(EntryTextEdit* box, EntryListView* list)
     connect(box, &EntryTextEdit::focusGained, this, &ListTab::onTextFocusGained);
     connect(box, &EntryTextEdit::focusLost, this, &ListTab::onTextFocusLost);
 
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListTab::onSelectionChanged);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ListTab::onSelectionChanged);
     connect(list, &QAbstractItemView::clicked, this, &ListTab::onSelectionChanged);
     connect(list, &QAbstractItemView::doubleClicked, this, &ListTab::onRowChosen);
     connect(list, &EntryListView::rowChosen, this, &ListTab::onRowChosen);
@@ -146,7 +148,8 @@ bool ListTab::readCutBoxText(QString& text)
 bool ListTab::askDeleteAll()
 {
     return lists_.prompt().ask(
-               QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
+               QStringLiteral(
+                   "You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
                mb::Information | mb::YesNo, QStringLiteral("No Entries selected")) == mb::IdYes;
 }
 

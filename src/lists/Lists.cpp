@@ -1,10 +1,10 @@
 #include "lists/Lists.h"
 
+#include "core/Prompt.h"
+#include "core/Settings.h"
 #include "lists/ClipTab.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
-#include "core/Settings.h"
-#include "core/Prompt.h"
 #include "store/SettingKeys.h"
 
 #ifdef __GLIBC__

@@ -1,15 +1,15 @@
 #include "lists/PadTab.h"
 
-#include "lists/EntryListView.h"
 #include "core/EntryText.h"
+#include "core/Settings.h"
+#include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
-#include "widgets/TabControls.h"
 #include "platform/Clipboard.h"
-#include "core/Settings.h"
-#include "widgets/UserFocus.h"
 #include "store/SettingKeys.h"
+#include "widgets/TabControls.h"
+#include "widgets/UserFocus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "lists/TodoTab.h"
 
-#include "lists/EntryListView.h"
 #include "core/EntryText.h"
+#include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
-#include "widgets/TabControls.h"
-#include "widgets/UserFocus.h"
 #include "lists/TodoList.h"
 #include "store/SettingKeys.h"
+#include "widgets/TabControls.h"
+#include "widgets/UserFocus.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -331,7 +331,8 @@ struct WaylandSelectionReader::Session final : Events {
 
     static bool wanted(const char* type)
     {
-        return std::strcmp(type, kHintType) == 0 || std::strncmp(type, kOwnPrefix, std::strlen(kOwnPrefix)) == 0 ||
+        return std::strcmp(type, kHintType) == 0 ||
+               std::strncmp(type, kOwnPrefix, std::strlen(kOwnPrefix)) == 0 ||
                std::any_of(std::begin(kTextTypes), std::end(kTextTypes),
                            [type](const char* text) { return std::strcmp(type, text) == 0; });
     }
@@ -424,8 +425,7 @@ struct WaylandSelectionReader::Session final : Events {
             ownSource = protocol->createSource(this);
             ownText = w.text;
             // A private form that tells our own offer from others' when it comes back to us.
-            ownMarker = kOwnPrefix + std::to_string(::getpid()) + "-" +
-                        std::to_string(++ownSerial);
+            ownMarker = kOwnPrefix + std::to_string(::getpid()) + "-" + std::to_string(++ownSerial);
             protocol->offer(ownSource, ownMarker.c_str());
             for (const char* type : kTextTypes)
                 protocol->offer(ownSource, type);

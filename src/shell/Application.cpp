@@ -9,11 +9,11 @@
 #ifdef LUMARICK_WAYLAND_CLIPBOARD
 #include "platform/WaylandClipboard.h"
 #endif
-#include "shell/ClipboardNotice.h"
-#include "widgets/MessageBoxPrompt.h"
 #include "core/Settings.h"
+#include "shell/ClipboardNotice.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
+#include "widgets/MessageBoxPrompt.h"
 #ifdef Q_OS_WIN
 #include "store/RegistryHive.h"
 #else

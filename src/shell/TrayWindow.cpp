@@ -1,8 +1,10 @@
 #include "shell/TrayWindow.h"
 
 #include "calc/CalcTab.h"
-#include "core/BuildInfo.h"
 #include "calc/LogoWindow.h"
+#include "core/BuildInfo.h"
+#include "core/Prompt.h"
+#include "core/Settings.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StartHelpWindow.h"
@@ -12,16 +14,14 @@
 #include "lists/TodoTab.h"
 #include "platform/QtClipboard.h"
 #include "platform/SystemClock.h"
-#include "widgets/Artwork.h"
-#include "widgets/Placement.h"
-#include "core/Prompt.h"
-#include "core/Settings.h"
 #include "shell/StoreNotice.h"
-#include "widgets/TitleArea.h"
 #include "shell/WinPosDialog.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "timer/TimerTab.h"
+#include "widgets/Artwork.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "shell/WinPosDialog.h"
 
-#include "widgets/Placement.h"
 #include "core/Settings.h"
-#include "widgets/WindowOps.h"
-#include "widgets/TitleArea.h"
 #include "core/Twips.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
+#include "widgets/Placement.h"
+#include "widgets/TitleArea.h"
+#include "widgets/WindowOps.h"
 
 #include <QFrame>
 #include <QGridLayout>

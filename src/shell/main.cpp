@@ -1,6 +1,6 @@
 #include "shell/Application.h"
-#include "store/SettingKeys.h"
 #include "shell/WindowPlatform.h"
+#include "store/SettingKeys.h"
 
 #include <QApplication>
 

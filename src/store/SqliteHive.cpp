@@ -350,8 +350,8 @@ void SqliteHive::open()
     // path checked is the path opened (the folders above are resolved already).
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
         SQLITE_OK) {
-        failure_ = sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK ? OpenFailure::Refused
-                                                                           : failureOf(db);
+        failure_ =
+            sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK ? OpenFailure::Refused : failureOf(db);
         sqlite3_close(db);
         return;
     }

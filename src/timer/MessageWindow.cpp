@@ -21,7 +21,6 @@ constexpr double kHeightTwips = 4224;
 constexpr double kMessageWidthTwips = 4362;
 constexpr double kMessageHeightTwips = 1812;
 
-
 } // namespace
 
 MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& clock, QWidget* parent)
@@ -93,7 +92,7 @@ void MessageWindow::ShowTimerMessage(const QString& text)
     messageLabel_->setText(text);
     const QTime now = clock_.now().time();
     timeLabel_->setText(QString::number(now.hour()) + QLatin1Char(':') +
-                       QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0')));
+                        QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0')));
     lockTimer_->start(kLockMs, [this] { unlock(); });
     open();
 }

@@ -1,12 +1,12 @@
 #include "timer/TimerTab.h"
 
 #include "platform/Clock.h"
+#include "timer/MessageWindow.h"
+#include "timer/TimeBox.h"
 #include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/UserFocus.h"
 #include "widgets/WindowOps.h"
-#include "timer/MessageWindow.h"
-#include "timer/TimeBox.h"
 #include "widgets/WrappingButton.h"
 
 #include <QFocusEvent>
@@ -36,7 +36,6 @@ constexpr double kMessageMinHeightTwips = 600;
 
 const QColor kInk(0x1f, 0x3a, 0x68);
 const QColor kPaper(0xf6, 0xf3, 0xe8);
-
 
 QPixmap blankPixmap(int size)
 {
@@ -295,13 +294,13 @@ QWidget* TimerTab::buildMessageFrame()
     messageBox_->viewport()->installEventFilter(this);
 
     // The row is narrower than the two long captions at most font sizes: they wrap.
-    fromClipboardButton_ = pushButton<WrappingButton>("Command42", "Get text from ClipBoard",
-                                                      "Use the current ClipBoard Entry as Message Text",
-                                                      messageFrame_);
+    fromClipboardButton_ =
+        pushButton<WrappingButton>("Command42", "Get text from ClipBoard",
+                                   "Use the current ClipBoard Entry as Message Text", messageFrame_);
     clearButton_ = pushButton("Command1", "Clear", "Clear Message Text field", messageFrame_);
-    toClipboardButton_ = pushButton<WrappingButton>("Command43", "Copy text to ClipBoard",
-                                                    "Use the current Message Text as ClipBoard Entry",
-                                                    messageFrame_);
+    toClipboardButton_ =
+        pushButton<WrappingButton>("Command43", "Copy text to ClipBoard",
+                                   "Use the current Message Text as ClipBoard Entry", messageFrame_);
     clearOnlyButton_ = pushButton("Command44", "Clear", "Clear the message text field", messageFrame_);
     for (QPushButton* b : {clearButton_, clearOnlyButton_})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -1,10 +1,10 @@
 #include "timer/TimerWatch.h"
 
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
 #include "core/EntryText.h"
 #include "core/LeadingNumber.h"
 #include "core/Settings.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "store/SettingKeys.h"
 #include "timer/TimeBox.h"
 

@@ -1,8 +1,8 @@
 #include "widgets/SecondaryWindow.h"
 
-#include "widgets/Placement.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
+#include "widgets/Placement.h"
 #include "widgets/WindowOps.h"
 
 #include <QCloseEvent>

@@ -35,8 +35,7 @@ extern template class WrappingToggle<QRadioButton>;
 class WrappingCheckBox : public WrappingToggle<QCheckBox> {
     Q_OBJECT
 public:
-    explicit WrappingCheckBox(const QString& text, QWidget* parent = nullptr)
-        : WrappingToggle(text, parent)
+    explicit WrappingCheckBox(const QString& text, QWidget* parent = nullptr) : WrappingToggle(text, parent)
     {
     }
 };

@@ -133,8 +133,8 @@ TEST(FullDiskOnTmpfs, TheStoreOnARealFullFileSystem)
     const std::string command =
         std::string("unshare --mount --propagation private sh -c '") +
         "mount -t tmpfs -o size=1m,mode=700 lumarick-test \"$0\" || exit 77; TMPDIR=\"$0\" " + kOnTmpfs +
-        "=1 exec \"$1\" --gtest_filter=FullDiskTest.OnAFullTmpfs*' '" + mountPoint.path().string() + "' '" + self +
-        "' 2>&1";
+        "=1 exec \"$1\" --gtest_filter=FullDiskTest.OnAFullTmpfs*' '" + mountPoint.path().string() + "' '" +
+        self + "' 2>&1";
     std::string output;
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

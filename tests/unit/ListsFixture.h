@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TempDir.h"
+#include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
-#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

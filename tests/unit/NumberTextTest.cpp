@@ -1,4 +1,5 @@
 #include "calc/NumberText.h"
+
 #include "core/LeadingNumber.h"
 
 #include <QLocale>
@@ -68,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberText, ReadsVeryLongTexts)
 {
     EXPECT_TRUE(LeadingNumber::calculatorNumber(QString(400, u'9')).overflow);
-    EXPECT_DOUBLE_EQ(LeadingNumber::calculatorNumber(QStringLiteral("0.") + QString(5000, u'0') +
-                                                     QStringLiteral("1e5003"))
-                         .value,
-                     100);
+    EXPECT_DOUBLE_EQ(
+        LeadingNumber::calculatorNumber(QStringLiteral("0.") + QString(5000, u'0') + QStringLiteral("1e5003"))
+            .value,
+        100);
     EXPECT_DOUBLE_EQ(LeadingNumber::calculatorNumber(QString(100000, u' ') + QStringLiteral("5")).value, 5);
 }
 

@@ -4,10 +4,10 @@
 // what the user did meanwhile must reach it.
 #include "OtherWriter.h"
 #include "TempDir.h"
+#include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "lists/TodoList.h"
-#include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

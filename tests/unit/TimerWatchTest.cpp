@@ -2,9 +2,9 @@
 
 #include "FakeClock.h"
 #include "TempDir.h"
-#include "platform/Clipboard.h"
 #include "core/LeadingNumber.h"
 #include "core/Settings.h"
+#include "platform/Clipboard.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
@@ -386,8 +386,8 @@ TEST_F(TimerWatchTest, CaptionsFollowTheModeAndTheArming)
         EXPECT_EQ(watch_->activateCaption(),
                   armed ? QStringLiteral("Stop ") + QLatin1String(r.frame) : QLatin1String(r.c45));
         EXPECT_EQ(watch_->activateToolTip(), armed
-                                                  ? QStringLiteral("Deactivate the ") + QLatin1String(r.frame)
-                                                  : QLatin1String(r.tip45));
+                                                 ? QStringLiteral("Deactivate the ") + QLatin1String(r.frame)
+                                                 : QLatin1String(r.tip45));
         EXPECT_EQ(watch_->resetCaption(), QLatin1String(r.c46));
         EXPECT_EQ(watch_->resetToolTip(), QLatin1String(r.tip46));
         EXPECT_EQ(watch_->modeText(), QLatin1String(r.frame));

@@ -4,8 +4,8 @@
 #include "TestShell.h"
 #include "calc/LogoWindow.h"
 #include "platform/QtClipboard.h"
-#include "widgets/Placement.h"
 #include "shell/TrayWindow.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QClipboard>

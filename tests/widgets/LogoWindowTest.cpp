@@ -138,20 +138,21 @@ TEST_F(LogoWindowTest, FirstDiscoveryAnimation)
     EXPECT_FALSE(label("Label3")->isVisible());
     EXPECT_FALSE(label("Label1")->isVisible());
 
-    expectFrames(logo->firstDiscoveryTimer(), {
-                                     {true, false, nullptr, "", 500},       // 0.5 s
-                                     {false, true, nullptr, "", 500},       // 1 s
-                                     {false, false, kAdded, "plain", 2000}, // 1.5 s, stays
-                                     {true, false, kAdded, "plain", 500},   // 3.5 s
-                                     {false, true, kAdded, "plain", 500},
-                                     {false, false, kGoThere, "blue", 2000}, // 4.5 s
-                                     {true, false, kGoThere, "blue", 500},
-                                     {false, true, kGoThere, "blue", 500},
-                                     {false, false, kKeyboardOnly, "red", 2000}, // 7.5 s
-                                     {true, false, kKeyboardOnly, "red", 500},
-                                     {false, true, kKeyboardOnly, "red", 500},
-                                     {false, false, kAdded, "plain", 2000}, // 10.5 s: the cycle again
-                                 });
+    expectFrames(logo->firstDiscoveryTimer(),
+                 {
+                     {true, false, nullptr, "", 500},       // 0.5 s
+                     {false, true, nullptr, "", 500},       // 1 s
+                     {false, false, kAdded, "plain", 2000}, // 1.5 s, stays
+                     {true, false, kAdded, "plain", 500},   // 3.5 s
+                     {false, true, kAdded, "plain", 500},
+                     {false, false, kGoThere, "blue", 2000}, // 4.5 s
+                     {true, false, kGoThere, "blue", 500},
+                     {false, true, kGoThere, "blue", 500},
+                     {false, false, kKeyboardOnly, "red", 2000}, // 7.5 s
+                     {true, false, kKeyboardOnly, "red", 500},
+                     {false, true, kKeyboardOnly, "red", 500},
+                     {false, false, kAdded, "plain", 2000}, // 10.5 s: the cycle again
+                 });
     EXPECT_FALSE(logo->rediscoveryTimer()->fire()) << "the other animation never runs";
 }
 
@@ -163,14 +164,14 @@ TEST_F(LogoWindowTest, AlreadyDiscoveredAnimation)
     EXPECT_TRUE(logo->rediscoveryTimer()->isEnabled());
 
     expectFrames(logo->rediscoveryTimer(), {
-                                     {true, false, nullptr, "", 500},
-                                     {false, true, nullptr, "", 500},
-                                     {false, false, kAlready, "plain", 2000},
-                                     {false, false, nullptr, "", 500}, // a blank half second
-                                     {true, false, nullptr, "", 500},
-                                     {false, true, nullptr, "", 500},
-                                     {false, false, kAlready, "plain", 2000},
-                                 });
+                                               {true, false, nullptr, "", 500},
+                                               {false, true, nullptr, "", 500},
+                                               {false, false, kAlready, "plain", 2000},
+                                               {false, false, nullptr, "", 500}, // a blank half second
+                                               {true, false, nullptr, "", 500},
+                                               {false, true, nullptr, "", 500},
+                                               {false, false, kAlready, "plain", 2000},
+                                           });
     EXPECT_EQ(shell_.stored("DHO"), QStringLiteral("1"));
 }
 

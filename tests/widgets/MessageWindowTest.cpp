@@ -1,8 +1,8 @@
 #include "timer/MessageWindow.h"
 
 #include "TestShell.h"
-#include "widgets/Placement.h"
 #include "unit/FakeClock.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QLabel>

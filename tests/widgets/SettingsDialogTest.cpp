@@ -226,8 +226,8 @@ TEST_F(SettingsDialogTest, AToDoMarkNotYetStoredIsGoneAfterOk)
     seedTasks(3);
     start();
     lists->todo().setChecked(0, true);
-    lists->storage().saveTodoList(); // stored: it stays
-    lists->todo().setChecked(2, true);   // only in the list: it goes
+    lists->storage().saveTodoList();   // stored: it stays
+    lists->todo().setChecked(2, true); // only in the list: it goes
     openDialog();
     press("Command1");
     WAIT_TRUE(!isOpen());

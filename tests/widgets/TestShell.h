@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FakePrompt.h"
-#include "widgets/Placement.h"
 #include "core/Settings.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/RefusingHive.h"
+#include "widgets/Placement.h"
 #include "widgets/WindowOps.h"
 
 #include <QAbstractButton>

@@ -3,11 +3,11 @@
 #include "FakePrompt.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
-#include "widgets/Placement.h"
 #include "shell/TrayWindow.h"
 #include "store/SqliteHive.h"
 #include "timer/MessageWindow.h"
 #include "unit/FakeClock.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QClipboard>

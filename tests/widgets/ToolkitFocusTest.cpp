@@ -4,10 +4,10 @@
 
 #include "FakePrompt.h"
 #include "TestShell.h"
+#include "core/Settings.h"
 #include "lists/ClipTab.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/Lists.h"
-#include "core/Settings.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"

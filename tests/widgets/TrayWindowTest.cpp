@@ -2,6 +2,8 @@
 
 #include "FakePrompt.h"
 #include "TestShell.h"
+#include "core/Settings.h"
+#include "core/Twips.h"
 #include "lists/ClipTab.h"
 #include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
@@ -9,12 +11,10 @@
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
-#include "widgets/Placement.h"
-#include "core/Settings.h"
 #include "shell/StoreNotice.h"
-#include "core/Twips.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "widgets/Placement.h"
 
 #include <QAction>
 #include <QApplication>

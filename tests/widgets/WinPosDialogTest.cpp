@@ -1,8 +1,8 @@
 #include "shell/WinPosDialog.h"
 
 #include "TestShell.h"
-#include "widgets/Placement.h"
 #include "core/Twips.h"
+#include "widgets/Placement.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -240,7 +240,9 @@ TEST_F(WaylandReaderTest, TextBehindAThousandOtherFormsIsFound)
 {
     const char* helper = std::getenv("LUMARICK_WLOFFER");
     ASSERT_NE(helper, nullptr);
-    ASSERT_EQ(sh(std::string("'") + helper + "' types 1000 'behind the forms' >/dev/null 2>&1 & echo $! >types.pid"), 0);
+    ASSERT_EQ(sh(std::string("'") + helper +
+                 "' types 1000 'behind the forms' >/dev/null 2>&1 & echo $! >types.pid"),
+              0);
     const auto reading = until(QStringLiteral("behind the forms"));
     sh("kill $(cat types.pid) 2>/dev/null; rm -f types.pid");
     ASSERT_TRUE(reading);

@@ -99,9 +99,9 @@ const zwlr_data_control_source_v1_listener kSource = {
         }
         ::fcntl(fd, F_SETFL, O_NONBLOCK);
         const std::string text = state->text.substr(0, state->shortBy);
-        state->answers.push_back(Answer{fd, std::strcmp(type, "x-kde-passwordManagerHint") == 0 ? "secret" : text,
-                                        0, state->mode == "late" ? state->ownedAt + state->lateFor : Clock::now(),
-                                        state->mode != "open"});
+        state->answers.push_back(Answer{
+            fd, std::strcmp(type, "x-kde-passwordManagerHint") == 0 ? "secret" : text, 0,
+            state->mode == "late" ? state->ownedAt + state->lateFor : Clock::now(), state->mode != "open"});
     },
     [](void* data, zwlr_data_control_source_v1* source) {
         auto* state = static_cast<State*>(data);
@@ -130,7 +130,8 @@ void offerSelection(State& state)
         zwlr_data_control_source_v1_offer(source, "image/png");
     } else {
         for (int i = 1; i < state.types; ++i) {
-            zwlr_data_control_source_v1_offer(source, ("application/x-wloffer-junk-" + std::to_string(i)).c_str());
+            zwlr_data_control_source_v1_offer(source,
+                                              ("application/x-wloffer-junk-" + std::to_string(i)).c_str());
             // Thousands of requests fill the connection's buffer: let the compositor take them.
             if (i % 32 == 0)
                 flushAll(state.display);
@@ -158,7 +159,8 @@ Clock::time_point serve(State& state, const std::vector<pollfd>& polled)
         if (!writable && answer.sent > 0)
             continue;
         while (answer.sent < answer.bytes.size()) {
-            const ssize_t n = ::write(answer.fd, answer.bytes.data() + answer.sent, answer.bytes.size() - answer.sent);
+            const ssize_t n =
+                ::write(answer.fd, answer.bytes.data() + answer.sent, answer.bytes.size() - answer.sent);
             if (n > 0) {
                 answer.sent += static_cast<std::size_t>(n);
                 continue;
@@ -184,8 +186,9 @@ Clock::time_point serve(State& state, const std::vector<pollfd>& polled)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: wloffer silent | secret TEXT | endless | late MS TEXT | open TEXT | short N TEXT |\n"
-                         "               file PATH | image PATH | types N TEXT | flood MS RATE TEXT\n");
+    std::fprintf(stderr,
+                 "usage: wloffer silent | secret TEXT | endless | late MS TEXT | open TEXT | short N TEXT |\n"
+                 "               file PATH | image PATH | types N TEXT | flood MS RATE TEXT\n");
     return 2;
 }
 
@@ -205,10 +208,11 @@ int main(int argc, char** argv)
     State state;
     state.mode = argc >= 2 ? argv[1] : "";
     const std::string& mode = state.mode;
-    const bool valid = ((mode == "silent" || mode == "endless") && argc == 2) || (mode == "secret" && argc == 3) ||
-                       (mode == "late" && argc == 4) || (mode == "open" && argc == 3) ||
-                       (mode == "file" && argc == 3) || (mode == "image" && argc == 3) ||
-                       (mode == "types" && argc == 4) || (mode == "short" && argc == 4) || (mode == "flood" && argc == 5);
+    const bool valid = ((mode == "silent" || mode == "endless") && argc == 2) ||
+                       (mode == "secret" && argc == 3) || (mode == "late" && argc == 4) ||
+                       (mode == "open" && argc == 3) || (mode == "file" && argc == 3) ||
+                       (mode == "image" && argc == 3) || (mode == "types" && argc == 4) ||
+                       (mode == "short" && argc == 4) || (mode == "flood" && argc == 5);
     if (!valid)
         return usage();
     if ((mode == "file" || mode == "image") && !readFile(argv[2], state.text)) {
