@@ -50,7 +50,7 @@ public:
     {
         if (news_.empty())
             return std::nullopt;
-        ClipboardReading reading = std::move(news_.front());
+        ClipboardReading reading = std::move(news_.front().reading);
         news_.pop_front();
         return reading;
     }
@@ -66,17 +66,31 @@ protected:
             changed_();
     }
     // A new reading, in order after those before it; tells the change handler.
-    void addNews(const ClipboardReading& reading)
+    void addNews(const ClipboardReading& reading) { add(News{reading, false}); }
+    // What a write of our own put on the clipboard. Only the clipboard as our latest write left it
+    // is news: an earlier write of ours still waiting is gone, or a user typing faster than the
+    // checks run would find each of their keys' texts taken in as a copy, after the text it grew into.
+    void addOwnWrite(const ClipboardReading& reading)
     {
-        if (news_.size() >= kMostNews)
-            news_.pop_front();
-        news_.push_back(reading);
-        notifyChanged();
+        std::erase_if(news_, [](const News& waiting) { return waiting.own; });
+        add(News{reading, true});
     }
 
 private:
+    struct News {
+        ClipboardReading reading;
+        bool own = false;
+    };
+    void add(News news)
+    {
+        if (news_.size() >= kMostNews)
+            news_.pop_front();
+        news_.push_back(std::move(news));
+        notifyChanged();
+    }
+
     std::function<void()> changed_;
-    std::deque<ClipboardReading> news_;
+    std::deque<News> news_;
 };
 
 } // namespace lumarick

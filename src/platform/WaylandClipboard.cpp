@@ -47,6 +47,12 @@ void WaylandClipboard::know(const ClipboardReading& reading)
         addNews(reading);
 }
 
+void WaylandClipboard::knowOwnWrite(const ClipboardReading& reading)
+{
+    if (known_.take(reading))
+        addOwnWrite(reading);
+}
+
 void WaylandClipboard::takeDelivery()
 {
     for (const WaylandSelectionReader::Result& result : reader_.take()) {
@@ -63,7 +69,7 @@ void WaylandClipboard::setText(const QString& text)
     }
     known_.wrote(reader_.changes());
     reader_.offerText(text);
-    know(ClipboardReading{text, false, false});
+    knowOwnWrite(ClipboardReading{text, false, false});
 }
 
 void WaylandClipboard::clear()
@@ -74,7 +80,7 @@ void WaylandClipboard::clear()
     }
     known_.wrote(reader_.changes());
     reader_.clearSelection();
-    know(ClipboardReading{});
+    knowOwnWrite(ClipboardReading{});
 }
 
 void WaylandClipboard::loseCompositor()

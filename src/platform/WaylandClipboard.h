@@ -42,6 +42,7 @@ public:
 private:
     void takeDelivery();
     void know(const ClipboardReading& reading);
+    void knowOwnWrite(const ClipboardReading& reading);
     void loseCompositor();
     void reconnect();
     void changed();

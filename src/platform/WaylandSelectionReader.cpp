@@ -252,6 +252,7 @@ struct WaylandSelectionReader::Session final : Events {
 
     wl_proxy* ownSource = nullptr;
     std::string ownMarker;
+    const std::string ownPrefix = kOwnPrefix + std::to_string(::getpid()) + "-";
     QString ownText;
     quint64 ownSerial = 0;
     std::vector<Outgoing> outgoing;
@@ -425,7 +426,7 @@ struct WaylandSelectionReader::Session final : Events {
             ownSource = protocol->createSource(this);
             ownText = w.text;
             // A private form that tells our own offer from others' when it comes back to us.
-            ownMarker = kOwnPrefix + std::to_string(::getpid()) + "-" + std::to_string(++ownSerial);
+            ownMarker = ownPrefix + std::to_string(++ownSerial);
             protocol->offer(ownSource, ownMarker.c_str());
             for (const char* type : kTextTypes)
                 protocol->offer(ownSource, type);
@@ -489,10 +490,12 @@ struct WaylandSelectionReader::Session final : Events {
             return;
         }
         const std::vector<std::string>& types = offers[current];
-        if (!ownMarker.empty() && has(types, ownMarker.c_str())) {
-            deliver(change, ClipboardReading{ownText, false, false});
+        // Any offer of ours, not only the latest: the clipboard knew each text when it wrote it, and
+        // the offer of an earlier write may come back after later ones.
+        if (std::any_of(types.begin(), types.end(), [this](const std::string& type) {
+                return type.compare(0, ownPrefix.size(), ownPrefix) == 0;
+            }))
             return;
-        }
         if (has(types, kHintType)) {
             receive(change, kHintType, true);
             return;

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <xcb/xcb.h>
 
 namespace lumarick {
 
@@ -18,6 +19,15 @@ X11Clipboard::~X11Clipboard()
 
 bool X11Clipboard::start()
 {
+    // Our writes go through the toolkit's own connection, whose windows then own the clipboard.
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        if (xcb_connection_t* connection = x11->connection()) {
+            const xcb_setup_t* setup = xcb_get_setup(connection);
+            reader_.setOwnClient(setup->resource_id_base, setup->resource_id_mask);
+        }
+    }
+#endif
     return reader_.start();
 }
 
@@ -35,6 +45,12 @@ void X11Clipboard::know(const ClipboardReading& reading)
         addNews(reading);
 }
 
+void X11Clipboard::knowOwnWrite(const ClipboardReading& reading)
+{
+    if (known_.take(reading))
+        addOwnWrite(reading);
+}
+
 void X11Clipboard::takeDelivery()
 {
     for (const X11SelectionReader::Result& result : reader_.take()) {
@@ -47,14 +63,14 @@ void X11Clipboard::setText(const QString& text)
 {
     known_.wrote(reader_.changes());
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    know(ClipboardReading{text, false, false});
+    knowOwnWrite(ClipboardReading{text, false, false});
 }
 
 void X11Clipboard::clear()
 {
     known_.wrote(reader_.changes());
     QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-    know(ClipboardReading{});
+    knowOwnWrite(ClipboardReading{});
 }
 
 } // namespace lumarick

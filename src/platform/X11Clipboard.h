@@ -28,6 +28,7 @@ public:
 private:
     void takeDelivery();
     void know(const ClipboardReading& reading);
+    void knowOwnWrite(const ClipboardReading& reading);
 
     X11SelectionReader reader_;
     KnownClipboard known_;

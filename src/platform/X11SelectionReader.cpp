@@ -155,6 +155,19 @@ void X11SelectionReader::stop()
     x_.reset();
 }
 
+void X11SelectionReader::setOwnClient(quint32 idBase, quint32 idMask)
+{
+    ownIdBase_ = idBase;
+    ownIdMask_ = idMask;
+}
+
+bool X11SelectionReader::isOwnWindow(quint32 window) const
+{
+    // The server hands each connection a range of ids: base with any bits of the mask set.
+    const quint32 mask = ownIdMask_.load();
+    return mask != 0 && window != XCB_WINDOW_NONE && (window & ~mask) == ownIdBase_.load();
+}
+
 void X11SelectionReader::requestFetch()
 {
     if (!thread_.joinable() || fetchRequested_.exchange(true))
@@ -177,14 +190,14 @@ public:
     {
     }
 
-    // Whether anyone holds the clipboard; nothing when the connection failed.
-    std::optional<bool> clipboardHasOwner()
+    // The window that holds the clipboard (none: nobody); nothing when the connection failed.
+    std::optional<xcb_window_t> clipboardOwner()
     {
         XcbPtr<xcb_get_selection_owner_reply_t> owner(
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
         if (!owner)
             return std::nullopt;
-        return owner->owner != XCB_WINDOW_NONE;
+        return owner->owner;
     }
 
     // Asks the owner for the target; on Done, `refused` tells whether it declined.
@@ -284,12 +297,9 @@ class TextReading {
 public:
     TextReading(Fetch& fetch, const Forms& forms) : fetch_(fetch), forms_(forms) {}
 
-    Wait read()
+    Wait read(xcb_window_t owner)
     {
-        const std::optional<bool> owned = fetch_.clipboardHasOwner();
-        if (!owned)
-            return Wait::Stopped;
-        if (!*owned)
+        if (owner == XCB_WINDOW_NONE)
             return Wait::Done; // nobody holds the clipboard: no text
 
         deadline_ = Clock::now() + std::chrono::milliseconds(X11SelectionReader::kDeadlineMs);
@@ -471,8 +481,13 @@ X11SelectionReader::FetchEnd X11SelectionReader::fetchAndDeliver(std::optional<q
     const quint64 change = changes_.load();
     fetchRequested_ = false;
     Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_, stopping_);
+    const std::optional<xcb_window_t> owner = fetch.clipboardOwner();
+    if (!owner)
+        return FetchEnd::Stopped;
+    if (isOwnWindow(*owner))
+        return FetchEnd::Delivered; // our own write: the clipboard knew its text when it wrote it
     TextReading text(fetch, x.forms);
-    const Wait outcome = text.read();
+    const Wait outcome = text.read(*owner);
 
     if (outcome == Wait::Stopped)
         return FetchEnd::Stopped;

@@ -34,6 +34,10 @@ public:
     void stop();
     // Asks the owner again (after a failed fetch): a slow owner may answer this time.
     void requestFetch();
+    // Names the X connection that writes our own texts by its resource-id base and mask: whatever
+    // that connection's windows own is our own write, known already and never fetched. A reading of
+    // it could come back after later writes and would then look like somebody else's copy.
+    void setOwnClient(quint32 idBase, quint32 idMask);
 
     // Owner changes seen so far.
     quint64 changes() const { return changes_.load(); }
@@ -52,8 +56,9 @@ private:
     void run();
     // Takes the waiting events; true when the clipboard changed hands meanwhile.
     bool takeOwnerChanges();
-    // Reads the clipboard's text and hands it on, unless the owner changed meanwhile.
+    // Reads the clipboard's text and hands it on, unless the owner changed meanwhile or is our own.
     FetchEnd fetchAndDeliver(std::optional<quint64>& stalledAt);
+    bool isOwnWindow(quint32 window) const;
     // Waits for an event or a wake-up; false when the thread is to end.
     bool sleepUntilWoken();
 
@@ -64,6 +69,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> fetchRequested_{false};
     std::atomic<quint64> changes_{0};
+    std::atomic<quint32> ownIdBase_{0};
+    std::atomic<quint32> ownIdMask_{0}; // 0: our own windows are not known
     SelectionResults results_;
 };
 

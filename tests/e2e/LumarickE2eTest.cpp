@@ -1088,5 +1088,73 @@ TEST_F(LumarickE2E, AnImageAndASecretOnTheClipboardSurviveTheClipTabAndAClickInt
     EXPECT_EQ(storeBytes().find("hunter2-secret"), std::string::npos);
 }
 
+// One process spinning on every core for as long as it lives: a busy machine, on which the program's
+// own clipboard writes are answered late.
+class BusyCores {
+public:
+    explicit BusyCores(X11Session& session)
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned n = 0; n < cores; ++n) {
+            std::string error;
+            auto spinner = session.spawn({"/bin/sh", "-c", "while :; do :; done"}, session.toolEnvironment(),
+                                         "busy", &error);
+            EXPECT_TRUE(spinner) << error;
+            if (spinner)
+                spinners_.push_back(std::move(spinner));
+        }
+    }
+    ~BusyCores()
+    {
+        for (auto& spinner : spinners_)
+            spinner->kill();
+    }
+
+private:
+    std::vector<std::unique_ptr<ChildProcess>> spinners_;
+};
+
+// Keys as fast as a fast typist's roll-over, a text expander or a loaded machine sends them: the
+// clipboard follows the box key by key, and no write of the program's own comes back as a copy of
+// somebody else's, however late its reading is answered.
+TEST_F(LumarickE2E, FastTypingInTheCurrentEntryBoxEndsAsTypedWithNoOtherRows)
+{
+    ChildProcess* p = launchWithFirstCopy("older entry");
+    ASSERT_TRUE(p);
+    copy("top entry");
+    ASSERT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", "top entry"));
+    const auto window = showMainWindow(*p);
+    ASSERT_TRUE(window);
+    std::vector<std::string> expectedRows = clipEntries();
+    ASSERT_EQ(expectedRows[1], "older entry");
+
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123";
+    for (const int delayMs : {1, 4, 8}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("a key every " + std::to_string(delayMs) + " ms, round " + std::to_string(round));
+            const std::string start(1, static_cast<char>('X' + round));
+            {
+                BusyCores busy(session_);
+                clickIn(*window, kCurrentEntryBox.x, kCurrentEntryBox.y);
+                ASSERT_TRUE(session_.xdotool({"key", "ctrl+a"}).ok());
+                ASSERT_TRUE(session_.xdotool({"type", start}).ok());
+                ASSERT_TRUE(session_.xdotool({"type", "--delay", std::to_string(delayMs), typed}).ok());
+                // Late readings of the program's own writes come back while the machine is busy.
+                std::this_thread::sleep_for(500ms);
+            }
+            // Leaving the box stores the list.
+            ASSERT_TRUE(keys({"Tab"}));
+            const std::string expected = start + typed;
+            EXPECT_TRUE(waitForStoreValue("ClipEntry0", "ClipEntry0", expected))
+                << "stored top entry: " << stored(store(), "ClipEntry0", "ClipEntry0");
+            const auto pasted =
+                runCommand({"xclip", "-selection", "clipboard", "-o"}, session_.toolEnvironment(), kEnd);
+            EXPECT_EQ(pasted.output, expected);
+            expectedRows[0] = expected;
+            EXPECT_EQ(clipEntries(), expectedRows);
+        }
+    }
+}
+
 } // namespace
 } // namespace lumarick::e2e

@@ -15,8 +15,9 @@ public:
         ++reads;
         return current;
     }
-    void setText(const QString& text) override { copy(text); }
-    void clear() override { copy(QString()); }
+    // Our own writes, handed over as the platform clipboards do.
+    void setText(const QString& text) override { change(ClipboardReading{text, false, false}, true); }
+    void clear() override { change(ClipboardReading{}, true); }
 
     // Another program copies.
     void copy(const QString& text, bool secret = false) { change(ClipboardReading{text, false, secret}); }
@@ -35,14 +36,16 @@ public:
     int reads = 0;
 
 private:
-    void change(const ClipboardReading& reading)
+    void change(const ClipboardReading& reading, bool own = false)
     {
         current = reading;
         ++changes;
-        if (delivering)
-            addNews(reading);
-        else
+        if (!delivering)
             notifyChanged();
+        else if (own)
+            addOwnWrite(reading);
+        else
+            addNews(reading);
     }
 };
 

@@ -107,6 +107,33 @@ TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASki
     EXPECT_EQ(rowsOf(clip), QStringList({"while stopped", "other", "A", "pass", "user"}));
 }
 
+// The Clip tab's box puts its text on the clipboard and on top at every key, the watcher standing
+// aside; keys come faster than the watcher's turns on a busy machine. Only the text our last write
+// left is news: each key's text taken in later would stand as a row of its own and come back into
+// the box under the user's typing.
+TEST_F(HandedOverChangesTest, OurOwnWritesInQuickSuccessionCountAsTheLastOnly)
+{
+    clip.AddEntry(QStringLiteral("older"), 0);
+    clip.AddEntry(QStringLiteral("top"), 0);
+    watcher.start();
+    const QString typed = QStringLiteral("Xabcdef");
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+        watcher.stop();
+        clipboard.setText(typed.left(n));
+        clip.replaceTop(typed.left(n));
+        watcher.start();
+        if (n == 3)
+            clipboard.copy(QStringLiteral("another program's")); // a real copy in between stays
+    }
+    settle();
+    EXPECT_EQ(rowsOf(clip), QStringList({"Xabcdef", "another program's", "older"}));
+
+    // A write of ours that the tab did not put on top yet (the Pad's, say) is taken in as a copy.
+    clipboard.setText(QStringLiteral("from the Pad"));
+    settle();
+    EXPECT_EQ(rowsOf(clip), QStringList({"from the Pad", "Xabcdef", "another program's", "older"}));
+}
+
 TEST_F(HandedOverChangesTest, ABurstKeepsTheNewestUpToTheMaximumAndIsSavedInFewTransactions)
 {
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("4"));

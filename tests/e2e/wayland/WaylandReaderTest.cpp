@@ -130,20 +130,26 @@ TEST_F(WaylandReaderTest, ThePrimarySelectionIsNotRecorded)
     EXPECT_EQ(reader.changes(), changes);
 }
 
+// Our own offers are served to other programs but never read back: the clipboard knew each text
+// when it wrote it, and the offer of an earlier write may come back after later writes.
 TEST_F(WaylandReaderTest, OurTextIsServedUntilAnotherProgramCopiesAndClearEmpties)
 {
+    quint64 changes = reader.changes();
     reader.offerText(QStringLiteral("served by us ✓"));
-    const auto own = until(QStringLiteral("served by us ✓"));
-    ASSERT_TRUE(own);
-    EXPECT_EQ(own->text, QStringLiteral("served by us ✓"));
     EXPECT_EQ(paste(), "served by us ✓");
+    EXPECT_GT(reader.changes(), changes) << "the compositor never showed us our own offer";
+    EXPECT_FALSE(next(300ms).has_value()) << "our own offer was read back";
 
     ASSERT_EQ(sh("wl-copy 'theirs now'"), 0);
     ASSERT_TRUE(until(QStringLiteral("theirs now")));
     EXPECT_EQ(paste(), "theirs now");
 
-    reader.offerText(QStringLiteral("ours again"));
-    ASSERT_TRUE(until(QStringLiteral("ours again")));
+    changes = reader.changes();
+    for (const char* text : {"ours", "ours a", "ours ag", "ours again"})
+        reader.offerText(QString::fromUtf8(text));
+    EXPECT_EQ(paste(), "ours again");
+    EXPECT_GT(reader.changes(), changes);
+    EXPECT_FALSE(next(300ms).has_value()) << "an offer of ours was read back";
     reader.clearSelection();
     const auto cleared = until(QString());
     ASSERT_TRUE(cleared);

@@ -209,6 +209,51 @@ else
     fail "the tray item's ContextMenu showed no menu"
 fi
 
+# 3c. Fast typing into the Clip tab's current-entry box while every core is busy: the clipboard
+# follows the box key by key through our own source, and no offer of ours comes back as a copy, so
+# the box, wl-paste and the stored rows end as typed with no other row.
+typed=abcdefghijklmnopqrstuvwxyz0123
+row1=$(clip_entry 1)
+busy=()
+for _ in $(seq "$(nproc)"); do
+    sh -c 'while :; do :; done' &
+    busy+=("$!")
+    pids+=("$!")
+done
+bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+if wait_for 10 main_shown; then
+    main=$(main_window)
+    wait_for 10 is_active "$main" || echo "note: the main window is not active"
+    sleep 0.5
+    wrong=0
+    for delay in 1 4 8; do
+        for start in X Y; do
+            # Text0, the upper part of the Clip page.
+            xdotool mousemove --window "$main" 170 150 click 1
+            sleep 0.3
+            xdotool key ctrl+a
+            xdotool type "$start"
+            xdotool type --delay "$delay" "$typed"
+            sleep 0.5
+            # Leaving the box stores the list.
+            xdotool key Tab
+            expected=$start$typed
+            if ! wait_for 5 entry_is 0 "$expected" || ! pastes "$expected" || ! entry_is 1 "$row1"; then
+                wrong=$((wrong + 1))
+                echo "a key every $delay ms: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)', wl-paste '$(timeout 3 wl-paste --no-newline 2>&1)'"
+            fi
+        done
+    done
+    if ((wrong == 0)); then
+        pass "fast typing on a busy machine (1, 4 and 8 ms a key) ends as typed, with no other row"
+    else
+        fail "fast typing: $wrong of 6 rounds ended other than typed"
+    fi
+else
+    fail "the tray item's Activate showed no main window for the typing case"
+fi
+kill "${busy[@]}" 2>/dev/null
+
 # 4. A source that never writes: the next copy still arrives within half a second.
 "$helper" silent >"$root/logs/wloffer-silent.log" 2>&1 &
 silent=$!
