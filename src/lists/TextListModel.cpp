@@ -26,15 +26,33 @@ QMimeData* TextListModel::mimeData(const QModelIndexList& indexes) const
     return data;
 }
 
+namespace {
+
+// Characters that reorder the text around them without showing themselves: in a row they could
+// make a copied "invoice-\u202Efdp.exe" read as a harmless name.
+bool IsDirectionControl(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
 QString TextListModel::RowText(const QString& text)
 {
-    QString row = text.left(kRowTextLength);
-    if (!row.isEmpty() && row.back().isHighSurrogate())
-        row.chop(1);
-    for (QChar& c : row) {
+    QString cut = text.left(kRowTextLength);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    QString row;
+    row.reserve(cut.size());
+    for (const QChar c : cut) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
+            row += QLatin1Char(' ');
+        else if (IsDirectionControl(c.unicode()))
+            row += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            row += c;
     }
     return row;
 }

@@ -20,8 +20,9 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
-    // How a row shows its text: one line, line breaks and control characters as blanks, and no
-    // more than a window can show (the full text stays in the list).
+    // How a row shows its text: one line, line breaks and control characters as blanks, the
+    // characters that turn the writing direction as visible marks ("<U+202E>"), and no more than a
+    // window can show (the full text stays in the list).
     static QString RowText(const QString& text);
 
 protected:

@@ -110,6 +110,30 @@ TEST_F(EntryListTest, ARowShowsOneLineButDragsTheWholeEntry)
     EXPECT_EQ(dragged->text(), entry);
 }
 
+TEST_F(EntryListTest, ARowShowsTheCharactersThatTurnTheWritingDirection)
+{
+    const struct {
+        const char16_t* entry;
+        const char* shown;
+    } cases[] = {
+        {u"invoice-\u202Efdp.exe", "invoice-<U+202E>fdp.exe"},
+        {u"a\u2066b\u2069c", "a<U+2066>b<U+2069>c"},
+        {u"\u200Eleft\u200Fright\u061C", "<U+200E>left<U+200F>right<U+061C>"},
+        {u"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+        {u"\u05E9\u05DC\u05D5\u05DD plain",
+         "\u05E9\u05DC\u05D5\u05DD plain"}, // letters of a right-to-left script stay
+    };
+    for (const auto& c : cases) {
+        const QString entry = QString::fromUtf16(c.entry);
+        list.AddEntry(entry, 0);
+        EXPECT_EQ(list.data(list.index(0)).toString(), QString::fromUtf8(c.shown)) << c.shown;
+        std::unique_ptr<QMimeData> dragged(list.mimeData({list.index(0)}));
+        ASSERT_TRUE(dragged);
+        EXPECT_EQ(dragged->text(), entry);
+        EXPECT_EQ(list.slot(0), entry);
+    }
+}
+
 TEST(EntryText, ACharacterIsACodePoint)
 {
     const QString clef = QString::fromUcs4(U"\U0001D11E");
