@@ -14,6 +14,8 @@ namespace lumarick {
 struct SelectionResult {
     quint64 change = 0;
     ClipboardReading reading;
+    // A window of our own held the clipboard: it was not asked, and the reading is empty.
+    bool ours = false;
 };
 
 // Hands a reader thread's fetches to the user-interface thread in the order they were made. Each

@@ -54,9 +54,21 @@ void X11Clipboard::knowOwnWrite(const ClipboardReading& reading)
 void X11Clipboard::takeDelivery()
 {
     for (const X11SelectionReader::Result& result : reader_.take()) {
-        if (!known_.isStale(result.change))
+        if (result.ours)
+            takeOwnClipboard();
+        else if (!known_.isStale(result.change))
             know(result.reading);
     }
+}
+
+void X11Clipboard::takeOwnClipboard()
+{
+    // Our own writes are known already; a copy the user made in one of our text boxes (Ctrl+C) is
+    // not. The clipboard as it stands now is looked at, never an older state, so a write of ours
+    // told late cannot come back as a copy.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard())
+        know(ClipboardReading{clipboard->text(QClipboard::Clipboard), false, false});
 }
 
 void X11Clipboard::setText(const QString& text)

@@ -29,6 +29,7 @@ private:
     void takeDelivery();
     void know(const ClipboardReading& reading);
     void knowOwnWrite(const ClipboardReading& reading);
+    void takeOwnClipboard();
 
     X11SelectionReader reader_;
     KnownClipboard known_;

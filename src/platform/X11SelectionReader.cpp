@@ -484,8 +484,13 @@ X11SelectionReader::FetchEnd X11SelectionReader::fetchAndDeliver(std::optional<q
     const std::optional<xcb_window_t> owner = fetch.clipboardOwner();
     if (!owner)
         return FetchEnd::Stopped;
-    if (isOwnWindow(*owner))
-        return FetchEnd::Delivered; // our own write: the clipboard knew its text when it wrote it
+    if (isOwnWindow(*owner)) {
+        // What our own windows hold is looked at on their own thread, where it is at hand.
+        results_.put(Result{change, ClipboardReading{}, true});
+        if (delivered_)
+            delivered_();
+        return FetchEnd::Delivered;
+    }
     TextReading text(fetch, x.forms);
     const Wait outcome = text.read(*owner);
 

@@ -34,9 +34,9 @@ public:
     void stop();
     // Asks the owner again (after a failed fetch): a slow owner may answer this time.
     void requestFetch();
-    // Names the X connection that writes our own texts by its resource-id base and mask: whatever
-    // that connection's windows own is our own write, known already and never fetched. A reading of
-    // it could come back after later writes and would then look like somebody else's copy.
+    // Names the X connection of our own windows by its resource-id base and mask: what they own is
+    // never fetched (a reading of it could come back after later writes of ours and would then look
+    // like somebody else's copy); a result marked as ours tells of it instead.
     void setOwnClient(quint32 idBase, quint32 idMask);
 
     // Owner changes seen so far.
