@@ -3,17 +3,66 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace lumarick::UserFocus {
 
 namespace {
 
+// A key that may change a box's text: typing, a line break, a deletion, Paste, Cut, Undo, Redo.
+// What leaves the text as it is (a modifier alone, Tab, the caret's moves, Copy, Select All,
+// Escape, another window's shortcut) only looks at the box or leaves it.
+bool mayEdit(const QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey edit :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine,
+          QKeySequence::DeleteCompleteLine})
+        if (key->matches(edit))
+            return true;
+    const QString typed = key->text();
+    const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return !shortcut && !typed.isEmpty() && typed.front().isPrint();
+}
+
+// Whether the event is the user's touch of the control that holds the focus: a press on it, or a
+// key or composed text that may change it.
+bool touchesFocusedBox(QObject* watched, QEvent* event)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !watched->isWidgetType())
+        return false;
+    auto* receiver = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A text box's press arrives at its viewport.
+        return receiver == focused || focused->isAncestorOf(receiver);
+    case QEvent::KeyPress:
+        return receiver == focused && mayEdit(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return receiver == focused && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
+    default:
+        return false;
+    }
+}
+
 // Sees every event before its receiver does, so it knows which key is being handled when the
-// focus moves.
+// focus moves, and which press or key is the first touch of a box that the toolkit gave the focus.
 class InputWatcher : public QObject {
 public:
     explicit InputWatcher(QObject* parent) : QObject(parent) {}
@@ -31,6 +80,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (touchesFocusedBox(watched, event)) {
+            const auto children = QApplication::focusWidget()->children();
+            for (QObject* child : children)
+                if (auto* rule = qobject_cast<FocusRule*>(child))
+                    rule->touched();
+        }
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -126,6 +181,38 @@ void moveLater(QWidget* control)
                 target->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
+}
+
+FocusRule::FocusRule(QWidget* box, std::function<void()> gained, std::function<void()> lost)
+    : QObject(box), gained_(std::move(gained)), lost_(std::move(lost))
+{
+    watchInput();
+}
+
+void FocusRule::focusIn(const QFocusEvent* event)
+{
+    if (!isUsersAct(event))
+        return;
+    held_ = true;
+    gained_();
+}
+
+void FocusRule::focusOut(const QFocusEvent* event)
+{
+    // Focus that the toolkit takes away (a page switch, another window in front) leaves the box
+    // held: coming back to it is no new touch.
+    if (!isUsersAct(event))
+        return;
+    held_ = false;
+    lost_();
+}
+
+void FocusRule::touched()
+{
+    if (held_)
+        return;
+    held_ = true;
+    gained_();
 }
 
 } // namespace lumarick::UserFocus
