@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <utility>
 
@@ -69,6 +70,9 @@ public:
 
     bool tabPressed() const { return tabPressed_; }
     bool moveRequested() const { return moveRequested_; }
+    // An assistive technology's request is being handled, and the toolkit has not moved the
+    // focus by itself in it yet.
+    bool assistantAsked() const { return assistantRequest_ && !toolkitMoved_; }
 
     void requestMove(QWidget* control)
     {
@@ -110,6 +114,28 @@ protected:
         case QEvent::MouseButtonDblClick:
             tabPressed_ = false;
             break;
+        case QEvent::MetaCall:
+            // A screen reader or a voice-control tool acts for the user. Qt's AT-SPI bridge serves
+            // the accessibility tree as a virtual D-Bus object (the program has no other), and each
+            // request reaches it as a call posted from the D-Bus thread; its "focus" request ends
+            // in a plain setFocus(). Only the delivery tells which focus moves the request makes,
+            // so the call is delivered here, inside the mark.
+            if (watched->inherits("QDBusVirtualObject")) {
+                const QScopedValueRollback request(assistantRequest_, true);
+                const QScopedValueRollback moved(toolkitMoved_, false);
+                watched->event(event);
+                return true;
+            }
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // A page that the tool asks for hands the focus on by itself: the hidden page passes it
+            // on as Tab would, or drops it, before the new page's control gets it. From then on the
+            // request's focus moves are the toolkit's.
+            if (assistantRequest_ && (static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason ||
+                                      !QApplication::focusWidget()))
+                toolkitMoved_ = true;
+            break;
         default:
             break;
         }
@@ -119,6 +145,8 @@ protected:
 private:
     bool tabPressed_ = false;
     bool moveRequested_ = false;
+    bool assistantRequest_ = false;
+    bool toolkitMoved_ = false;
 };
 
 QPointer<InputWatcher>& watcherSlot()
@@ -158,7 +186,7 @@ bool isUsersAct(const QFocusEvent* event)
     case Qt::OtherFocusReason:
     case Qt::NoFocusReason:
         // Also what a page switch of the tab control gives.
-        return w && w->moveRequested();
+        return w && (w->moveRequested() || w->assistantAsked());
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
     case Qt::MenuBarFocusReason:

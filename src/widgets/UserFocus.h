@@ -21,7 +21,10 @@ namespace UserFocus {
 void watchInput();
 
 // Whether this focus gain or loss comes from the user's own act: a press on a control, Tab or
-// Shift+Tab, an access key, or a focus move that a handler asked for through moveLater().
+// Shift+Tab, an access key, a focus move that a handler asked for through moveLater(), or one that
+// an assistive technology (a screen reader, a voice-control tool) asked for over AT-SPI for the
+// user; not the moves the toolkit makes by itself while it carries out such a request (a page
+// that the tool chose hands the focus on).
 bool isUsersAct(const QFocusEvent* event);
 
 // Gives the control the focus once the running handler is over, as the user's own move: focus
