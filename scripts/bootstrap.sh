@@ -22,6 +22,8 @@ TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
 TEST_PACKAGES+=(clang libclang-rt-14-dev clang-format)
 # xrandr, to split the one Xvfb screen into two monitors.
 TEST_PACKAGES+=(x11-xserver-utils)
+# The accessibility bus and its registry, where the e2e tier asks what a screen reader asks.
+TEST_PACKAGES+=(at-spi2-core)
 
 # The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
 # target, and Wine to run the result against a real registry.

@@ -172,7 +172,9 @@ void CalcTab::buildDisplay()
     display_->setAcceptDrops(true);
     placeTwips(display_, 0, 0, kPadWidth, kDisplayHeight);
     display_->installEventFilter(this);
-    UserFocus::watchInput();
+    displayFocus_ = new UserFocus::FocusRule(
+        display_, [this] { run([this] { engine_.gotFocus(); }); },
+        [this] { run([this] { engine_.lostFocus(); }); });
     connect(display_, &QLineEdit::textChanged, this, &CalcTab::onDisplayEdited);
     tabOrder_.append(display_);
 }
@@ -485,12 +487,6 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
     if (watched != display_)
         return QWidget::eventFilter(watched, event);
 
-    // The display may hold the focus that Qt gave it (the window's first focus, a page switch)
-    // without the focus rule having run; the user's first press or key on it is their touch.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        display_->hasFocus() && !engine_.hasFocus())
-        run([this] { engine_.gotFocus(); });
-
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Keys the display handles itself must not trigger the window's shortcuts first.
@@ -515,8 +511,7 @@ bool CalcTab::eventFilter(QObject* watched, QEvent* event)
         displayFocusIn(static_cast<QFocusEvent*>(event));
         return true;
     case QEvent::FocusOut:
-        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-            run([this] { engine_.lostFocus(); });
+        displayFocus_->focusOut(static_cast<QFocusEvent*>(event));
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -542,8 +537,7 @@ void CalcTab::displayFocusIn(QFocusEvent* event)
     display_->event(event);
     if (selectsAll && !hadSelection)
         display_->deselect();
-    if (UserFocus::isUsersAct(event))
-        run([this] { engine_.gotFocus(); });
+    displayFocus_->focusIn(event);
 }
 
 void CalcTab::displayDragMove(QDragMoveEvent* drag)

@@ -20,6 +20,10 @@ class ClickableLabel;
 class Settings;
 class WindowOps;
 
+namespace UserFocus {
+class FocusRule;
+}
+
 // The "Calc" tab of the main window: the display Text7, the calculator's buttons, the clipboard
 // buttons and the converter labels "D", "H" and "O". The calculation itself is CalcEngine's; this
 // page forwards clicks, keys, focus changes and drops to it and shows its state.
@@ -66,6 +70,7 @@ private:
 
     QWidget* pad_ = nullptr; // the calculator at its fixed size, centred on the page
     QLineEdit* display_ = nullptr;
+    UserFocus::FocusRule* displayFocus_ = nullptr;
     QPushButton* memoryRecall_ = nullptr;
     QPushButton* memoryClear_ = nullptr;
     QFrame* shape_ = nullptr;

@@ -102,7 +102,13 @@ void EntryListView::selectOnly(int row)
 
 void EntryListView::focusInEvent(QFocusEvent* event)
 {
+    // The item view makes its first row current when the focus arrives by any other way than a
+    // press, yet the current row is what Update replaces and what Add to Pad takes: a list that had
+    // none keeps none until the user chooses one (a press, an arrow key).
+    const bool hadCurrentRow = currentRow() >= 0;
     QListView::focusInEvent(event);
+    if (!hadCurrentRow && currentRow() >= 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     if (UserFocus::isUsersAct(event))
         Q_EMIT focusGained();
 }

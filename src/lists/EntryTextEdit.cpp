@@ -45,7 +45,8 @@ EntryTextEdit::EntryTextEdit(Drops drops, QWidget* parent) : QPlainTextEdit(pare
     // move; seeing one appear tells that the move became a drag out of the box.
     viewport()->installEventFilter(this);
     connect(this, &QPlainTextEdit::textChanged, this, &EntryTextEdit::textWasChanged);
-    UserFocus::watchInput();
+    focusRule_ = new UserFocus::FocusRule(
+        this, [this] { Q_EMIT focusGained(); }, [this] { Q_EMIT focusLost(); });
 }
 
 void EntryTextEdit::textWasChanged()
@@ -158,15 +159,13 @@ void EntryTextEdit::inputMethodEvent(QInputMethodEvent* event)
 void EntryTextEdit::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    if (UserFocus::isUsersAct(event))
-        Q_EMIT focusGained();
+    focusRule_->focusIn(event);
 }
 
 void EntryTextEdit::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (UserFocus::isUsersAct(event))
-        Q_EMIT focusLost();
+    focusRule_->focusOut(event);
 }
 
 void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)

@@ -4,6 +4,10 @@
 
 namespace lumarick {
 
+namespace UserFocus {
+class FocusRule;
+}
+
 // A multi-line entry box that gives back exactly the text it was given (line breaks such as
 // "\r\n" included) until the user edits it, and reports its key strokes, focus changes, drops and
 // the end of a drag out of it.
@@ -27,6 +31,8 @@ Q_SIGNALS:
     // Before a key reaches the box, and after it has been released.
     void keyDown();
     void keyUp();
+    // The user gave the box the focus, or first pressed or edited it while holding the focus that
+    // the toolkit gave it; and the user took the focus away.
     void focusGained();
     void focusLost();
     // Text dropped on a box whose drops are handled by code.
@@ -53,6 +59,7 @@ private:
     void fitWrapTo(QStringView text);
 
     Drops drops_;
+    UserFocus::FocusRule* focusRule_ = nullptr;
     int maxCharacters_ = 0;
     QString lastRaw_; // the document's text as of the last change, while there is a maximum
     bool limiting_ = false;

@@ -156,7 +156,6 @@ TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard,
     : QWidget(parent), settings_(settings), windows_(windows), clock_(clock), clockTimer_(clock.createTimer())
 {
     setObjectName(QStringLiteral("TimerPage"));
-    UserFocus::watchInput();
     watch_ = new TimerWatch(settings, clock, clipboard, this);
     buildPage();
     connect(watch_, &TimerWatch::changed, this, &TimerTab::render);
@@ -263,6 +262,9 @@ QWidget* TimerTab::buildModeFrame()
          {Wiring{hoursBox_, TimerWatch::Box::Hours}, Wiring{minutesBox_, TimerWatch::Box::Minutes},
           Wiring{secondsBox_, TimerWatch::Box::Seconds}}) {
         w.box->installEventFilter(this);
+        new UserFocus::FocusRule(
+            w.box, [this, which = w.which] { watch_->timeBoxTouched(which); },
+            [this, which = w.which] { watch_->timeBoxLeft(which); });
         connect(w.box, &QLineEdit::textChanged, watch_,
                 [this, which = w.which](const QString& text) { watch_->timeBoxEdited(which, text); });
     }
@@ -426,18 +428,17 @@ bool TimerTab::eventFilter(QObject* watched, QEvent* event)
 
 bool TimerTab::timeBoxEvent(QLineEdit* box, TimerWatch::Box which, QEvent* event)
 {
+    auto* focusRule = box->findChild<UserFocus::FocusRule*>(QString(), Qt::FindDirectChildrenOnly);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-            watch_->timeBoxTouched(which);
+        focusRule->focusIn(static_cast<QFocusEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             watch_->timeBoxTouched(which);
         break;
     case QEvent::FocusOut:
-        if (UserFocus::isUsersAct(static_cast<QFocusEvent*>(event)))
-            watch_->timeBoxLeft(which);
+        focusRule->focusOut(static_cast<QFocusEvent*>(event));
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

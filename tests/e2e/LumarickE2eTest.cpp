@@ -36,6 +36,9 @@ const std::string kMainTitle = "Lumarick";
 const std::string kStartHelpTitle = "General Starting Information on Lumarick";
 const std::string kAbortedTitle = "Start of Lumarick aborted";
 const std::string kTerminatedTitle = "Lumarick terminated by Task Manager";
+// Debian's at-spi2-core: what offers the accessibility bus on the session bus, and its registry.
+const char* const kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+const char* const kRegistry = "/usr/libexec/at-spi2-registryd";
 
 // The text of a stored value, "(missing)" when there is none: readable in a failure message.
 std::string stored(const StoreFile& store, const std::string& section, const std::string& name)
@@ -75,10 +78,13 @@ protected:
     }
 
     // Starts the program; its output goes to logs/<name>.log. Null (with a failure) when it cannot start.
-    ChildProcess* launch(const std::string& name)
+    ChildProcess* launch(const std::string& name, const Environment& extra = {})
     {
         std::string error;
-        auto child = session_.spawn({programPath()}, session_.programEnvironment(), name, &error);
+        Environment env = session_.programEnvironment();
+        for (const auto& [variable, value] : extra)
+            env[variable] = value;
+        auto child = session_.spawn({programPath()}, env, name, &error);
         EXPECT_TRUE(child) << error;
         if (!child) {
             return nullptr;
@@ -330,6 +336,71 @@ protected:
         const bool ok = session_.xdotool(argv).ok();
         std::this_thread::sleep_for(300ms);
         return ok;
+    }
+
+    // The accessibility bus as a desktop session offers it: a session bus of the test's own, on which
+    // at-spi-bus-launcher offers the accessibility bus (a bus daemon of its own, ended with it), and the
+    // registry of the applications on that bus. Ended in the reverse order.
+    struct Accessibility {
+        std::unique_ptr<ChildProcess> sessionBus;
+        std::unique_ptr<ChildProcess> launcher;
+        std::unique_ptr<ChildProcess> registry;
+        Environment env; // the two buses' addresses, for the program and the probe
+
+        ~Accessibility()
+        {
+            for (auto* process : {&registry, &launcher, &sessionBus})
+                if (*process)
+                    (*process)->stop();
+        }
+    };
+    std::unique_ptr<Accessibility> startAccessibility()
+    {
+        for (const char* daemon : {kBusLauncher, kRegistry})
+            if (!fs::exists(daemon)) {
+                ADD_FAILURE() << daemon << " is missing: scripts/bootstrap.sh installs at-spi2-core";
+                return nullptr;
+            }
+        auto a = std::make_unique<Accessibility>();
+        const fs::path socket = session_.runtimeDir() / "session-bus";
+        Environment env = session_.toolEnvironment();
+        env["XDG_RUNTIME_DIR"] = session_.runtimeDir().string(); // where the launcher puts its bus
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket.string();
+        std::string error;
+        a->sessionBus = session_.spawn(
+            {"dbus-daemon", "--session", "--nofork", "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]}, env,
+            "dbus-session", &error);
+        if (!a->sessionBus || !waitUntil([&] { return fs::exists(socket); }, kAppear)) {
+            ADD_FAILURE() << "no session bus " << error;
+            return nullptr;
+        }
+        a->launcher = session_.spawn({kBusLauncher}, env, "at-spi-bus-launcher", &error);
+        const auto address = runCommand({LUMARICK_E2E_ATSPIPROBE, "address", "20"}, env, kAppear);
+        if (!a->launcher || !address.ok()) {
+            ADD_FAILURE() << "no accessibility bus " << error << address.output;
+            return nullptr;
+        }
+        env["AT_SPI_BUS_ADDRESS"] = address.output.substr(0, address.output.find('\n'));
+        a->registry = session_.spawn({kRegistry}, env, "at-spi2-registryd", &error);
+        const auto registry = runCommand({LUMARICK_E2E_ATSPIPROBE, "registry", "20"}, env, kAppear);
+        if (!a->registry || !registry.ok()) {
+            ADD_FAILURE() << "no registry " << error << registry.output;
+            return nullptr;
+        }
+        a->env = env;
+        return a;
+    }
+    // One request of a screen reader or a voice-control tool (see tests/e2e/atspiprobe.cpp).
+    CommandResult atspi(const Accessibility& a, std::vector<std::string> request)
+    {
+        request.insert(request.begin(), LUMARICK_E2E_ATSPIPROBE);
+        return runCommand(request, a.env, kAppear);
+    }
+    // The text of the object with this accessible name, as a screen reader reads it.
+    std::string accessibleText(const Accessibility& a, const std::string& name)
+    {
+        const auto result = atspi(a, {"text", name});
+        return result.ok() ? result.output.substr(0, result.output.rfind('\n')) : "(unread) " + result.output;
     }
 
     X11Session session_;
@@ -1154,6 +1225,75 @@ TEST_F(LumarickE2E, FastTypingInTheCurrentEntryBoxEndsAsTypedWithNoOtherRows)
             EXPECT_EQ(clipEntries(), expectedRows);
         }
     }
+}
+
+// A screen reader's or a voice-control tool's focus request acts for the user, as a click does: the
+// focus rules of the box it leaves and of the box it enters run. A page the tool asks for hands the
+// focus on as the toolkit does, which runs none.
+TEST_F(LumarickE2E, FocusAskedForOverTheAccessibilityBusRunsTheFocusRules)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession(true));
+    const auto accessibility = startAccessibility();
+    ASSERT_TRUE(accessibility);
+    // The program finds the accessibility bus as on a desktop, through the session bus: given
+    // AT_SPI_BUS_ADDRESS instead, Qt 6.4 connects to that bus but, measured here, offers nothing on it.
+    ChildProcess* p =
+        launch("lumarick", {{"DBUS_SESSION_BUS_ADDRESS", accessibility->env.at("DBUS_SESSION_BUS_ADDRESS")},
+                            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    ASSERT_TRUE(p);
+    ASSERT_NO_FATAL_FAILURE(dismissStartHelp(*p));
+    const auto icon = waitForIcon(*p);
+    ASSERT_TRUE(icon);
+    ASSERT_TRUE(showMainWindow(*p));
+    ASSERT_TRUE(atspi(*accessibility, {"wait", "Calculator display", "20"}).ok()) << "not on the bus";
+
+    const std::string padSize = "Maximum Number of Entries in the Pad-List:";
+    const struct {
+        const char* what;
+        std::vector<std::string> request;
+        std::string box; // whose text is then read, when given
+        const char* text;
+    } steps[] = {
+        {"into the Clip page's box", {"focus", "Current clipboard entry"}, {}, nullptr},
+        {"to the Calc page: the display takes the focus unasked",
+         {"press", "Calc", "page tab"},
+         "Calculator display",
+         "0"},
+        {"out of the display", {"focus", "CE"}, "Calculator display", "0"},
+        {"into the display: ready for a new number",
+         {"focus", "Calculator display"},
+         "Calculator display",
+         ""},
+        {"out of it: an empty display shows 0", {"focus", "CE"}, "Calculator display", "0"},
+        {"to the Timer page", {"press", "Timer", "page tab"}, "Hours", "0"},
+        {"into a time box: emptied", {"focus", "Hours"}, "Hours", ""},
+        {"on to the next box: the hours written out", {"focus", "Minutes"}, "Hours", "0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto result = atspi(*accessibility, step.request);
+        ASSERT_TRUE(result.ok()) << result.output;
+        if (!step.box.empty()) {
+            EXPECT_EQ(accessibleText(*accessibility, step.box), step.text);
+        }
+    }
+
+    // A list size out of range is brought into it when the tool moves on, as when the user does.
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*p, *icon, "s"));
+    const auto settings = waitForWindow(*p, "Lumarick Settings");
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(waitUntil([&] { return session_.x().activeWindow() == settings->id; }, kEnd));
+    ASSERT_TRUE(atspi(*accessibility, {"focus", padSize}).ok());
+    ASSERT_TRUE(atspi(*accessibility, {"set-text", padSize, "500"}).ok());
+    ASSERT_TRUE(atspi(*accessibility, {"focus", "OK"}).ok());
+    EXPECT_EQ(accessibleText(*accessibility, padSize), "100");
+    ASSERT_TRUE(pressKeyIn(*settings, "Escape"));
+    ASSERT_TRUE(waitUntil([&] { return !isVisible(*p, "Lumarick Settings"); }, kEnd));
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(*p, *icon, "x"));
+    const auto status = p->waitForExit(kEnd);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(status->cleanExit()) << status->describe();
 }
 
 } // namespace

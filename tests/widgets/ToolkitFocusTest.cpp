@@ -7,12 +7,16 @@
 #include "core/Settings.h"
 #include "lists/ClipTab.h"
 #include "lists/EntryTextEdit.h"
+#include "lists/LengthLine.h"
 #include "lists/Lists.h"
+#include "lists/PadTab.h"
+#include "lists/TodoTab.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/FakeClock.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -290,6 +294,71 @@ TEST_F(ToolkitFocusTest, ComingBackToTheCalcTabKeepsTheResult)
         clickCaptions(QStringLiteral("+ 1 ="));
         EXPECT_EQ(display->text(), QStringLiteral("43"));
         clickCaptions(QStringLiteral("CE"));
+    }
+}
+
+// The user then holds a box whose rule never ran; their first press on it, or first key that
+// edits it, is their act.
+TEST_F(ToolkitFocusTest, TheFirstPressOrKeyInABoxTheToolkitFocusedRunsItsFocusRule)
+{
+    TrayWindow& w = start();
+    Lists& lists = w.lists();
+    auto lineShown = [](ListTab* tab) { return [tab] { return tab->lengthLine()->isShown(); }; };
+    // A touched time box or display is emptied first: the press leaves it empty, the key "7" alone
+    // (not after the "0" it showed).
+    auto emptiedFirst = [this](const char* name) {
+        return
+            [this, name] { return box(name)->text().isEmpty() || box(name)->text() == QLatin1String("7"); };
+    };
+    const struct {
+        const char* name;
+        int page;
+        std::function<bool()> ruleRan;
+    } boxes[] = {
+        {"Text0", ClipPage, lineShown(lists.clipTab())}, {"Text101", PadPage, lineShown(lists.padTab())},
+        {"Text1", TodoPage, lineShown(lists.todoTab())}, {"Text7", CalcPage, emptiedFirst("Text7")},
+        {"Text16", TimerPage, emptiedFirst("Text16")},   {"Text17", TimerPage, emptiedFirst("Text17")},
+        {"Text14", TimerPage, emptiedFirst("Text14")},
+    };
+    enum class Touch { Press, Key };
+    enum class Focus { Program, PageSwitch };
+    for (const auto& b : boxes) {
+        for (Focus focus : {Focus::Program, Focus::PageSwitch}) {
+            for (Touch touch : {Touch::Press, Touch::Key}) {
+                SCOPED_TRACE(std::string(b.name) +
+                             (focus == Focus::Program ? ", the program's focus" : ", a page switch") +
+                             (touch == Touch::Press ? ", a press" : ", a key"));
+                tabs()->setCurrentIndex(b.page);
+                QWidget* target = child<QWidget>(b.name);
+                // The user leaves the box first, so that its rule has run its course.
+                target->setFocus(Qt::MouseFocusReason);
+                WAIT_TRUE(target->hasFocus());
+                QTest::keyClick(target, Qt::Key_Tab);
+                ASSERT_FALSE(target->hasFocus());
+                // A display or time box shows a number that its rule empties.
+                if (auto* line = qobject_cast<QLineEdit*>(target))
+                    line->setText(QStringLiteral("0"));
+
+                target->setFocus(Qt::OtherFocusReason);
+                if (focus == Focus::PageSwitch)
+                    leaveAndComeBack(Move::TabBar, b.page, b.page == TimerPage ? CalcPage : TimerPage);
+                WAIT_TRUE(target->hasFocus());
+                ASSERT_FALSE(b.ruleRan()) << "the toolkit's focus runs no rule";
+                // Keys that only look at the box are no touch yet.
+                QTest::keyClick(target, Qt::Key_Control);
+                QTest::keyClick(target, Qt::Key_End);
+                QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+                ASSERT_FALSE(b.ruleRan()) << "no edit, no touch";
+
+                if (touch == Touch::Press) {
+                    auto* area = qobject_cast<QAbstractScrollArea*>(target);
+                    QTest::mouseClick(area ? area->viewport() : target, Qt::LeftButton);
+                } else {
+                    QTest::keyClick(target, Qt::Key_7);
+                }
+                EXPECT_TRUE(b.ruleRan());
+            }
+        }
     }
 }
 
