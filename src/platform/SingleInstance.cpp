@@ -9,7 +9,6 @@
 #include "store/StorePaths.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,24 +22,48 @@ namespace {
 const QString kLockName = QStringLiteral("lumarick.lock");
 
 #ifndef Q_OS_WIN
-// A folder of ours that nobody else may write into.
-bool isPrivateFolder(const std::string& folder)
+// A descriptor of the folder when it is one of ours that no other user may enter, read or write,
+// below folders that no other user may rename; -1 otherwise.
+int openPrivateFolder(const std::string& folder)
 {
+    if (folder.empty() || folder.front() != '/')
+        return -1;
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
     struct stat st {};
-    return !folder.empty() && folder.front() == '/' && ::stat(folder.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+        store::foldersAboveAreSafe(fd))
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
-QString defaultLockFile()
+bool isPrivateFolder(const QString& folder)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const int fd = openPrivateFolder(QFile::encodeName(folder).toStdString());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+QString folderOf(const QString& file)
+{
+    return file.left(file.lastIndexOf(QLatin1Char('/')));
+}
+
+QStringList defaultLockFiles()
+{
     const std::string file = store::DefaultStoreFile();
-    const std::string store = file.substr(0, file.rfind('/'));
-    for (const std::string& folder : {std::string(runtime ? runtime : ""), store}) {
-        if (isPrivateFolder(folder))
-            return QString::fromStdString(folder) + QLatin1Char('/') + kLockName;
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    const QString store = QFile::decodeName(QByteArray::fromStdString(file.substr(0, file.rfind('/'))));
+    QStringList files;
+    for (const QString& folder : {runtime, store}) {
+        if (!folder.isEmpty())
+            files << folder + QLatin1Char('/') + kLockName;
     }
-    return {};
+    return files;
 }
 #endif
 
@@ -48,12 +71,19 @@ QString defaultLockFile()
 
 SingleInstance::SingleInstance(QString lockFile) : path_(std::move(lockFile))
 {
-    if (!path_.isEmpty())
-        return;
 #ifdef Q_OS_WIN
-    path_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + kLockName;
+    if (path_.isEmpty())
+        path_ =
+            QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + kLockName;
 #else
-    path_ = defaultLockFile();
+    candidates_ = path_.isEmpty() ? defaultLockFiles() : QStringList{path_};
+    path_.clear();
+    for (const QString& candidate : candidates_) {
+        if (isPrivateFolder(folderOf(candidate))) {
+            path_ = candidate;
+            break;
+        }
+    }
 #endif
 }
 
@@ -83,18 +113,36 @@ bool SingleInstance::anotherInstanceRunning()
 {
     if (fd_ >= 0)
         return false;
-    // No place for a lock, or a lock that cannot be taken for another reason than a holder (a file
+    for (const QString& candidate : candidates_) {
+        const Lock lock = tryLock(candidate);
+        if (lock == Lock::Unusable)
+            continue;
+        path_ = candidate;
+        return lock == Lock::Held;
+    }
+    // No place for a lock, or none that can be taken for another reason than a holder (a file
     // system without locks, a name that is no file of ours): better two copies than none.
-    if (path_.isEmpty())
-        return false;
-    const int fd =
-        ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    path_.clear();
+    return false;
+}
+
+SingleInstance::Lock SingleInstance::tryLock(const QString& file)
+{
+    const int folder = openPrivateFolder(QFile::encodeName(folderOf(file)).toStdString());
+    if (folder < 0)
+        return Lock::Unusable;
+    const QByteArray name = QFile::encodeName(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
+    const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(folder);
     if (fd < 0)
-        return false;
+        return Lock::Unusable;
+    // A file that others may open (left so by whoever made it, while its folder was open to them)
+    // could be held by a descriptor they took back then.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0) {
         ::close(fd);
-        return false;
+        return Lock::Unusable;
     }
     int locked;
     do {
@@ -102,11 +150,11 @@ bool SingleInstance::anotherInstanceRunning()
     } while (locked != 0 && errno == EINTR);
     if (locked == 0) {
         fd_ = fd;
-        return false;
+        return Lock::Taken;
     }
     const bool held = errno == EWOULDBLOCK;
     ::close(fd);
-    return held;
+    return held ? Lock::Held : Lock::Unusable;
 }
 #endif
 

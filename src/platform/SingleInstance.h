@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -15,8 +16,10 @@ namespace lumarick {
 class SingleInstance {
 public:
     // lockFile: the lock's path; empty means lumarick.lock in the user's runtime folder or, when
-    // that is missing or open to others, in the store's folder. Never in a folder that other users
-    // may write, where one of them could keep every start out with a file of that name.
+    // that is missing or open to others, in the store's folder. Only in a folder of ours that no
+    // other user may enter and whose folders above no other user may rename, and only a lock file
+    // of ours that no other user may open: whoever can open the file can hold its lock and keep
+    // every start out. A lock file open to others is passed over for the next such folder.
     explicit SingleInstance(QString lockFile = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -30,6 +33,12 @@ public:
 
 private:
     QString path_;
+#ifndef Q_OS_WIN
+    enum class Lock { Taken, Held, Unusable };
+    Lock tryLock(const QString& file);
+
+    QStringList candidates_; // where the lock may go, in order
+#endif
 #ifdef Q_OS_WIN
     std::unique_ptr<QLockFile> lock_;
 #else

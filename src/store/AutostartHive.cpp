@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -28,6 +29,39 @@ constexpr std::pair<const char*, const char*> kStandardKeys[] = {
     {"Comment", "Clipboard history and desktop tools in the tray"},
     {"Icon", kApplicationId},
 };
+
+// The keys of an earlier entry that its move keeps, with their translations: those that describe
+// the entry or only hold its start back. Whoever could write that entry could have added what names
+// a command (Exec, TryExec, an action and its group), starts it another way (DBusActivatable) or
+// changes where or as whom it runs; no key that is not known to be harmless comes along.
+constexpr const char* kCarriedKeys[] = {
+    "Version",
+    "Name",
+    "GenericName",
+    "Comment",
+    "Keywords",
+    "Icon",
+    "Hidden",
+    "NoDisplay",
+    "OnlyShowIn",
+    "NotShowIn",
+    "Categories",
+    "StartupNotify",
+    "StartupWMClass",
+    "X-GNOME-Autostart-enabled",
+    "X-GNOME-Autostart-Delay",
+    kFlagKey,
+};
+
+// Whether key is one of kCarriedKeys, or its translation ("Name[de]").
+bool isCarried(const std::string& key)
+{
+    const std::string base = !key.empty() && key.back() == ']' ? key.substr(0, key.find('[')) : key;
+    if (base.size() != key.size() && base.size() + 2 >= key.size())
+        return false;
+    return std::any_of(std::begin(kCarriedKeys), std::end(kCarriedKeys),
+                       [&](const char* carried) { return base == carried; });
+}
 
 bool isFolder(const std::string& path)
 {
@@ -242,6 +276,29 @@ public:
             set(key, rawValue);
     }
 
+    // The keys of the [Desktop Entry] group, each once with the raw value get() reads for it.
+    std::vector<std::pair<std::string, std::string>> keys() const
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::set<std::string> seen;
+        std::optional<std::size_t> header = groupHeader();
+        if (!header)
+            return found;
+        for (std::size_t i = *header + 1; i < lines_.size() && !isGroupHeader(lines_[i]); ++i) {
+            const std::string& line = lines_[i];
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos)
+                continue;
+            std::string key = trimmed(line.substr(0, equals));
+            if (key.empty() || !seen.insert(key).second)
+                continue;
+            std::string value = line.substr(equals + 1);
+            value.erase(0, std::min(value.size(), value.find_first_not_of(" \t")));
+            found.emplace_back(std::move(key), std::move(value));
+        }
+        return found;
+    }
+
     void remove(const std::string& key)
     {
         while (std::optional<std::size_t> at = find(key))
@@ -436,10 +493,7 @@ AutostartHive::EarlierEntry AutostartHive::takeOverEarlierEntry(const std::strin
     if (mayRemove(systemFolder, earlier)) {
         // Copy first: a failed write must not lose the user's choice.
         if (ourRead == ReadResult::Missing) {
-            DesktopEntry moved(content);
-            if (moved.get("Icon") == std::string(kEarlierIconName))
-                moved.set("Icon", kApplicationId);
-            if (!makeFolder() || !replaceFile(folder_, entryFile(), moved.text()))
+            if (!makeFolder() || !replaceFile(folder_, entryFile(), MovedAutostartEntry(content)))
                 return EarlierEntry::None;
             ::unlink(earlier.c_str());
             return EarlierEntry::Moved;
@@ -513,6 +567,26 @@ std::string WriteAutostartValue(const std::optional<std::string>& content, Autos
         entry.remove("Hidden");
     }
     return entry.text();
+}
+
+std::string MovedAutostartEntry(const std::string& earlier)
+{
+    DesktopEntry moved("");
+    moved.ensureGroup();
+    moved.set("Type", "Application");
+    for (const auto& [key, value] : DesktopEntry(earlier).keys()) {
+        if (isCarried(key))
+            moved.set(key, key == "Icon" && value == kEarlierIconName ? std::string(kApplicationId) : value);
+    }
+    for (const auto& [key, standard] : kStandardKeys)
+        moved.setIfMissing(key, standard);
+    // The command as the program reads it, quoted anew: only the program's path, in the one Exec
+    // line that the start rewrites (or Hidden=true, as for an emptied command). None that the hive
+    // could not hold either.
+    const std::optional<std::string> command = ReadAutostartValue(earlier, AutostartValue::RunCommand);
+    if (!command || command->find('\0') != std::string::npos)
+        return moved.text();
+    return WriteAutostartValue(moved.text(), AutostartValue::RunCommand, *command);
 }
 
 std::string QuoteExecArgument(const std::string& argument)

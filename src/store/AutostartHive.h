@@ -64,6 +64,11 @@ std::optional<std::string> ReadAutostartValue(const std::string& content, Autost
 std::string WriteAutostartValue(const std::optional<std::string>& content, AutostartValue value,
                                 const std::string& text);
 
+// The entry that the move of an earlier one writes into the user's folder: its run flag and run
+// command as the program reads them, and of its other keys only those that cannot start anything;
+// one group, each key once.
+std::string MovedAutostartEntry(const std::string& earlier);
+
 // Quotes one argument for an Exec line and escapes it as a desktop-entry string value.
 std::string QuoteExecArgument(const std::string& argument);
 // The first argument of an Exec line, unescaped and unquoted.

@@ -1,5 +1,6 @@
 #include "store/SqliteHive.h"
 
+#include "store/SqliteOpenGuard.h"
 #include "store/StorePaths.h"
 
 #include <algorithm>
@@ -142,13 +143,15 @@ OpenFailure mayOpenAsDatabase(int fd, off_t size)
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
+    ~Descriptor() { reset(-1); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    void reset(int fd)
     {
         if (fd_ >= 0)
             ::close(fd_);
+        fd_ = fd;
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
 
@@ -190,12 +193,22 @@ bool journalIsOurs(int folder, const std::string& name)
     return true;
 }
 
+// What prepareFile found: the folder it checked, held open until SQLite holds its files, and where
+// SQLite is to open the store.
+struct CheckedFile {
+    Descriptor folder{-1};
+    std::string folderPath; // the folder's path as the kernel knows it
+    std::string path;       // the store's path in that folder
+    struct stat opened {};  // the store file found there
+};
+
 // Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
 // file, and checks them: neither may be a symlink or belong to another user (in a folder that others
 // may write, such as a shared or world-writable configuration folder, they could have planted
-// either to read the lists). Our own folder and files are made private when they are not. On
-// success `path` is where SQLite is to open the file, and `opened` what it finds there.
-OpenFailure prepareFile(const std::string& file, std::string& path, struct stat& opened)
+// either to read the lists), and no other user may rename a folder above them (they could put a
+// folder of theirs in the place of the one checked). Our own folder and files are made private when
+// they are not.
+OpenFailure prepareFile(const std::string& file, CheckedFile& checked)
 {
     const std::size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
@@ -207,7 +220,8 @@ OpenFailure prepareFile(const std::string& file, std::string& path, struct stat&
     if (!makeFolders(folder, 0700))
         return failureOf(errno);
 
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor& dir = checked.folder;
+    dir.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!dir.valid()) {
         const int error = errno;
@@ -217,7 +231,7 @@ OpenFailure prepareFile(const std::string& file, std::string& path, struct stat&
     }
     if (::fstat(dir.get(), &st) != 0)
         return failureOf(errno);
-    if (st.st_uid != ::geteuid())
+    if (st.st_uid != ::geteuid() || !foldersAboveAreSafe(dir.get()))
         return OpenFailure::Refused;
     // First the folder: once it is ours alone, nobody else can put anything into it.
     keepPrivate(dir.get(), st, 0700);
@@ -231,6 +245,7 @@ OpenFailure prepareFile(const std::string& file, std::string& path, struct stat&
     Descriptor fd(raw);
     if (!fd.valid())
         return errno == ELOOP ? OpenFailure::Refused : failureOf(errno);
+    struct stat& opened = checked.opened;
     if (::fstat(fd.get(), &opened) != 0)
         return failureOf(errno);
     if (created) {
@@ -248,7 +263,8 @@ OpenFailure prepareFile(const std::string& file, std::string& path, struct stat&
     }
     if (!journalIsOurs(dir.get(), name + "-wal") || !journalIsOurs(dir.get(), name + "-shm"))
         return OpenFailure::Refused;
-    path = pathOf(dir.get(), folder) + '/' + name;
+    checked.folderPath = pathOf(dir.get(), folder);
+    checked.path = (checked.folderPath == "/" ? std::string() : checked.folderPath) + '/' + name;
     return OpenFailure::None;
 }
 
@@ -340,18 +356,24 @@ SqliteHive::~SqliteHive()
 
 void SqliteHive::open()
 {
-    std::string path;
-    struct stat st {};
-    failure_ = prepareFile(file_, path, st);
+    CheckedFile checked;
+    failure_ = prepareFile(file_, checked);
     if (failure_ != OpenFailure::None)
         return;
+    if (!SqliteOpenGuard::available()) {
+        failure_ = OpenFailure::Refused;
+        return;
+    }
+    // SQLite opens the file and its journals by path, and the connection keeps them open: the guard
+    // makes each of them the file of the folder just checked, or SQLite's opening fails.
+    SqliteOpenGuard guard(checked.folder.get(), checked.folderPath);
     sqlite3* db = nullptr;
     // No SQLITE_OPEN_CREATE: the file exists by now, made by us with the right mode. NOFOLLOW: the
     // path checked is the path opened (the folders above are resolved already).
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+    if (sqlite3_open_v2(checked.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
         SQLITE_OK) {
-        failure_ =
-            sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK ? OpenFailure::Refused : failureOf(db);
+        const bool symlink = sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK;
+        failure_ = symlink || guard.refused() ? OpenFailure::Refused : failureOf(db);
         sqlite3_close(db);
         return;
     }
@@ -361,23 +383,33 @@ void SqliteHive::open()
     if (failure_ != OpenFailure::None) {
         // Held by another program (its transaction in a store without a write-ahead log): a later
         // reopen() may find it free.
+        if (guard.refused())
+            failure_ = OpenFailure::Refused;
         busy_ = failure_ == OpenFailure::Held;
         sqlite3_close(db);
         return;
     }
     db_ = db;
-    fileDevice_ = st.st_dev;
-    fileInode_ = st.st_ino;
+    // WAL: a list save is one short append, readers never block the writer. NORMAL: a crash may
+    // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    // A new store opens its log and the log's index at its first read in WAL mode: here, while the
+    // guard stands.
+    exec("SELECT 1 FROM keys LIMIT 1");
+    if (guard.refused()) {
+        failure_ = OpenFailure::Refused;
+        close();
+        return;
+    }
+    fileDevice_ = checked.opened.st_dev;
+    fileInode_ = checked.opened.st_ino;
     sqlite3_stmt* encoding = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &encoding, nullptr) == SQLITE_OK &&
         sqlite3_step(encoding) == SQLITE_ROW)
         utf8Text_ =
             std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(encoding, 0)), "UTF-8") == 0;
     sqlite3_finalize(encoding);
-    // WAL: a list save is one short append, readers never block the writer. NORMAL: a crash may
-    // lose the last commits but never corrupts the file. Both fail harmlessly on a read-only file.
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
     // A list save rewrites every slot, so the log grows by a whole list at each new entry, and
     // SQLite reuses the log file after a checkpoint but never makes it smaller: left alone it stays
     // several times the size of the data. The hook copies the log back when it grows long, as

@@ -20,7 +20,8 @@ namespace lumarick::store {
 class SqliteHive final : public Hive {
 public:
     // Creates the file (mode 0600) and its folder (mode 0700) when missing; tightens our own folder,
-    // file and journals to those modes, and refuses those of another user and symlinks.
+    // file and journals to those modes, and refuses those of another user, symlinks, and a folder
+    // below one that another user may rename in.
     explicit SqliteHive(const std::string& file);
     ~SqliteHive() override;
     SqliteHive(const SqliteHive&) = delete;

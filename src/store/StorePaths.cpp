@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <cerrno>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,45 @@ bool makeFolders(const std::string& folder, mode_t mode)
         return true;
     }
     return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool foldersAboveAreSafe(int folder)
+{
+    const uid_t me = ::geteuid();
+    // O_PATH: a folder above may let us pass through without letting us read it.
+    int current = ::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat here {};
+    if (current < 0 || ::fstat(current, &here) != 0) {
+        if (current >= 0)
+            ::close(current);
+        return false;
+    }
+    // Far more levels than any path has; a file system that loops ends here.
+    for (int level = 0; level < 4096; ++level) {
+        const int parent = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        struct stat above {};
+        if (parent < 0 || ::fstat(parent, &above) != 0) {
+            if (parent >= 0)
+                ::close(parent);
+            return false;
+        }
+        // The root is its own parent.
+        if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) {
+            ::close(parent);
+            return true;
+        }
+        const bool othersMayWrite =
+            (above.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (above.st_mode & S_ISVTX) == 0;
+        if ((above.st_uid != me && above.st_uid != 0) || othersMayWrite) {
+            ::close(parent);
+            return false;
+        }
+        current = parent;
+        here = above;
+    }
+    ::close(current);
+    return false;
 }
 #endif
 

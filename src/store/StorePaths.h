@@ -22,6 +22,12 @@ std::string SystemAutostartFolder();
 // Makes the folder and those missing above it, each with the mode whatever the umask; true when the
 // folder is there afterwards (an empty path asks for nothing).
 bool makeFolders(const std::string& folder, mode_t mode);
+// Whether no other user can rename, remove or replace any folder on the way from the root to
+// `folder` (an open descriptor): every folder above it belongs to this user or to root, and one that
+// others may write (its group or everyone) has the sticky bit, which keeps them from renaming what
+// is not theirs (as /tmp has). Whoever could do that could put a folder of theirs in the place of
+// one that was checked, at any moment after the check.
+bool foldersAboveAreSafe(int folder);
 #endif
 
 } // namespace lumarick::store

@@ -437,6 +437,37 @@ TEST_F(UserAutostartFolder, TakesOverTheEarlierSystemEntryWhenTheUserMayRemoveIt
     EXPECT_EQ(ReadWholeFile(user.entryFile()), text);
 }
 
+// Whoever could write the earlier entry could add lines that start something of theirs: the moved
+// entry names no command but the program's, also once the start has written its own path into it
+// (a session's reader takes the last of two Exec lines, the program rewrote the first).
+TEST_F(UserAutostartFolder, AMovedEarlierEntryStartsNothingButTheProgram)
+{
+    WriteWholeFile(earlierEntry(),
+                   "[Desktop Entry]\nType=Application\nName=Lumarick\nName[de]=Lumarick DE\n"
+                   "Icon=lumarick\nExec=/opt/old/lumarick\nX-GNOME-Autostart-Delay=5\n"
+                   "Exec=/home/planted/run\n  TryExec = /home/planted/run\nDBusActivatable=true\n"
+                   "Actions=more;\nPath=/home/planted\nX-KDE-SubstituteUID=true\n\n"
+                   "[Desktop Action more]\nExec=/home/planted/more\n\n"
+                   "[Desktop Entry]\nExec=/home/planted/again\n");
+    AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
+    ASSERT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Moved);
+    EXPECT_EQ(readRun(user), "/opt/old/lumarick");
+    lumarick::store::SqliteHive store(dir.file("store.sqlite3"));
+    lumarick::store::SettingsStore settings(store, &user, "/usr/bin/lumarick");
+    settings.PrepareRegistry();
+
+    const std::string text = ReadWholeFile(user.entryFile());
+    EXPECT_EQ(text.find("planted"), std::string::npos) << text;
+    const std::pair<const char*, int> counts[] = {{"Exec=", 1},   {"TryExec=", 1}, {"DBusActivatable", 0},
+                                                  {"Actions", 0}, {"Path", 0},     {"X-KDE", 0},
+                                                  {"[", 1}};
+    for (const auto& [start, count] : counts)
+        EXPECT_EQ(CountLinesStartingWith(text, start), count) << start << "\n" << text;
+    for (const char* line : {"Exec=\"/usr/bin/lumarick\"", "Name[de]=Lumarick DE",
+                             "X-GNOME-Autostart-Delay=5", "Icon=example.quorvel.Lumarick"})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+}
+
 TEST_F(UserAutostartFolder, HidesTheEarlierSystemEntryTheUserMayNotRemove)
 {
     if (::geteuid() == 0)

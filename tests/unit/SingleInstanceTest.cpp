@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +75,8 @@ TEST(SingleInstance, NoContentOfTheLockFileBlocksAStart)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
         file.close();
+        // Private, as the program makes it: a lock file open to others is passed over (below).
+        ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         SingleInstance instance(path);
         EXPECT_FALSE(instance.anotherInstanceRunning());
         // While it holds the lock, the next one is refused.
@@ -81,17 +85,20 @@ TEST(SingleInstance, NoContentOfTheLockFileBlocksAStart)
     }
 }
 
-TEST(SingleInstance, TheLockIsNeverPutInAFolderOthersMayWrite)
+TEST(SingleInstance, TheLockIsOnlyPutInAFolderNoOtherUserMayOpen)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString readable = dir.filePath(QStringLiteral("readable"));
     const QString config = dir.filePath(QStringLiteral("config"));
     const QString storeFolder = config + QStringLiteral("/Quorvel");
-    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(shared) && QDir().mkpath(storeFolder));
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(shared) && QDir().mkpath(readable) &&
+                QDir().mkpath(storeFolder));
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readable).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0700), 0);
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
@@ -105,6 +112,7 @@ TEST(SingleInstance, TheLockIsNeverPutInAFolderOthersMayWrite)
         {"a private runtime folder", runtime, runtime},
         {"no runtime folder", QString(), storeFolder},
         {"a runtime folder that others may write", shared, storeFolder},
+        {"a runtime folder that others may enter", readable, storeFolder},
         {"a relative runtime folder", QStringLiteral("runtime"), storeFolder},
     };
     for (const Case& c : cases) {
@@ -126,6 +134,65 @@ TEST(SingleInstance, TheLockIsNeverPutInAFolderOthersMayWrite)
     EXPECT_TRUE(instance.lockFile().isEmpty());
     EXPECT_FALSE(instance.anotherInstanceRunning());
     EXPECT_FALSE(QFile::exists(shared + QStringLiteral("/lumarick.lock")));
+
+    savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// Another user who could open the lock file once holds a shared lock on it for as long as they like,
+// and every start of the user's would end as a second one.
+TEST(SingleInstance, ALockFileOthersCouldOpenDoesNotKeepTheStartOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString storeFolder = config + QStringLiteral("/Quorvel");
+    const QString lock = runtime + QStringLiteral("/lumarick.lock");
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(storeFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(storeFolder).constData(), 0700), 0);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+
+    struct Case {
+        const char* name;
+        mode_t runtimeMode; // when the program starts; the file was opened while it was 0755
+    } cases[] = {
+        {"in a runtime folder others may enter", 0755},
+        {"in a runtime folder closed to others since", 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+        QFile::remove(lock);
+        ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+        int held[2];
+        ASSERT_EQ(::pipe(held), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(held[1], &ok, 1);
+            for (;;)
+                ::pause();
+        }
+        char ok = 0;
+        [[maybe_unused]] ssize_t n = ::read(held[0], &ok, 1);
+        ::close(held[0]);
+        ::close(held[1]);
+        ASSERT_EQ(ok, 'y');
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), c.runtimeMode), 0);
+
+        SingleInstance instance;
+        EXPECT_FALSE(instance.anotherInstanceRunning());
+        EXPECT_EQ(instance.lockFile(), storeFolder + QStringLiteral("/lumarick.lock"));
+        EXPECT_TRUE(SingleInstance().anotherInstanceRunning());
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
 
     savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
     savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);

@@ -7,8 +7,10 @@
 #include <memory>
 #include <random>
 #include <sqlite3.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using lumarick::store::HiveTransaction;
@@ -538,15 +540,24 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
     ASSERT_TRUE(SqliteHive(dir.file("ours/Lumarick.sqlite3")).usable());
     struct Case {
         const char* name;
-        std::string owned; // what the other user owns
-        bool journal;      // whether a write-ahead log is left beside the store
+        std::string changed; // what another user owns or may write
+        uid_t owner;
+        mode_t mode;
+        bool journal;     // whether a write-ahead log is left beside the store
+        mode_t modeAfter; // once given back (ours, closed to others) and opened again
     } cases[] = {
         // A shared or world-writable configuration folder: the other user made our folder first.
-        {"the folder", folder, false},
+        {"the folder", folder, kOther, 0777, false, 0700},
         // ... or planted an empty, world-writable store that they would read back.
-        {"the file", storeFile(), false},
-        {"the write-ahead log", storeFile() + "-wal", true},
-        {"the shared-memory index", storeFile() + "-shm", true},
+        {"the file", storeFile(), kOther, 0777, false, 0600},
+        {"the write-ahead log", storeFile() + "-wal", kOther, 0777, true, 0600},
+        {"the shared-memory index", storeFile() + "-shm", kOther, 0777, true, 0600},
+        // ... or may rename our folder and put one of theirs in its place after it was checked. The
+        // folders above are not ours to change: they stay as they are.
+        {"a parent folder others may write", dir.file("config"), 0, 0777, false, 0755},
+        {"a parent folder its group may write", dir.file("config"), 0, 0775, false, 0755},
+        {"a parent folder of another user", dir.file("config"), kOther, 0755, false, 0755},
+        {"a folder higher up that others may write", dir.path().string(), 0, 0777, false, 0755},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -563,8 +574,8 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         } else {
             WriteWholeFile(storeFile(), "");
         }
-        ASSERT_EQ(::chmod(c.owned.c_str(), 0777), 0);
-        ASSERT_EQ(::chown(c.owned.c_str(), kOther, kOther), 0);
+        ASSERT_EQ(::chmod(c.changed.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(c.changed.c_str(), c.owner, c.owner), 0);
         const std::string before = ReadWholeFile(storeFile());
 
         SqliteHive hive(storeFile());
@@ -572,17 +583,113 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         EXPECT_EQ(hive.openFailure(), OpenFailure::Refused);
         EXPECT_FALSE(hive.createKey("Software\\New"));
         EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
-        EXPECT_EQ(ModeOf(c.owned), 0777u) << "another user's file was changed";
+        EXPECT_EQ(ModeOf(c.changed), c.mode) << "what is not ours alone was changed";
         if (!c.journal) {
             EXPECT_FALSE(std::filesystem::exists(storeFile() + "-wal"));
         }
 
-        // Given back (the user took it over), the next attempt opens it.
-        ASSERT_EQ(::chown(c.owned.c_str(), 0, 0), 0);
+        // Given back and closed to others (the user took it over), the next attempt opens it.
+        ASSERT_EQ(::chown(c.changed.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chmod(c.changed.c_str(), c.mode & ~022), 0);
         EXPECT_TRUE(hive.reopen());
         EXPECT_EQ(hive.openFailure(), OpenFailure::None);
         EXPECT_TRUE(hive.createKey("Software\\New"));
-        EXPECT_EQ(ModeOf(c.owned), c.owned == folder ? 0700u : 0600u);
+        EXPECT_EQ(ModeOf(c.changed), c.modeAfter);
+    }
+
+    // Others may write a folder above, but its sticky bit keeps them from renaming what is ours.
+    ASSERT_EQ(::chmod(dir.file("config").c_str(), 01777), 0);
+    SqliteHive hive(storeFile());
+    EXPECT_TRUE(hive.usable());
+}
+
+// Swaps the store's folder for another one at the moment SQLite opens a file whose path ends with
+// `trigger`: after the hive checked the folder and before SQLite holds the file, the moment that a
+// user who may rename the folders above the store would pick. It goes through SQLite's own way of
+// putting another open() in place, so the race is won every time.
+class SwapFolderAtOpen {
+public:
+    using OpenCall = int (*)(const char*, int, int);
+
+    SwapFolderAtOpen(std::string folder, std::string planted, std::string trigger)
+    {
+        folder_ = std::move(folder);
+        planted_ = std::move(planted);
+        trigger_ = std::move(trigger);
+        swapped_ = false;
+        vfs_ = sqlite3_vfs_find(nullptr);
+        previous_ = reinterpret_cast<OpenCall>(vfs_->xGetSystemCall(vfs_, "open"));
+        vfs_->xSetSystemCall(vfs_, "open", reinterpret_cast<sqlite3_syscall_ptr>(&SwapFolderAtOpen::open));
+    }
+    ~SwapFolderAtOpen()
+    {
+        vfs_->xSetSystemCall(vfs_, "open", reinterpret_cast<sqlite3_syscall_ptr>(previous_));
+    }
+    SwapFolderAtOpen(const SwapFolderAtOpen&) = delete;
+    SwapFolderAtOpen& operator=(const SwapFolderAtOpen&) = delete;
+
+    static bool swapped() { return swapped_; }
+
+private:
+    static int open(const char* path, int flags, int mode)
+    {
+        const std::string_view name(path);
+        if (!swapped_ && name.size() >= trigger_.size() &&
+            name.substr(name.size() - trigger_.size()) == trigger_) {
+            swapped_ = ::rename(folder_.c_str(), (folder_ + ".checked").c_str()) == 0 &&
+                       ::rename(planted_.c_str(), folder_.c_str()) == 0;
+        }
+        return previous_(path, flags, mode);
+    }
+
+    static inline sqlite3_vfs* vfs_ = nullptr;
+    static inline OpenCall previous_ = nullptr;
+    static inline std::string folder_;
+    static inline std::string planted_;
+    static inline std::string trigger_;
+    static inline bool swapped_ = false;
+};
+
+TEST_F(SqliteHiveTest, AFolderSwappedBetweenTheCheckAndTheOpeningIsNotUsed)
+{
+    const std::string folder = dir.file("config/Quorvel");
+    const std::string planted = dir.file("config/planted");
+    struct Case {
+        const char* name;
+        const char* trigger; // the file at whose opening the folder is swapped
+    } cases[] = {
+        {"the store file", "/Quorvel/Lumarick.sqlite3"},
+        {"the write-ahead log", "/Quorvel/Lumarick.sqlite3-wal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.file("config"));
+        for (const auto& [file, text] :
+             {std::pair(storeFile(), "checked"), std::pair(planted + "/Lumarick.sqlite3", "planted")}) {
+            SqliteHive hive(file);
+            ASSERT_TRUE(hive.createKey(kIntern));
+            ASSERT_TRUE(hive.setValue(kIntern, "Owner", kTypeString, text));
+        }
+        const std::string plantedBefore = ReadWholeFile(planted + "/Lumarick.sqlite3");
+        const std::string checkedBefore = ReadWholeFile(storeFile());
+
+        std::unique_ptr<SqliteHive> hive;
+        {
+            SwapFolderAtOpen swap(folder, planted, c.trigger);
+            hive = std::make_unique<SqliteHive>(storeFile());
+            ASSERT_TRUE(SwapFolderAtOpen::swapped());
+        }
+        // The folder now at the store's path is the planted one: nothing of the run may go there, and
+        // the store that was checked is not taken for it either.
+        EXPECT_FALSE(hive->usable());
+        EXPECT_EQ(hive->openFailure(), OpenFailure::Refused);
+        EXPECT_FALSE(hive->queryValue(kIntern, "Owner"));
+        EXPECT_FALSE(hive->setValue(kIntern, "Owner", kTypeString, "written"));
+        hive.reset();
+        EXPECT_TRUE(ReadWholeFile(folder + "/Lumarick.sqlite3") == plantedBefore);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/Lumarick.sqlite3-wal"));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/Lumarick.sqlite3-shm"));
+        EXPECT_TRUE(ReadWholeFile(folder + ".checked/Lumarick.sqlite3") == checkedBefore);
     }
 }
 
