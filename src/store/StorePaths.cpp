@@ -4,10 +4,13 @@
 
 #ifndef _WIN32
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace lumarick::store {
@@ -107,6 +110,32 @@ bool makeFolders(const std::string& folder, mode_t mode)
     return errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The group that many systems give each account of its own (named after it, nobody else listed in
+// it, the account's primary group): a folder that group may write is written by the user alone,
+// and a umask of 002 makes every folder of theirs so.
+bool isPrivateGroupOf(gid_t group, uid_t user)
+{
+    std::vector<char> userBuffer(16384), groupBuffer(65536);
+    passwd account{};
+    passwd* foundAccount = nullptr;
+    if (::getpwuid_r(user, &account, userBuffer.data(), userBuffer.size(), &foundAccount) != 0 ||
+        !foundAccount || account.pw_gid != group)
+        return false;
+    struct group entry {};
+    struct group* foundGroup = nullptr;
+    if (::getgrgid_r(group, &entry, groupBuffer.data(), groupBuffer.size(), &foundGroup) != 0 ||
+        !foundGroup || std::strcmp(entry.gr_name, account.pw_name) != 0)
+        return false;
+    for (char** member = entry.gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, account.pw_name) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool foldersAboveAreSafe(int folder)
 {
     const uid_t me = ::geteuid();
@@ -133,8 +162,9 @@ bool foldersAboveAreSafe(int folder)
             ::close(parent);
             return true;
         }
+        const bool groupMayWrite = (above.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(above.st_gid, me);
         const bool othersMayWrite =
-            (above.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (above.st_mode & S_ISVTX) == 0;
+            (groupMayWrite || (above.st_mode & S_IWOTH) != 0) && (above.st_mode & S_ISVTX) == 0;
         if ((above.st_uid != me && above.st_uid != 0) || othersMayWrite) {
             ::close(parent);
             return false;

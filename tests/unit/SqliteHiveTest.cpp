@@ -536,6 +536,8 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the store's files to a second user";
     constexpr uid_t kOther = 65534; // nobody
+    constexpr gid_t kUsers = 100;   // a group of many accounts
+    constexpr gid_t kSameAsOwner = static_cast<gid_t>(-1);
     const std::string folder = dir.file("config/Quorvel");
     ASSERT_TRUE(SqliteHive(dir.file("ours/Lumarick.sqlite3")).usable());
     struct Case {
@@ -545,6 +547,7 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         mode_t mode;
         bool journal;     // whether a write-ahead log is left beside the store
         mode_t modeAfter; // once given back (ours, closed to others) and opened again
+        gid_t group = kSameAsOwner;
     } cases[] = {
         // A shared or world-writable configuration folder: the other user made our folder first.
         {"the folder", folder, kOther, 0777, false, 0700},
@@ -555,7 +558,7 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         // ... or may rename our folder and put one of theirs in its place after it was checked. The
         // folders above are not ours to change: they stay as they are.
         {"a parent folder others may write", dir.file("config"), 0, 0777, false, 0755},
-        {"a parent folder its group may write", dir.file("config"), 0, 0775, false, 0755},
+        {"a parent folder its group may write", dir.file("config"), 0, 0775, false, 0755, kUsers},
         {"a parent folder of another user", dir.file("config"), kOther, 0755, false, 0755},
         {"a folder higher up that others may write", dir.path().string(), 0, 0777, false, 0755},
     };
@@ -575,7 +578,7 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
             WriteWholeFile(storeFile(), "");
         }
         ASSERT_EQ(::chmod(c.changed.c_str(), c.mode), 0);
-        ASSERT_EQ(::chown(c.changed.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chown(c.changed.c_str(), c.owner, c.group == kSameAsOwner ? c.owner : c.group), 0);
         const std::string before = ReadWholeFile(storeFile());
 
         SqliteHive hive(storeFile());
@@ -599,8 +602,11 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
 
     // Others may write a folder above, but its sticky bit keeps them from renaming what is ours.
     ASSERT_EQ(::chmod(dir.file("config").c_str(), 01777), 0);
-    SqliteHive hive(storeFile());
-    EXPECT_TRUE(hive.usable());
+    EXPECT_TRUE(SqliteHive(storeFile()).usable());
+    // Only the user is in the group that may write it: the private group named after root here.
+    ASSERT_EQ(::chown(dir.file("config").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(dir.file("config").c_str(), 0775), 0);
+    EXPECT_TRUE(SqliteHive(storeFile()).usable());
 }
 
 // Swaps the store's folder for another one at the moment SQLite opens a file whose path ends with
