@@ -25,8 +25,9 @@ bool makeFolders(const std::string& folder, mode_t mode);
 // Whether no other user can rename, remove or replace any folder on the way from the root to
 // `folder` (an open descriptor): every folder above it belongs to this user or to root, and one that
 // others may write (its group, unless that is the user's own private group, or everyone) has the
-// sticky bit, which keeps them from renaming what is not theirs (as /tmp has). Whoever could do that could put a folder of theirs in the place of
-// one that was checked, at any moment after the check.
+// sticky bit, which keeps them from renaming what is not theirs (as /tmp has). Whoever could do
+// that could put a folder of theirs in the place of one that was checked, at any moment after the
+// check.
 bool foldersAboveAreSafe(int folder);
 #endif
 
