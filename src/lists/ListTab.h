@@ -25,7 +25,7 @@ public:
     void clearListSelection();
 
     EntryListView* list() const { return list_; }
-    // The row selected as the first click of a double click selects it, then the double click's
+    // Selects the row as the first click of a double click does, then runs the double click's
     // handling: how the command line copies an entry.
     void chooseRow(int row);
     LengthLine* lengthLine() const { return lengthLine_; }
