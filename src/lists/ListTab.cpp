@@ -86,6 +86,12 @@ void ListTab::onTextFocusLost()
     lengthLine_->hideLine();
 }
 
+void ListTab::chooseRow(int row)
+{
+    list_->selectOnly(row);
+    onRowChosen();
+}
+
 void ListTab::clearListSelection()
 {
     if (list_->model()->rowCount() == 0)

@@ -25,6 +25,9 @@ public:
     void clearListSelection();
 
     EntryListView* list() const { return list_; }
+    // Selects the row as the first click of a double click does, then runs the double click's
+    // handling: how the command line copies an entry.
+    void chooseRow(int row);
     LengthLine* lengthLine() const { return lengthLine_; }
 
 protected:

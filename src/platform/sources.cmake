@@ -1,5 +1,6 @@
 # Files of src/platform, by library.
 list(APPEND LUMARICK_CORE_SOURCES
+  ${LUMARICK_DIR}/RemoteClient.cpp
   ${LUMARICK_DIR}/SingleInstance.cpp
   ${LUMARICK_DIR}/SystemClock.cpp
 )
@@ -7,7 +8,7 @@ if(UNIX)
   list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/SignalWatcher.cpp ${LUMARICK_DIR}/SelectionBytes.cpp)
 endif()
 if(TARGET PkgConfig::XCB)
-  list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/X11SelectionReader.cpp)
+  list(APPEND LUMARICK_CORE_SOURCES ${LUMARICK_DIR}/X11SelectionReader.cpp ${LUMARICK_DIR}/X11Activation.cpp)
   list(APPEND LUMARICK_WIDGETS_SOURCES ${LUMARICK_DIR}/X11Clipboard.cpp)
 endif()
 list(APPEND LUMARICK_WIDGETS_SOURCES ${LUMARICK_DIR}/QtClipboard.cpp)

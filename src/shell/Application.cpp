@@ -11,6 +11,7 @@
 #endif
 #include "core/Settings.h"
 #include "shell/ClipboardNotice.h"
+#include "shell/RemoteService.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "widgets/MessageBoxPrompt.h"
@@ -105,9 +106,15 @@ struct Application::Parts {
     SingleInstance instance;
     std::unique_ptr<Clipboard> clipboard;
     std::unique_ptr<TrayWindow> window;
+    std::unique_ptr<RemoteService> remote;
 };
 
-Application::Application(QApplication& app) : app_(app), parts_(std::make_unique<Parts>()) {}
+Application::Application(QApplication& app) : Application(app, ShowRequest()) {}
+
+Application::Application(QApplication& app, ShowRequest show)
+    : app_(app), show_(show), parts_(std::make_unique<Parts>())
+{
+}
 
 Application::~Application() = default;
 
@@ -162,6 +169,13 @@ int Application::run()
         return 0;
     if (choice.focusOnly) {
         QTimer::singleShot(0, window, [&p] { tellFocusOnlyClipboard(p.settings, p.prompt); });
+    }
+    // Only the instance that holds the lock answers the command line.
+    p.remote = std::make_unique<RemoteService>(*window);
+    p.remote->registerOnBus();
+    if (show_.wanted) {
+        // The launcher's startup id and token were meant for this process: Qt uses them itself.
+        window->showFromOutside(show_.tab, {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")});
     }
     g_running = window;
     std::atexit(storeBeforeExit);

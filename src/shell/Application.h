@@ -10,7 +10,14 @@ namespace lumarick {
 // single-instance lock, the endings by signal and session, and the main window.
 class Application {
 public:
+    // The command line asked for the window (--show, --toggle) while no instance ran.
+    struct ShowRequest {
+        bool wanted = false;
+        int tab = -1;
+    };
+
     explicit Application(QApplication& app);
+    Application(QApplication& app, ShowRequest show);
     ~Application();
 
     // Starts the program and runs it until it ends; the process's exit code.
@@ -19,6 +26,7 @@ public:
 private:
     struct Parts;
     QApplication& app_;
+    ShowRequest show_;
     std::unique_ptr<Parts> parts_;
 };
 

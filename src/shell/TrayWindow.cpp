@@ -9,11 +9,15 @@
 #include "dialogs/SettingsDialog.h"
 #include "dialogs/StartHelpWindow.h"
 #include "lists/ClipTab.h"
+#include "lists/ListTab.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
 #include "platform/QtClipboard.h"
 #include "platform/SystemClock.h"
+#ifdef LUMARICK_X11_CLIPBOARD
+#include "platform/X11Activation.h"
+#endif
 #include "shell/StoreNotice.h"
 #include "shell/WinPosDialog.h"
 #include "store/SettingKeys.h"
@@ -38,6 +42,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -436,6 +441,70 @@ void TrayWindow::showMainWindow()
     show();
     raise();
     activateWindow();
+}
+
+void TrayWindow::showFromOutside(int tab, const Arrival& arrival)
+{
+    if (ended_ || unloading_)
+        return;
+    if (tab >= 0)
+        tabs()->setCurrentIndex(tab);
+    showMainWindow();
+    takeFocusWhenShown(arrival);
+}
+
+void TrayWindow::toggleFromOutside(const Arrival& arrival)
+{
+    if (!isMinimizedState() && isActiveWindow()) {
+        onMinimizeClicked();
+        return;
+    }
+    showFromOutside(-1, arrival);
+}
+
+void TrayWindow::chooseEntry(bool pad, int row)
+{
+    if (ended_ || unloading_)
+        return;
+    ensureWindowBuilt();
+    ListTab* tab = pad ? static_cast<ListTab*>(lists_->padTab()) : static_cast<ListTab*>(lists_->clipTab());
+    tab->chooseRow(row);
+}
+
+void TrayWindow::takeFocusWhenShown(const Arrival& arrival)
+{
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        // Qt's Wayland window asks for the activation with the token it finds here, as it does with
+        // the one a launcher gave a newly started program.
+        if (!arrival.activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", arrival.activationToken);
+        if (QWindow* window = windowHandle())
+            window->requestActivate();
+        return;
+    }
+#ifdef LUMARICK_X11_CLIPBOARD
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // A request for a window that is not mapped yet is dropped by window managers: wait until the
+    // toolkit's map has reached the server, then ask with a time the window manager trusts.
+    auto* wait = new QTimer(this);
+    wait->setInterval(10);
+    const QByteArray startupId = arrival.startupId;
+    int tries = 0;
+    connect(wait, &QTimer::timeout, this, [this, wait, startupId, tries]() mutable {
+        QWindow* window = windowHandle();
+        const bool exposed = window && window->isExposed();
+        if (exposed && !isActiveWindow())
+            activateX11Window(static_cast<std::uint32_t>(window->winId()), startupId);
+        if (exposed || ++tries > 100 || !isVisible()) {
+            wait->stop();
+            wait->deleteLater();
+        }
+    });
+    wait->start();
+#else
+    (void)arrival;
+#endif
 }
 
 void TrayWindow::moveMainWindow(int leftTwips, int topTwips)

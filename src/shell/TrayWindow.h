@@ -103,6 +103,20 @@ public:
     void moveMainWindow(int leftTwips, int topTwips) override;
     bool saveEntryEnabled() const override;
 
+    // What a launcher or a key binding gave the process that asks us to show the window, so that
+    // the desktop lets the window take the focus: the X11 startup id, the Wayland activation token.
+    struct Arrival {
+        QByteArray startupId;
+        QByteArray activationToken;
+    };
+    // The command line's requests. Show: as a left press on the tray icon, on tab `tab` (-1 keeps
+    // the current one), with the keyboard focus. Toggle: the shown and active window is minimised
+    // as "Minimize" does; otherwise as Show.
+    void showFromOutside(int tab, const Arrival& arrival);
+    void toggleFromOutside(const Arrival& arrival);
+    // Entry `row` of the Clip- or Pad-List onto the clipboard, as a double click on its row.
+    void chooseEntry(bool pad, int row);
+
     void openStartHelpWindow();
     void openWinPosWindow();
     // The tray menu's "&Settings...".
@@ -141,6 +155,8 @@ private:
     void closeSecondaryWindows();
     void storeLists();
     void finishShutdown();
+    // Once the window is on the screen, asks the desktop for the focus with what the launcher gave.
+    void takeFocusWhenShown(const Arrival& arrival);
 
     template <class Window, class... Args> void openSecondary(QPointer<SecondaryWindow>& slot, Args&... args);
 

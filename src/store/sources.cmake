@@ -12,6 +12,7 @@ if(UNIX)
     ${LUMARICK_DIR}/AutostartHive.cpp
     ${LUMARICK_DIR}/SqliteHive.cpp
     ${LUMARICK_DIR}/SqliteOpenGuard.cpp
+    ${LUMARICK_DIR}/SqliteReader.cpp
   )
 endif()
 # The registry itself on Windows.

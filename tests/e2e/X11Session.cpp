@@ -181,7 +181,11 @@ bool X11Session::start(bool withTrayHost, std::string* error)
         return false;
     }
     // openbox keeps the system's configuration folders, unlike the program under test.
-    windowManager_ = spawn({"openbox", "--sm-disable"}, toolEnvironment(), "openbox", error);
+    std::vector<std::string> openbox = {"openbox", "--sm-disable"};
+    if (!windowManagerConfig_.empty()) {
+        openbox.insert(openbox.end(), {"--config-file", windowManagerConfig_.string()});
+    }
+    windowManager_ = spawn(openbox, toolEnvironment(), "openbox", error);
     if (!windowManager_) {
         return false;
     }

@@ -28,6 +28,8 @@ public:
     X11Session& operator=(const X11Session&) = delete;
 
     bool start(bool withTrayHost, std::string* error);
+    // openbox reads this configuration file (rc.xml) instead of the system's; set before start().
+    void setWindowManagerConfig(const std::filesystem::path& rcXml) { windowManagerConfig_ = rcXml; }
     // Starts trayer and waits until it owns the tray selection.
     bool startTrayHost(std::string* error);
     void stopTrayHost();
@@ -58,6 +60,7 @@ private:
     bool startXvfb(std::string* error);
 
     TempDir dir_;
+    std::filesystem::path windowManagerConfig_;
     std::string display_;
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> windowManager_;

@@ -304,7 +304,37 @@ else
     fail "a copy after an offer of 10000 forms not recorded within 15 s: slot 0 holds '$(clip_entry 0)'"
 fi
 
-# 7. SIGKILL in the middle of fast copies: the store stays a whole database.
+# 7. The command line: a key bound with sway's bindsym runs `lumarick --toggle` (wtype presses it
+# through a virtual keyboard, which sway's bindings see as any keyboard); `--copy clip 1` puts that
+# entry on the clipboard, and a Wayland program reads it.
+main_gone() { ! main_shown; }
+main_active() { main_shown && is_active "$(main_window)"; }
+swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" "bindsym F12 exec $program --toggle" >/dev/null ||
+    fail "sway took no key binding"
+"$program" --show || fail "lumarick --show ended with status $?"
+wait_for 10 main_active || fail "--show: the main window is not shown with the focus"
+sleep 0.3
+wtype -k F12
+if wait_for 10 main_gone; then
+    pass "the key bound in sway hid the shown and active window"
+else
+    fail "the key bound in sway left the window shown"
+fi
+sleep 0.3
+wtype -k F12
+if wait_for 10 main_active; then
+    pass "the key bound in sway showed the window with the focus"
+else
+    fail "the key bound in sway did not show the window with the focus (shown: $(main_window))"
+fi
+second=$("$program" --print clip 1)
+if [[ -n "$second" ]] && "$program" --copy clip 1 && wait_for 10 pastes "$second"; then
+    pass "lumarick --copy clip 1: wl-paste reads '$second'"
+else
+    fail "lumarick --copy clip 1: wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)', not '$second'"
+fi
+
+# 8. SIGKILL in the middle of fast copies: the store stays a whole database.
 for n in $(seq 1 30); do
     copy "fast $n"
     ((n == 20)) && kill -9 "$lumarick"
