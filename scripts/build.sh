@@ -2,6 +2,7 @@
 # Configures and builds Lumarick with CMake.
 #   scripts/build.sh                      into build/ (RelWithDebInfo)
 #   scripts/build.sh --asan               into build-asan/, with address and undefined-behaviour sanitizers
+#   scripts/build.sh --tsan               into build-tsan/, with the thread sanitizer
 #   scripts/build.sh --bench              also the benchmarks (LUMARICK_BENCH=ON)
 #   scripts/build.sh --target NAME ...    only these targets (the option may repeat)
 # Environment: JOBS (parallel compile jobs, default 2), BUILD_TYPE (default RelWithDebInfo),
@@ -19,9 +20,10 @@ targets=()
 while (($#)); do
     case "$1" in
         --asan) sanitize=1 ;;
+        --tsan) sanitize=thread ;;
         --bench) configure_args+=(-DLUMARICK_BENCH=ON) ;;
         --target) targets+=(--target "$2"); shift ;;
-        -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
         *) echo "build: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -30,6 +32,9 @@ done
 if [[ "$sanitize" == 1 ]]; then
     build_dir=${BUILD_DIR:-build-asan}
     configure_args+=(-DLUMARICK_SANITIZE=ON)
+elif [[ "$sanitize" == thread ]]; then
+    build_dir=${BUILD_DIR:-build-tsan}
+    configure_args+=(-DLUMARICK_TSAN=ON)
 else
     build_dir=${BUILD_DIR:-build}
     # Debian's own build flags, as its packages are built (scripts/package.sh packs build/, and the

@@ -9,6 +9,8 @@
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
 #   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
+#   thread sanitizer   in build-tsan/ (unit, widgets, the e2e copies with the short soak, and the
+#                      Wayland tier with the reader's own tests; any report fails it)
 #   format check       every C++ source as .clang-format writes it (the check-format target)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
@@ -46,6 +48,38 @@ sanitized() {
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-$ubsan_options} \
         "$@"
+}
+
+# The e2e cases in which the reader thread hands readings to the user-interface thread while the
+# program runs: copies of every kind of owner, fast typing, and the short soak.
+tsan_e2e='^e2e\.(soak|LumarickE2E\.(CopiedTexts|TwoCopies|AClipboardOwner|AnOwner|ATextBehind|AnEndlessTransfer|APasswordManager|FastCopies|FastTyping|AnImageAndASecret).*)$'
+
+# thread_sanitized DIR: the tiers of the ThreadSanitizer build. Every process of them (the programs
+# the e2e and Wayland tiers start, as another user too) writes its reports into one folder; the step
+# fails when any report is there, whatever the exit statuses said.
+thread_sanitized() {
+    local dir=$1 reports status=0
+    reports=$(mktemp -d /tmp/lumarick-tsan.XXXXXX)
+    chmod 1777 "$reports"
+    # Qt and the system libraries are not built with the sanitizer: it cannot see their locks (Qt's
+    # mutexes and semaphores wait on futexes of their own), so every allocation that Qt's own pooled
+    # threads hand on looks like a race. ignore_noninstrumented_modules leaves accesses made inside
+    # them unchecked; every access made by our code is still checked.
+    # A copy that the unprivileged user of the Wayland tier can read: without it, its processes end.
+    install -m 644 tests/tsan.supp "$reports/tsan.supp"
+    export TSAN_OPTIONS="log_path=$reports/report:ignore_noninstrumented_modules=1:halt_on_error=0:second_deadlock_stack=1:history_size=4:suppressions=$reports/tsan.supp"
+    tier "$dir" unit -j "$JOBS" --timeout 600 || status=1
+    QT_QPA_PLATFORM=offscreen tier "$dir" widgets -j "$JOBS" --timeout 600 || status=1
+    tier "$dir" e2e -R "$tsan_e2e" --timeout 400 || status=1
+    tier "$dir" e2e-wayland --timeout 400 || status=1
+    unset TSAN_OPTIONS
+    if compgen -G "$reports/report*" >/dev/null; then
+        echo "ThreadSanitizer reported:"
+        cat "$reports"/report*
+        status=1
+    fi
+    rm -rf "$reports"
+    return $status
 }
 
 tier() {
@@ -136,6 +170,11 @@ if step "bootstrap" scripts/bootstrap.sh; then
     step "windows tier (build-windows/)" timeout 1200 scripts/test-windows.sh
     # Six targets of 30 s each plus their build; the bound stops a hung run.
     step "fuzz (build-fuzz/)" timeout 600 scripts/test-fuzz.sh
+    if step "thread sanitizer build (build-tsan/)" scripts/build.sh --tsan; then
+        step "thread sanitizer tiers (build-tsan/)" thread_sanitized build-tsan
+    else
+        skip "thread sanitizer tiers (build-tsan/)" "the thread sanitizer build failed"
+    fi
 fi
 
 echo
