@@ -14,8 +14,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
 # for the clipboard benchmark. The Wayland tier: the compositor sway (swaybar is the tray host) with
 # XWayland, wl-clipboard to copy and paste, a private D-Bus session bus with dbus-send, and wtype to
-# press a key that sway's own key bindings see.
-TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype)
+# press a key that sway's own key bindings see (and type into our Wayland windows); Qt's Wayland
+# platform, for the program's windows as Wayland windows.
+TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype
+               qt6-wayland)
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
