@@ -1,33 +1,56 @@
 #!/usr/bin/env bash
-# Clipboard benchmark on Wayland: the built program on sway (headless, see scripts/sway-session.sh)
-# with wl-copy owning the clipboard, the store read with sqlite3. Measures the idle cost with a short
-# and with a 1 MB text on the clipboard, the time from a copy to the text in the store, and a 20 MB
-# text (memory growth, and the longest stall of the user-interface thread: x11probe pings the main
-# window, which runs on XWayland, every 5 ms).
-#   bench/wayland-clipboard.sh [IDLE_SECONDS]   (default 60); as root it runs as the test user
+# Clipboard benchmark on Wayland: the built program on sway (headless, see scripts/sway-session.sh) or,
+# with --kwin, on KWin (virtual backend, see scripts/kwin-session.sh), with wl-copy owning the
+# clipboard, the store read with sqlite3. Measures the idle cost with a short and with a 1 MB text on
+# the clipboard, the time from a copy to the text in the store, and a 20 MB text (memory growth, and
+# the longest stall of the user-interface thread: x11probe pings the main window, which runs on
+# XWayland, every 5 ms).
+#   bench/wayland-clipboard.sh [--kwin] [IDLE_SECONDS]   (default 60); as root it runs as the test user
 set -uo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${SWAY_SESSION_SCRIPT:-}" ]]; then
+if [[ -z "${SWAY_SESSION_SCRIPT:-}${KWIN_SESSION_SCRIPT:-}" ]]; then
+    kwin=0
+    [[ "${1:-}" == --kwin ]] && kwin=1 && shift
     scripts/bootstrap.sh >/dev/null
-    scripts/build.sh --target lumarick --target x11probe >/dev/null || exit 1
+    targets=(--target lumarick --target x11probe)
+    ((kwin)) && targets+=(--target traywatcher)
+    scripts/build.sh "${targets[@]}" >/dev/null || exit 1
     lumarick=$PWD/build/src/lumarick
     probe=$PWD/build/tests/e2e/x11probe
+    if ((kwin)); then
+        watcher=$PWD/build/tests/e2e/traywatcher
+        source scripts/kwin-session.sh
+        kwin_unprivileged "$lumarick" "$probe" "$watcher" -- "${1:-60}" # returns here when not root
+        KWIN_SESSION_SCRIPT=$PWD/scripts/kwin-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" "$watcher" "${1:-60}"
+    fi
     source scripts/sway-session.sh
     sway_unprivileged "$lumarick" "$probe" -- "${1:-60}" # returns here when not root
     SWAY_SESSION_SCRIPT=$PWD/scripts/sway-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" "${1:-60}"
 fi
-source "$SWAY_SESSION_SCRIPT"
 lumarick=$1
 probe=$2
-idle=${3:-60}
+if [[ -n "${KWIN_SESSION_SCRIPT:-}" ]]; then
+    source "$KWIN_SESSION_SCRIPT"
+    watcher=$3
+    idle=${4:-60}
+    session_start() { kwin_session_start "$watcher" && session_dir=$KWIN_SESSION_DIR; }
+    session_stop() { kwin_session_stop; }
+    session_wait() { kwin_wait "$@"; }
+else
+    source "$SWAY_SESSION_SCRIPT"
+    idle=${3:-60}
+    session_start() { sway_session_start && session_dir=$SWAY_SESSION_DIR; }
+    session_stop() { sway_session_stop; }
+    session_wait() { sway_wait "$@"; }
+fi
 
 pid=""
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-    sway_session_stop
+    session_stop
 }
 trap cleanup EXIT
-sway_session_start || exit 1
+session_start || exit 1
 store=$XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 top() {
@@ -37,7 +60,7 @@ top() {
 }
 top_is() { [[ "$(top)" == "$1" ]]; }
 start_program() {
-    "$lumarick" >>"$SWAY_SESSION_DIR/logs/lumarick.log" 2>&1 &
+    "$lumarick" >>"$session_dir/logs/lumarick.log" 2>&1 &
     pid=$!
     sleep 3
 }
@@ -65,12 +88,12 @@ start_program
 echo "threads: $(ls /proc/$pid/task | wc -l)"
 
 wl-copy "a short text" >/dev/null 2>&1
-sway_wait 10 top_is "a short text"
+session_wait 10 top_is "a short text"
 echo "idle, short text on the clipboard: $(idle_cost)"
 
-head -c 1000000 /dev/zero | tr '\0' 'm' >"$SWAY_SESSION_DIR/1mb"
-wl-copy <"$SWAY_SESSION_DIR/1mb" >/dev/null 2>&1
-sway_wait 10 top_is "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"
+head -c 1000000 /dev/zero | tr '\0' 'm' >"$session_dir/1mb"
+wl-copy <"$session_dir/1mb" >/dev/null 2>&1
+session_wait 10 top_is "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"
 echo "idle, 1 MB text on the clipboard: $(idle_cost)"
 
 # From the start of wl-copy to the text in the store, polled every 2 ms through one read-only connection.
@@ -95,26 +118,28 @@ print(f"copy -> store, 50 copies (wl-copy included): p50 {times[24]:.0f} ms, p95
 PY
 
 # The main window shown once (through the tray item), so that there is an XWayland window to ping.
+# The watcher's entry is the item's bus name and its object path.
 item=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"' | head -1)
+    string:RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | head -1)
+item=${item%%/*}
 dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
 main_shown() { xdotool search --onlyvisible --name '^Lumarick$' >/dev/null 2>&1; }
-sway_wait 10 main_shown
+session_wait 10 main_shown
 window=$(xdotool search --onlyvisible --name '^Lumarick$' | head -1)
 [[ -n "$window" ]] || echo "no main window to ping (tray item: $item)"
-head -c 20000000 /dev/zero | tr '\0' 'w' >"$SWAY_SESSION_DIR/20mb"
+head -c 20000000 /dev/zero | tr '\0' 'w' >"$session_dir/20mb"
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
 echo 5 >/proc/$pid/clear_refs
-"$probe" ping-stall "$pid" 6000 "$window" >"$SWAY_SESSION_DIR/pings" &
+"$probe" ping-stall "$pid" 6000 "$window" >"$session_dir/pings" &
 ping=$!
 sleep 1
 start=$(now_ms)
-wl-copy <"$SWAY_SESSION_DIR/20mb" >/dev/null 2>&1
-sway_wait 30 top_is "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"
+wl-copy <"$session_dir/20mb" >/dev/null 2>&1
+session_wait 30 top_is "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww"
 stored=$(($(now_ms) - start))
 wait "$ping"
 peak=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
 echo "20 MB text: in the store after $stored ms (polled every 50 ms); peak RSS growth $(((peak - rss_before) / 1024)) MB;" \
-    "UI thread pings: $(cat "$SWAY_SESSION_DIR/pings")"
+    "UI thread pings: $(cat "$session_dir/pings")"
 stop_program

@@ -27,6 +27,8 @@ TEST_PACKAGES+=(clang libclang-rt-14-dev clang-format)
 TEST_PACKAGES+=(x11-xserver-utils)
 # The accessibility bus and its registry, where the e2e tier asks what a screen reader asks.
 TEST_PACKAGES+=(at-spi2-core)
+# The KWin tier: KDE Plasma's compositor, run headless (its virtual backend) with XWayland.
+TEST_PACKAGES+=(kwin-wayland)
 
 # The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
 # target, and Wine to run the result against a real registry.

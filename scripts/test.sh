@@ -8,6 +8,7 @@
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
+#   kwin               in build/ (the program on KWin, headless, as an unprivileged user when run as root)
 #   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
 #   format check       every C++ source as .clang-format writes it (the check-format target)
 # Prints a summary; the exit status is non-zero when any step fails.
@@ -103,12 +104,19 @@ if step "bootstrap" scripts/bootstrap.sh; then
         step "hardening check (build/)" scripts/check-hardening.sh build/src/lumarick
         step "e2e tier (build/)" tier build e2e --timeout 300
         step "wayland tier (build/)" tier build e2e-wayland --timeout 300
+        # The tier skips itself where KWin is missing; the summary says so rather than "passed".
+        if command -v kwin_wayland >/dev/null; then
+            step "kwin tier (build/)" tier build e2e-kwin --timeout 300
+        else
+            skip "kwin tier (build/)" "kwin_wayland is not installed"
+        fi
         # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
         step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
         skip "hardening check (build/)" "the build failed"
         skip "e2e tier (build/)" "the build failed"
         skip "wayland tier (build/)" "the build failed"
+        skip "kwin tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
     # The sources as .clang-format writes them (cmake --build build --target format rewrites them so).
