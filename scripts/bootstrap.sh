@@ -16,6 +16,8 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # XWayland, wl-clipboard to copy and paste, a private D-Bus session bus with dbus-send, and wtype to
 # press a key that sway's own key bindings see.
 TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype)
+# The GNOME tier: GNOME's compositor mutter, headless, with XWayland.
+TEST_PACKAGES+=(mutter)
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
