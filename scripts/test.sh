@@ -74,7 +74,8 @@ mutter_skip_reason() {
     local reason
     reason=$(grep -h '^SKIPPED:' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 1)
     echo "${reason:-the test of the mutter tier skipped (build/mutter-tier.log)}"
-    grep -h -A 20 '^SKIPPED:' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 20 >&2
+    sed -n '/^SKIPPED:/,/^<end of output>/p' build/Testing/Temporary/LastTest*.log 2>/dev/null |
+        grep -v '^<end of output>' >&2
 }
 
 # unit_as_user DIR: permission bits do not stop root, so the unit tests about them skip as root. The
