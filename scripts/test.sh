@@ -72,7 +72,8 @@ mutter_tier() {
 # ctest keeps a skipped test's output to itself: its line saying why, from ctest's own log.
 mutter_skip_reason() {
     local reason
-    reason=$(grep -h '^SKIPPED:' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 1)
+    reason=$(grep -h '^SKIPPED: ' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 1)
+    reason=${reason#SKIPPED: }
     echo "${reason:-the test of the mutter tier skipped (build/mutter-tier.log)}"
     sed -n '/^SKIPPED:/,/^<end of output>/p' build/Testing/Temporary/LastTest*.log 2>/dev/null |
         grep -v '^<end of output>' >&2

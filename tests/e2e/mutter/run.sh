@@ -35,7 +35,8 @@ mutter_session_start "$seat"
 case $? in
     0) ;;
     77)
-        echo "SKIPPED: mutter did not start on this machine; the end of its log:"
+        echo "SKIPPED: mutter did not start on this machine"
+        echo "the end of its log:"
         tail -n 20 "$MUTTER_SESSION_DIR/logs/mutter.log"
         exit 77
         ;;
