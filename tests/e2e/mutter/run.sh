@@ -90,9 +90,9 @@ launch() {
     lumarick=$!
     pids+=("$lumarick")
 }
-# The first start's help window would stay open behind the others: mutter gives it the focus or not
-# depending on what the user did last, and the seat has no pointer to click it with. A first start
-# ended at once marks it seen, as closing it would.
+# The first start's help window would stay open behind the others: mutter gave it the focus in some
+# runs and not in others, and the seat has no pointer to click it with. A first start ended at once
+# and the help marked as seen (as closing it does) keep it away.
 launch
 wait_for 10 test -s "$store" || fail "the first start made no store"
 sleep 1
