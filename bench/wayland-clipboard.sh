@@ -1,27 +1,38 @@
 #!/usr/bin/env bash
-# Clipboard benchmark on Wayland: the built program on sway (headless, see scripts/sway-session.sh) or,
-# with --kwin, on KWin (virtual backend, see scripts/kwin-session.sh), with wl-copy owning the
-# clipboard, the store read with sqlite3. Measures the idle cost with a short and with a 1 MB text on
-# the clipboard, the time from a copy to the text in the store, and a 20 MB text (memory growth, and
-# the longest stall of the user-interface thread: x11probe pings the main window, which runs on
-# XWayland, every 5 ms).
-#   bench/wayland-clipboard.sh [--kwin] [IDLE_SECONDS]   (default 60); as root it runs as the test user
+# Clipboard benchmark on Wayland: the built program on sway (headless, see scripts/sway-session.sh),
+# with --kwin on KWin (virtual backend, see scripts/kwin-session.sh), or with --mutter on mutter
+# (headless, no tray host, the program's X11 reader on XWayland; see scripts/mutter-session.sh), with
+# wl-copy owning the clipboard, the store read with sqlite3.
+# Measures the idle cost with a short and with a 1 MB text on the clipboard, the time from a copy to
+# the text in the store, and a 20 MB text (memory growth, and the longest stall of the user-interface
+# thread: x11probe pings the main window, which runs on XWayland, every 5 ms).
+#   bench/wayland-clipboard.sh [--kwin|--mutter] [IDLE_SECONDS]   (default 60); as root it runs as the test user
 set -uo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${SWAY_SESSION_SCRIPT:-}${KWIN_SESSION_SCRIPT:-}" ]]; then
-    kwin=0
-    [[ "${1:-}" == --kwin ]] && kwin=1 && shift
+if [[ -z "${SWAY_SESSION_SCRIPT:-}${KWIN_SESSION_SCRIPT:-}${MUTTER_SESSION_SCRIPT:-}" ]]; then
+    desktop=sway
+    case "${1:-}" in
+        --kwin) desktop=kwin && shift ;;
+        --mutter) desktop=mutter && shift ;;
+    esac
     scripts/bootstrap.sh >/dev/null
-    targets=(--target lumarick --target x11probe)
-    ((kwin)) && targets+=(--target traywatcher)
-    scripts/build.sh "${targets[@]}" >/dev/null || exit 1
+    scripts/build.sh --target lumarick --target x11probe --target mutterseat --target traywatcher >/dev/null ||
+        exit 1
     lumarick=$PWD/build/src/lumarick
     probe=$PWD/build/tests/e2e/x11probe
-    if ((kwin)); then
-        watcher=$PWD/build/tests/e2e/traywatcher
+    seat=$PWD/build/tests/e2e/mutterseat
+    watcher=$PWD/build/tests/e2e/traywatcher
+    if [[ "$desktop" == kwin ]]; then
         source scripts/kwin-session.sh
         kwin_unprivileged "$lumarick" "$probe" "$watcher" -- "${1:-60}" # returns here when not root
-        KWIN_SESSION_SCRIPT=$PWD/scripts/kwin-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" "$watcher" "${1:-60}"
+        KWIN_SESSION_SCRIPT=$PWD/scripts/kwin-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" \
+            "$watcher" "${1:-60}"
+    fi
+    if [[ "$desktop" == mutter ]]; then
+        source scripts/mutter-session.sh
+        mutter_unprivileged "$lumarick" "$probe" "$seat" -- "${1:-60}" # returns here when not root
+        MUTTER_SESSION_SCRIPT=$PWD/scripts/mutter-session.sh exec "$(realpath "$0")" "$lumarick" "$probe" \
+            "$seat" "${1:-60}"
     fi
     source scripts/sway-session.sh
     sway_unprivileged "$lumarick" "$probe" -- "${1:-60}" # returns here when not root
@@ -29,6 +40,7 @@ if [[ -z "${SWAY_SESSION_SCRIPT:-}${KWIN_SESSION_SCRIPT:-}" ]]; then
 fi
 lumarick=$1
 probe=$2
+seat=""
 if [[ -n "${KWIN_SESSION_SCRIPT:-}" ]]; then
     source "$KWIN_SESSION_SCRIPT"
     watcher=$3
@@ -36,6 +48,13 @@ if [[ -n "${KWIN_SESSION_SCRIPT:-}" ]]; then
     session_start() { kwin_session_start "$watcher" && session_dir=$KWIN_SESSION_DIR; }
     session_stop() { kwin_session_stop; }
     session_wait() { kwin_wait "$@"; }
+elif [[ -n "${MUTTER_SESSION_SCRIPT:-}" ]]; then
+    source "$MUTTER_SESSION_SCRIPT"
+    seat=$3
+    idle=${4:-60}
+    session_start() { mutter_session_start "$seat" && session_dir=$MUTTER_SESSION_DIR; }
+    session_stop() { mutter_session_stop; }
+    session_wait() { mutter_wait "$@"; }
 else
     source "$SWAY_SESSION_SCRIPT"
     idle=${3:-60}
@@ -70,7 +89,22 @@ stop_program() {
     pid=""
 }
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
+# switches: "TID COUNT" for each thread. A thread that ends takes its count along, so the idle cost
+# below sums only the threads that live through the whole window (and says when one did not).
+switches() {
+    local task
+    for task in /proc/"$pid"/task/*; do
+        echo "${task##*/} $(awk '/ctxt_switches/ {n += $2} END {print n}' "$task/status" 2>/dev/null)"
+    done
+}
+switches_since() {
+    switches | awk -v before="$1" 'BEGIN {
+            n = split(before, lines, "\n")
+            for (i = 1; i <= n; i++) { split(lines[i], f, " "); start[f[1]] = f[2] }
+        }
+        ($1 in start) { sum += $2 - start[$1]; kept++ }
+        END { print sum + 0, length(start) - kept }'
+}
 idle_cost() {
     # Past the emptying of the store's journal 10 s after the copy's save: it belongs to the copy.
     sleep 12
@@ -78,7 +112,11 @@ idle_cost() {
     t0=$(ticks)
     s0=$(switches)
     sleep "$idle"
-    echo "$(((($(ticks) - t0) * 10 * 60) / idle)) ms CPU, $(((($(switches) - s0) * 60) / idle)) context switches per minute"
+    local counts
+    read -r -a counts < <(switches_since "$s0")
+    local ended=""
+    ((counts[1])) && ended=" (${counts[1]} thread(s) ended in the window, not counted)"
+    echo "$(((($(ticks) - t0) * 10 * 60) / idle)) ms CPU, $(((counts[0] * 60) / idle)) context switches per minute$ended"
 }
 
 start_program
@@ -86,6 +124,20 @@ stop_program
 sqlite3 "$store" "INSERT OR REPLACE INTO vals VALUES('Software\\Quorvel\\Lumarick\\Intern', 'StartHelp', 1, CAST('No' AS BLOB))"
 start_program
 echo "threads: $(ls /proc/$pid/task | wc -l)"
+main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | head -1; }
+main_shown() { [[ -n "$(main_window)" ]]; }
+if [[ -n "$seat" ]]; then
+    # No tray host on mutter: after its wait for one, the program shows the main window and a message
+    # saying so. Return closes the message, Escape minimises the window, as a user there would.
+    dialog_shown() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | sed -n 2p | grep -q .; }
+    session_wait 15 dialog_shown || echo "no message about the missing tray"
+    sleep 0.5
+    mutter_keys Return
+    sleep 0.5
+    mutter_keys Escape
+    minimised() { xprop -id "$(main_window)" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+    session_wait 10 minimised || echo "the main window did not minimise"
+fi
 
 wl-copy "a short text" >/dev/null 2>&1
 session_wait 10 top_is "a short text"
@@ -117,16 +169,21 @@ times.sort()
 print(f"copy -> store, 50 copies (wl-copy included): p50 {times[24]:.0f} ms, p95 {times[47]:.0f} ms")
 PY
 
-# The main window shown once (through the tray item), so that there is an XWayland window to ping.
-# The watcher's entry is the item's bus name and its object path.
-item=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | head -1)
-item=${item%%/*}
-dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
-main_shown() { xdotool search --onlyvisible --name '^Lumarick$' >/dev/null 2>&1; }
+# The main window shown once (through the tray item, on mutter with --show), so that there
+# is an XWayland window to ping.
+if [[ -n "$seat" ]]; then
+    item="none, --show"
+    "$lumarick" --show
+else
+    # The watcher's entry is the item's bus name, with its object path after it on KWin.
+    item=$(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | head -1)
+    item=${item%%/*}
+    dbus-send --session --print-reply --dest="$item" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+fi
 session_wait 10 main_shown
-window=$(xdotool search --onlyvisible --name '^Lumarick$' | head -1)
+window=$(main_window)
 [[ -n "$window" ]] || echo "no main window to ping (tray item: $item)"
 head -c 20000000 /dev/zero | tr '\0' 'w' >"$session_dir/20mb"
 rss_before=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)

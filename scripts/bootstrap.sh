@@ -18,6 +18,8 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # platform, for the program's windows as Wayland windows.
 TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype
                qt6-wayland)
+# The GNOME tier: GNOME's compositor mutter, headless, with XWayland.
+TEST_PACKAGES+=(mutter)
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)

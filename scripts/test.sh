@@ -9,6 +9,8 @@
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
 #   kwin               in build/ (the program on KWin, headless, as an unprivileged user when run as root)
+#   mutter             in build/ (the program on mutter, headless, no tray host; the same user);
+#                      skipped, and said so in the summary, where mutter cannot start
 #   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
 #   format check       every C++ source as .clang-format writes it (the check-format target)
 # Prints a summary; the exit status is non-zero when any step fails.
@@ -40,6 +42,13 @@ skip() {
     failed=1
 }
 
+# passed_but_skipped REASON: the step just run passed only because its tests skipped; says so.
+skipped_count=0
+passed_but_skipped() {
+    results[${#results[@]} - 1]="skipped: $1"
+    skipped_count=$((skipped_count + 1))
+}
+
 asan_options=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 ubsan_options=print_stacktrace=1:halt_on_error=1
 sanitized() {
@@ -53,6 +62,22 @@ tier() {
     local dir=$1 label=$2
     shift 2
     ctest --test-dir "$dir" -L "^${label}\$" --output-on-failure --no-tests=error "$@"
+}
+
+# mutter_tier LOG: the GNOME tier; its test skips (status 77, ctest's "Skipped") where mutter does
+# not start on this machine, which LOG then shows.
+mutter_tier() {
+    tier build e2e-mutter --timeout 300 2>&1 | tee "$1"
+    return "${PIPESTATUS[0]}"
+}
+# ctest keeps a skipped test's output to itself: its line saying why, from ctest's own log.
+mutter_skip_reason() {
+    local reason
+    reason=$(grep -h '^SKIPPED: ' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 1)
+    reason=${reason#SKIPPED: }
+    echo "${reason:-the test of the mutter tier skipped (build/mutter-tier.log)}"
+    sed -n '/^SKIPPED:/,/^<end of output>/p' build/Testing/Temporary/LastTest*.log 2>/dev/null |
+        grep -v '^<end of output>' >&2
 }
 
 # unit_as_user DIR: permission bits do not stop root, so the unit tests about them skip as root. The
@@ -110,6 +135,10 @@ if step "bootstrap" scripts/bootstrap.sh; then
         else
             skip "kwin tier (build/)" "kwin_wayland is not installed"
         fi
+        if step "mutter tier (build/)" mutter_tier build/mutter-tier.log &&
+            grep -q '\*\*\*Skipped' build/mutter-tier.log; then
+            passed_but_skipped "$(mutter_skip_reason)"
+        fi
         # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
         step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
@@ -117,6 +146,7 @@ if step "bootstrap" scripts/bootstrap.sh; then
         skip "e2e tier (build/)" "the build failed"
         skip "wayland tier (build/)" "the build failed"
         skip "kwin tier (build/)" "the build failed"
+        skip "mutter tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
     # The sources as .clang-format writes them (cmake --build build --target format rewrites them so).
@@ -154,5 +184,9 @@ done
 if ((failed)); then
     echo "Some steps FAILED."
     exit 1
+fi
+if ((skipped_count)); then
+    echo "All tiers passed; $skipped_count skipped (see above)."
+    exit 0
 fi
 echo "All tiers passed."
