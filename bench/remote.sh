@@ -4,8 +4,8 @@
 #      tray icon -> the same, TRIES times each, taken in turns in one run (p50 and p95);
 #   2. `lumarick --list` of a Clip-List of 100 entries of 16362 characters each, from the running
 #      program and from the store with none running (p95 of TRIES).
-# Times come from polling the X server with xprop every few milliseconds, so they are a few
-# milliseconds late at worst.
+# The window times come from x11probe, which starts the command and asks the X server every
+# millisecond whether the window is viewable and active: a millisecond late at worst.
 #   bench/remote.sh [TRIES]        (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lumarick-bench-XXXXXX")
 pid=""
 bus=""
 cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # SIGTERM would wait for the answer to the Task Manager message; SIGINT ends quietly.
+    [[ -n "$pid" ]] && kill -INT "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     [[ -n "$bus" ]] && kill "$bus" 2>/dev/null
     x11_session_stop
     rm -rf "$work"
@@ -104,15 +105,12 @@ for ((i = 0; i < tries; i++)); do
     "$lumarick" --toggle
     wait_ms "$(now)" hidden_main >/dev/null
     sleep 0.6 # beyond the double-click time of the tray icon
-    start=$(now)
-    ("$lumarick" --toggle &)
-    wait_ms "$start" active_main >>"$work/toggle.txt"
+    "$probe" until-active "$main" 10 -- "$lumarick" --toggle >>"$work/toggle.txt" || echo timeout >>"$work/toggle.txt"
     "$lumarick" --toggle
     wait_ms "$(now)" hidden_main >/dev/null
     sleep 0.6
-    start=$(now)
-    xdotool mousemove --window "$icon" 11 11 mousedown 1 mouseup 1
-    wait_ms "$start" active_main >>"$work/tray.txt"
+    "$probe" until-active "$main" 10 -- xdotool mousemove --window "$icon" 11 11 mousedown 1 mouseup 1 \
+        >>"$work/tray.txt" || echo timeout >>"$work/tray.txt"
 done
 
 printf '%-44s %6s %6s\n' "" p50 p95

@@ -14,8 +14,12 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev lib
 # copy (xclip), click and type (xdotool) and look at windows (x11-utils); Python with its sqlite3 module
 # for the clipboard benchmark. The Wayland tier: the compositor sway (swaybar is the tray host) with
 # XWayland, wl-clipboard to copy and paste, a private D-Bus session bus with dbus-send, and wtype to
-# press a key that sway's own key bindings see.
-TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype)
+# press a key that sway's own key bindings see (and type into our Wayland windows); Qt's Wayland
+# platform, for the program's windows as Wayland windows.
+TEST_PACKAGES=(sqlite3 xvfb openbox trayer xclip xdotool x11-utils python3 sway xwayland wl-clipboard dbus wtype
+               qt6-wayland)
+# The GNOME tier: GNOME's compositor mutter, headless, with XWayland.
+TEST_PACKAGES+=(mutter)
 # To build and check the Debian package: file (CPack's look before dpkg-shlibdeps), the menu-entry and
 # AppStream validators, lintian.
 TEST_PACKAGES+=(file desktop-file-utils appstream lintian)
@@ -25,6 +29,8 @@ TEST_PACKAGES+=(clang libclang-rt-14-dev clang-format)
 TEST_PACKAGES+=(x11-xserver-utils)
 # The accessibility bus and its registry, where the e2e tier asks what a screen reader asks.
 TEST_PACKAGES+=(at-spi2-core)
+# The KWin tier: KDE Plasma's compositor, run headless (its virtual backend) with XWayland.
+TEST_PACKAGES+=(kwin-wayland)
 
 # The Windows tier: a cross compiler for 64-bit Windows, GoogleTest's sources to build it for that
 # target, and Wine to run the result against a real registry.

@@ -8,8 +8,12 @@
 #                               then the ARGs as arguments, then exits with its status; otherwise
 #                               returns at once
 #   sway_session_start          makes private folders, starts the bus and sway, exports HOME, the XDG
-#                               folders, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY and DISPLAY
+#                               folders, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY and DISPLAY; with
+#                               SWAY_SESSION_XWAYLAND=disable sway runs without XWayland and DISPLAY
+#                               stays unset, a Wayland desktop with no X11 at all
 #   sway_session_stop           ends what sway_session_start started and removes its folders
+#   sway_tray_item PID          prints the bus name of the tray item that process PID registered with
+#                               swaybar's watcher; fails while there is none
 # SWAY_SESSION_DIR holds the folders and logs/ (dbus.log, sway.log).
 
 SWAY_SESSION_PIDS=()
@@ -68,7 +72,7 @@ sway_session_start() {
     # sway passes DISPLAY (XWayland's) only to what it starts: one of those writes it down for us.
     cat >"$root/sway.conf" <<CONF
 output * resolution 1280x800
-xwayland enable
+xwayland ${SWAY_SESSION_XWAYLAND:-enable}
 exec env | grep -E '^(DISPLAY|WAYLAND_DISPLAY)=' >"$root/sway.env.part" && mv "$root/sway.env.part" "$root/sway.env"
 bar {
     swaybar_command swaybar
@@ -101,4 +105,19 @@ sway_session_stop() {
     done
     SWAY_SESSION_PIDS=()
     [[ -n "${SWAY_SESSION_DIR:-}" ]] && rm -rf "$SWAY_SESSION_DIR"
+}
+
+sway_tray_item() {
+    local name
+    for name in $(dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:RegisteredStatusNotifierItems 2>/dev/null | grep -o '":[0-9.]*' | tr -d '"'); do
+        if [[ "$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+            awk '/uint32/ {print $2}')" == "$1" ]]; then
+            echo "$name"
+            return 0
+        fi
+    done
+    return 1
 }

@@ -8,6 +8,9 @@
 #   package            from build/ (the Debian package installed and started once, scripts/test-package.sh)
 #   the program alone  in build-release/ (a Release build, as packages are made)
 #   wayland            in build/ (the program on sway, headless, as an unprivileged user when run as root)
+#   kwin               in build/ (the program on KWin, headless, as an unprivileged user when run as root)
+#   mutter             in build/ (the program on mutter, headless, no tray host; the same user);
+#                      skipped, and said so in the summary, where mutter cannot start
 #   fuzz               in build-fuzz/ (libFuzzer targets, a bounded time each)
 #   thread sanitizer   in build-tsan/ (unit, widgets, the e2e copies with the short soak, and the
 #                      Wayland tier with the reader's own tests; any report fails it)
@@ -39,6 +42,13 @@ skip() {
     steps+=("$1")
     results+=("skipped: $2")
     failed=1
+}
+
+# passed_but_skipped REASON: the step just run passed only because its tests skipped; says so.
+skipped_count=0
+passed_but_skipped() {
+    results[${#results[@]} - 1]="skipped: $1"
+    skipped_count=$((skipped_count + 1))
 }
 
 asan_options=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
@@ -86,6 +96,22 @@ tier() {
     local dir=$1 label=$2
     shift 2
     ctest --test-dir "$dir" -L "^${label}\$" --output-on-failure --no-tests=error "$@"
+}
+
+# mutter_tier LOG: the GNOME tier; its test skips (status 77, ctest's "Skipped") where mutter does
+# not start on this machine, which LOG then shows.
+mutter_tier() {
+    tier build e2e-mutter --timeout 300 2>&1 | tee "$1"
+    return "${PIPESTATUS[0]}"
+}
+# ctest keeps a skipped test's output to itself: its line saying why, from ctest's own log.
+mutter_skip_reason() {
+    local reason
+    reason=$(grep -h '^SKIPPED: ' build/Testing/Temporary/LastTest*.log 2>/dev/null | tail -n 1)
+    reason=${reason#SKIPPED: }
+    echo "${reason:-the test of the mutter tier skipped (build/mutter-tier.log)}"
+    sed -n '/^SKIPPED:/,/^<end of output>/p' build/Testing/Temporary/LastTest*.log 2>/dev/null |
+        grep -v '^<end of output>' >&2
 }
 
 # unit_as_user DIR: permission bits do not stop root, so the unit tests about them skip as root. The
@@ -137,12 +163,24 @@ if step "bootstrap" scripts/bootstrap.sh; then
         step "hardening check (build/)" scripts/check-hardening.sh build/src/lumarick
         step "e2e tier (build/)" tier build e2e --timeout 300
         step "wayland tier (build/)" tier build e2e-wayland --timeout 300
+        # The tier skips itself where KWin is missing; the summary says so rather than "passed".
+        if command -v kwin_wayland >/dev/null; then
+            step "kwin tier (build/)" tier build e2e-kwin --timeout 300
+        else
+            skip "kwin tier (build/)" "kwin_wayland is not installed"
+        fi
+        if step "mutter tier (build/)" mutter_tier build/mutter-tier.log &&
+            grep -q '\*\*\*Skipped' build/mutter-tier.log; then
+            passed_but_skipped "$(mutter_skip_reason)"
+        fi
         # The Debian package from build/: lintian, install, a start as an ordinary user, removal.
         step "package tier (build/)" timeout --kill-after=30 900 scripts/test-package.sh
     else
         skip "hardening check (build/)" "the build failed"
         skip "e2e tier (build/)" "the build failed"
         skip "wayland tier (build/)" "the build failed"
+        skip "kwin tier (build/)" "the build failed"
+        skip "mutter tier (build/)" "the build failed"
         skip "package tier (build/)" "the build failed"
     fi
     # The sources as .clang-format writes them (cmake --build build --target format rewrites them so).
@@ -185,5 +223,9 @@ done
 if ((failed)); then
     echo "Some steps FAILED."
     exit 1
+fi
+if ((skipped_count)); then
+    echo "All tiers passed; $skipped_count skipped (see above)."
+    exit 0
 fi
 echo "All tiers passed."

@@ -67,8 +67,10 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
 void ListStorage::loadLists()
 {
     // A store that cannot be opened gives the defaults, empty lists; it is read when it opens.
-    if (!settings_.store().userHive().usable())
+    const store::Hive& hive = settings_.store().userHive();
+    if (!hive.usable())
         keepPending(storeUnread_);
+    const unsigned long long failures = hive.readFailures();
     const int pad = maximum(store::keys::PermEntriesMax);
     const int clip = maximum(store::keys::ClipEntriesMax);
     const int todo = maximum(store::keys::ToDoEntriesMax);
@@ -77,6 +79,35 @@ void ListStorage::loadLists()
     // The current clipboard entry is row 0 even when it is empty.
     loadEntries(clip_, kClipPrefix, clip, 1);
     loadTasks(todo);
+    // An entry that could not be read is no missing entry: saving the lists now would drop it from
+    // the store. The lists start as on the defaults and count as unread; the retries take in what
+    // the store holds.
+    if (hive.readFailures() != failures) {
+        pad_.removeAll();
+        clip_.removeAll();
+        clip_.AddEntry(QString(), 0);
+        todo_.removeAll();
+        keepPending(storeUnread_);
+    }
+}
+
+bool ListStorage::storedListsReadable() const
+{
+    const store::Hive& hive = settings_.store().userHive();
+    const unsigned long long failures = hive.readFailures();
+    for (const char* prefix : {kClipPrefix, kPadPrefix}) {
+        const int top =
+            maximum(prefix == kClipPrefix ? store::keys::ClipEntriesMax : store::keys::PermEntriesMax);
+        for (int n = 0; n <= top; ++n) {
+            const QString name = section(prefix, n);
+            settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
+        }
+    }
+    QString text;
+    bool checked = false;
+    for (int n = 0; n <= maximum(store::keys::ToDoEntriesMax); ++n)
+        readTask(n, text, checked);
+    return hive.readFailures() == failures;
 }
 
 bool ListStorage::readTask(int n, QString& text, bool& checked) const
@@ -102,12 +133,19 @@ void ListStorage::loadTasks(int maximum)
 
 bool ListStorage::takeInStoredLists()
 {
-    if (!settings_.store().userHive().reopen())
+    store::Hive& hive = settings_.store().userHive();
+    // Everything stored is read once before anything is merged: a merge that stopped at an entry it
+    // could not read would leave the rest to the next try, which would append them out of order.
+    if (!hive.reopen() || !storedListsReadable())
         return false;
-    storeUnread_ = false;
+    const unsigned long long failures = hive.readFailures();
     mergeEntries(clip_, kClipPrefix, maximum(store::keys::ClipEntriesMax));
     mergeEntries(pad_, kPadPrefix, maximum(store::keys::PermEntriesMax));
     mergeTasks(maximum(store::keys::ToDoEntriesMax));
+    // What could not be read after all is taken in at the next try.
+    if (hive.readFailures() != failures)
+        return false;
+    storeUnread_ = false;
     // The lists as merged reach the store, with what was taken in meanwhile.
     pendingTodo_ = pendingClip_.due = pendingPad_.due = true;
     return true;
@@ -118,6 +156,11 @@ void ListStorage::mergeEntries(EntryList& list, const char* prefix, int maximum)
     // What the list took in while the store could not be read is newer than anything stored, and
     // new entries go to the top: they stay there, and the stored entries that the list does not
     // have follow in their order. Past the maximum the oldest go, as when a copy fills the list.
+    // A lone empty row is the current entry of a run that saw no text: it took nothing in, and the
+    // stored entries take its place as a start that could read the store shows them.
+    const bool nothingTakenIn = list.rows() == 1 && list.slot(0).isEmpty();
+    if (nothingTakenIn)
+        list.removeAll();
     for (int n = 0; n <= maximum && list.rows() <= maximum; ++n) {
         const QString name = section(prefix, n);
         QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
@@ -127,6 +170,8 @@ void ListStorage::mergeEntries(EntryList& list, const char* prefix, int maximum)
     }
     while (list.rows() > maximum + 1)
         list.DeleteEntry(list.rows() - 1);
+    if (nothingTakenIn && list.rows() == 0)
+        list.AddEntry(QString(), 0);
 }
 
 void ListStorage::mergeTasks(int maximum)

@@ -82,6 +82,8 @@ private:
     // Opens a store that could not be opened before and merges the lists it holds into those in
     // memory; false while it still cannot be opened.
     bool takeInStoredLists();
+    // Whether every stored entry and task can be read now.
+    bool storedListsReadable() const;
     void mergeEntries(EntryList& list, const char* prefix, int maximum);
     void mergeTasks(int maximum);
 

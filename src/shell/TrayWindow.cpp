@@ -20,6 +20,7 @@
 #endif
 #include "shell/StoreNotice.h"
 #include "shell/WinPosDialog.h"
+#include "shell/WindowNotice.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "timer/TimerTab.h"
@@ -94,13 +95,20 @@ bool parsePosition(const QString& text, double& value)
     return true;
 }
 
+bool qtRunsWaylandWindows()
+{
+    // Qt's Wayland plugins are all named "wayland" or "wayland-" and the kind of buffer they use.
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       settings_(settings), prompt_(prompt), env_(std::move(environment)),
       clipboard_(env_.clipboard ? *env_.clipboard : *new QtClipboard(this)),
-      clock_(env_.clock ? *env_.clock : systemClock())
+      clock_(env_.clock ? *env_.clock : systemClock()),
+      waylandWindows_(env_.waylandWindows.value_or(qtRunsWaylandWindows()))
 {
     if (env_.programFile.isEmpty())
         env_.programFile = QCoreApplication::applicationFilePath();
@@ -519,6 +527,11 @@ bool TrayWindow::saveEntryEnabled() const
 
 void TrayWindow::saveWindowPosition()
 {
+    // A Wayland window is never told where the desktop put it: there is no place to save.
+    if (waylandWindows_) {
+        tellWindowsPlacedByDesktop();
+        return;
+    }
     const QPoint p = windowPosTwips(this);
     settings_.WriteSetting(keys::Top, QString::number(p.y()));
     settings_.WriteSetting(keys::Left, QString::number(p.x()));
@@ -531,6 +544,7 @@ void TrayWindow::centreAndSavePosition()
     moveWindowTwips(this, p.x(), p.y());
     settings_.WriteSetting(keys::Top, QString());
     settings_.WriteSetting(keys::Left, QString());
+    tellWindowsPlacedByDesktop();
 }
 
 void TrayWindow::toggleAlwaysOnTop()
@@ -543,6 +557,18 @@ void TrayWindow::toggleAlwaysOnTop()
         MakeNotTopmost(this);
     settings_.WriteSetting(keys::AlwaysOnTop, on ? QStringLiteral("1") : QStringLiteral("2"));
     showMainWindow();
+    tellWindowsPlacedByDesktop();
+}
+
+void TrayWindow::tellWindowsPlacedByDesktop()
+{
+    // Once a run rather than once ever: the box answers the user's own click and never comes
+    // unasked, and the same store serves sessions where the entries work, so a user who meets
+    // such a desktop again later hears why at the first click of that run.
+    if (!waylandWindows_ || placementTold_)
+        return;
+    placementTold_ = true;
+    MessageBox(kWaylandWindowsText, mb::Information | mb::OK, kWaylandWindowsTitle);
 }
 
 int TrayWindow::MessageBox(const QString& text, int style, const QString& title)
@@ -661,7 +687,9 @@ void TrayWindow::openStartHelpWindow()
 
 void TrayWindow::openWinPosWindow()
 {
+    // Still opened where it cannot move the window: what it stores is for desktops that can.
     openSecondary<WinPosDialog>(winPos_, *this);
+    tellWindowsPlacedByDesktop();
 }
 
 void TrayWindow::openSettingsWindow()

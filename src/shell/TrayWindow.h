@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -46,6 +47,9 @@ public:
         int trayWaitMs = 4000;          // how long to wait for a tray host before showing the window
         Clipboard* clipboard = nullptr; // default: the clipboard through QClipboard
         Clock* clock = nullptr;         // default: the system clock
+        // Whether our windows are Wayland windows, which the desktop places and stacks itself.
+        // Default: whether Qt's platform is Wayland's.
+        std::optional<bool> waylandWindows;
     };
 
     TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
@@ -157,6 +161,9 @@ private:
     void finishShutdown();
     // Once the window is on the screen, asks the desktop for the focus with what the launcher gave.
     void takeFocusWhenShown(const Arrival& arrival);
+    // The entries that place the window or keep it on top say once a run, where they cannot, why
+    // nothing happens.
+    void tellWindowsPlacedByDesktop();
 
     template <class Window, class... Args> void openSecondary(QPointer<SecondaryWindow>& slot, Args&... args);
 
@@ -191,6 +198,8 @@ private:
     QSystemTrayIcon* trayIcon_ = nullptr;
     QTimer* trayWait_ = nullptr;
     bool trayMissing_ = false;
+    bool waylandWindows_ = false;
+    bool placementTold_ = false;
     bool nothingKept_ = false; // the store could not be used since the start
 
     QPointer<SecondaryWindow> about_;

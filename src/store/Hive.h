@@ -73,6 +73,9 @@ public:
     // it (empty where there is no such place).
     virtual OpenFailure openFailure() const { return OpenFailure::None; }
     virtual std::string location() const { return {}; }
+    // How many reads have failed so far for another reason than a missing value (a disk that could
+    // not be read, no memory): such a read finds nothing, though the value may be there.
+    virtual unsigned long long readFailures() const { return 0; }
     // Whether writes now join a group begun with beginTransaction.
     virtual bool inTransaction() const { return false; }
 

@@ -590,15 +590,22 @@ bool SqliteHive::createKey(const std::string& path)
     return transaction.commit();
 }
 
+bool SqliteHive::stepFound(sqlite3_stmt* stmt) const
+{
+    const int step = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        ++readFailures_;
+    return step == SQLITE_ROW;
+}
+
 std::optional<RawValue> SqliteHive::queryValue(const std::string& path, const std::string& name) const
 {
     std::optional<std::string> key = normalizedPath(path);
     if (!db_ || !key)
         return std::nullopt;
     StatementUse use(statement(SelectValue));
-    if (!use || !use.bindText(1, *key) || !use.bindText(2, name))
-        return std::nullopt;
-    if (sqlite3_step(use.get()) != SQLITE_ROW)
+    const bool bound = use && use.bindText(1, *key) && use.bindText(2, name);
+    if (!stepFound(bound ? use.get() : nullptr))
         return std::nullopt;
     RawValue value;
     value.type = valueType(use.get(), 0);
@@ -617,9 +624,8 @@ std::optional<RawValue> SqliteHive::queryValueStart(const std::string& path, con
     if (!db_ || !key)
         return std::nullopt;
     StatementUse use(statement(LocateValue));
-    if (!use || !use.bindText(1, *key) || !use.bindText(2, name))
-        return std::nullopt;
-    if (sqlite3_step(use.get()) != SQLITE_ROW)
+    const bool bound = use && use.bindText(1, *key) && use.bindText(2, name);
+    if (!stepFound(bound ? use.get() : nullptr))
         return std::nullopt;
     const std::string storage = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 1));
     const bool inPlace = storage == "blob" || (storage == "text" && utf8Text_);
@@ -630,8 +636,10 @@ std::optional<RawValue> SqliteHive::queryValueStart(const std::string& path, con
     RawValue value;
     value.type = valueType(use.get(), 0);
     // Read while the statement still holds its snapshot, so the row is the one just found.
-    if (!readStart(sqlite3_column_int64(use.get(), 2), maxBytes, value))
+    if (!readStart(sqlite3_column_int64(use.get(), 2), maxBytes, value)) {
+        ++readFailures_;
         return std::nullopt;
+    }
     return value;
 }
 

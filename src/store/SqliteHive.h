@@ -33,6 +33,7 @@ public:
     OpenFailure openFailure() const override { return failure_; }
     std::string location() const override { return file_; }
     bool inTransaction() const override { return depth_ > 0; }
+    unsigned long long readFailures() const override { return readFailures_; }
     const std::string& file() const { return file_; }
 
     bool keyExists(const std::string& path) const override;
@@ -73,6 +74,8 @@ private:
     // SQLite's hook after each commit that added frames to the write-ahead log.
     static int afterCommit(void* hive, sqlite3* db, const char* name, int frames);
     bool writeAllowed() const;
+    // Whether a read's step found its row; a step that failed (not one that found none) is counted.
+    bool stepFound(sqlite3_stmt* stmt) const;
     void noteFailedWrite();
     void noteOutcome();
 
@@ -88,6 +91,7 @@ private:
     bool busy_ = false;    // the last failure was another program's lock
     bool writing_ = false; // the statement running takes the write lock
     bool failed_ = false;  // SQLite abandoned the open transaction; its remaining writes fail
+    mutable unsigned long long readFailures_ = 0;
 };
 
 } // namespace lumarick::store

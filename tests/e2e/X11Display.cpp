@@ -77,6 +77,13 @@ xcb_window_t X11Display::activeWindow()
     return cardinal(root_, atom("_NET_ACTIVE_WINDOW")).value_or(XCB_WINDOW_NONE);
 }
 
+bool X11Display::isViewable(xcb_window_t window)
+{
+    auto attr = adopt(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 std::optional<uint32_t> X11Display::cardinal(xcb_window_t window, xcb_atom_t property)
 {
     auto reply = adopt(xcb_get_property_reply(

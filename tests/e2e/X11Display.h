@@ -43,6 +43,8 @@ public:
     bool hasWindowManager();
     // The window manager's _NET_ACTIVE_WINDOW.
     xcb_window_t activeWindow();
+    // Whether the window and all its ancestors are mapped: one round trip, cheap enough to poll.
+    bool isViewable(xcb_window_t window);
 
     // Every window below the root, parents before children.
     std::vector<WindowInfo> windows();

@@ -41,6 +41,9 @@ int usage()
            "       x11probe startup [SECONDS] -- PROGRAM [ARGS...]\n"
            "            start PROGRAM, print the milliseconds until its tray icon is embedded and until\n"
            "            it is idle, and its resident memory then; end it with SIGINT\n"
+           "       x11probe until-active WINDOW [SECONDS] -- PROGRAM [ARGS...]\n"
+           "            start PROGRAM and print the milliseconds until WINDOW is viewable and the\n"
+           "            window manager's active window, polled every millisecond\n"
            "The display is $DISPLAY.\n";
     return 2;
 }
@@ -352,6 +355,38 @@ int pingStall(pid_t pid, std::chrono::milliseconds duration, xcb_window_t window
     return 0;
 }
 
+// Polling costs one round trip to the X server per question, so the figure is late by about a
+// millisecond at worst, where a shell loop of xdotool and xwininfo was late by tens of them.
+int untilActive(xcb_window_t window, std::chrono::milliseconds timeout, std::vector<std::string> argv)
+{
+    auto x = connectOrComplain();
+    if (!x) {
+        return 1;
+    }
+    ChildProcess program;
+    SpawnOptions options;
+    options.argv = std::move(argv);
+    options.env = currentEnvironment();
+    std::string error;
+    const auto t0 = Clock::now();
+    if (!program.start(options, &error)) {
+        std::cerr << "x11probe: " << error << "\n";
+        return 1;
+    }
+    const auto deadline = t0 + timeout;
+    while (!(x->activeWindow() == window && x->isViewable(window))) {
+        if (Clock::now() >= deadline) {
+            std::cerr << "x11probe: window " << window << " not active within the timeout\n";
+            return 1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto active = Clock::now();
+    std::cout << std::chrono::duration_cast<std::chrono::milliseconds>(active - t0).count() << "\n";
+    program.waitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - active) + 1s);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -426,6 +461,19 @@ int main(int argc, char** argv)
             return usage();
         }
         return startup(std::chrono::seconds(timeout), std::vector<std::string>(argv + i + 1, argv + argc));
+    }
+    if (command == "until-active" && argc >= 5) {
+        int i = 3;
+        int timeout = 10;
+        if (std::strcmp(argv[i], "--") != 0) {
+            timeout = std::atoi(argv[i++]);
+        }
+        if (i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
+            return usage();
+        }
+        return untilActive(static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)),
+                           std::chrono::seconds(timeout),
+                           std::vector<std::string>(argv + i + 1, argv + argc));
     }
     return usage();
 }

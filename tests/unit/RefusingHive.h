@@ -37,6 +37,7 @@ public:
     bool busy() const override { return inner_.busy(); }
     bool reopen() override { return inner_.reopen(); }
     bool inTransaction() const override { return inner_.inTransaction(); }
+    unsigned long long readFailures() const override { return inner_.readFailures(); }
     bool beginTransaction() override { return inner_.beginTransaction(); }
     bool commitTransaction() override
     {

@@ -12,6 +12,7 @@
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
 #include "shell/StoreNotice.h"
+#include "shell/WindowNotice.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "widgets/Placement.h"
@@ -79,6 +80,7 @@ protected:
         env.anotherInstanceRunning = [anotherInstance] { return anotherInstance; };
         env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
         env.trayWaitMs = 600000; // the offscreen platform has no tray; never fall back in these tests
+        env.waylandWindows = waylandWindows_;
         window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
         endedSpy_ = std::make_unique<QSignalSpy>(window_.get(), &TrayWindow::ended);
         started_ = window_->startUp();
@@ -115,6 +117,7 @@ protected:
     std::unique_ptr<TrayWindow> window_;
     std::unique_ptr<QSignalSpy> endedSpy_;
     bool started_ = false;
+    bool waylandWindows_ = false; // what the window is told its windows are, for the next start()
 };
 
 } // namespace
@@ -355,6 +358,58 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
     EXPECT_EQ(store_->ReadSetting("Intern", "Left", "d"), "d");
     EXPECT_EQ(store_->ReadSetting("Intern", "Top", "d"), "d");
     EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
+}
+
+// Where the desktop places and stacks our windows itself, the four entries that need to place the
+// window or keep it on top say why they do nothing: at the first use of any of them in a run, and
+// again in the next run. What they store stays usable on desktops where they work; only a saved
+// position is not stored, since a Wayland window never learns where it was put.
+TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingHappens)
+{
+    seedLaterStart();
+    seed("Intern", "Left", "1500");
+    seed("Intern", "Top", "900");
+    // "Save Window&Position" last, so that a position it stored would stay.
+    const QStringList entries{"mnuCenter", "mnuWinPos", "mnuOnTop", "mnuSave"};
+    waylandWindows_ = true;
+    for (const QString& first : entries) {
+        SCOPED_TRACE(first.toStdString());
+        prompt_.calls.clear();
+        TrayWindow& w = start();
+        w.showMainWindow();
+        w.menuEntry(first)->trigger();
+        ASSERT_EQ(prompt_.calls.size(), 1);
+        EXPECT_EQ(prompt_.calls[0].title, kWaylandWindowsTitle);
+        EXPECT_EQ(prompt_.calls[0].text, kWaylandWindowsText);
+        EXPECT_EQ(prompt_.calls[0].style, mb::Information | mb::OK);
+        for (const QString& entry : entries) {
+            w.showMainWindow();
+            w.menuEntry(entry)->trigger();
+        }
+        EXPECT_EQ(prompt_.calls.size(), 1);
+        // "Ce&nter and Save" stored the centred place; "Save Window&Position" stored nothing over it.
+        EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>"));
+        EXPECT_EQ(read("Intern", "Top"), QStringLiteral("<missing>"));
+        EXPECT_TRUE(openWindow("frmWinPos"));
+        seed("Intern", "Left", "1500");
+        seed("Intern", "Top", "900");
+    }
+    // "&Always on Top" still stores each choice, which the next start reads: toggled five times
+    // from "1" over the four starts, it ends at "2".
+    EXPECT_FALSE(window_->menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+    EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("2"));
+
+    // On windows the program places, the entries do their work without a word.
+    waylandWindows_ = false;
+    prompt_.calls.clear();
+    TrayWindow& w = start();
+    w.showMainWindow();
+    for (const QString& entry : entries) {
+        w.showMainWindow();
+        w.menuEntry(entry)->trigger();
+    }
+    EXPECT_TRUE(prompt_.calls.isEmpty());
+    EXPECT_NE(read("Intern", "Left"), QStringLiteral("<missing>"));
 }
 
 TEST_F(TrayWindowTest, AStoredPlaceThatIsNoNumberOrOffTheScreenIsCentred)

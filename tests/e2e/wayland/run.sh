@@ -49,6 +49,10 @@ show_logs() {
     done
 }
 wait_for() { sway_wait "$@"; }
+# The cases that click and type into the program's windows use xdotool, which reaches them only on
+# XWayland; with XWayland off they are Wayland windows, which native.sh drives.
+xwayland_windows() { [[ -n "${DISPLAY:-}" ]]; }
+not_here() { echo "not run without XWayland: $1"; }
 
 if (cd "$root" && LUMARICK_WLOFFER=$helper timeout 120 "$reader_tests" 2>&1 | tee "$root/logs/reader-tests.log" |
     grep -E '^\[( +OK|  FAILED|  PASSED) '); then
@@ -79,18 +83,7 @@ copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
 launch
 # The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
 bus() { dbus-send --session --print-reply "$@" 2>/dev/null; }
-tray_item() {
-    local name
-    for name in $(bus --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems | grep -o '":[0-9.]*' | tr -d '"'); do
-        if [[ "$(bus --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
-            "string:$name" | awk '/uint32/ {print $2}')" == "$lumarick" ]]; then
-            echo "$name"
-            return 0
-        fi
-    done
-    return 1
-}
+tray_item() { sway_tray_item "$lumarick"; }
 if wait_for 30 tray_item >/dev/null; then
     pass "the tray icon is registered with swaybar's watcher as $(tray_item)"
 else
@@ -115,34 +108,48 @@ main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | h
 main_shown() { [[ -n "$(main_window)" ]]; }
 is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
-if wait_for 10 help_shown; then
-    # The first start's help window has the focus.
-    wait_for 10 is_active "$(help_window)"
-    xdotool key Escape
-    wait_for 10 help_gone || fail "Escape left the help window open"
-fi
 copy "older row"
 wait_for 10 entry_is 0 "older row" || fail "'older row' not recorded"
 copy "newer row"
 wait_for 10 entry_is 0 "newer row" || fail "'newer row' not recorded"
-bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
-if wait_for 10 main_shown; then
-    main=$(main_window)
-    wait_for 10 is_active "$main" || echo "note: the main window is not active"
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    # With three rows, a click into the Clip-List's empty lower part (above the length line) gives
-    # it the focus; Return on the second row runs what a double-click on it runs.
-    xdotool mousemove --window "$main" $((WIDTH - 40)) $((HEIGHT - 60)) click 1
-    sleep 0.3
-    xdotool key Home Down Return
-    if wait_for 5 pastes "older row"; then
-        pass "the chosen older row is on the Wayland clipboard (wl-paste)"
+if xwayland_windows; then
+    if wait_for 10 help_shown; then
+        # The first start's help window has the focus.
+        wait_for 10 is_active "$(help_window)"
+        xdotool key Escape
+        wait_for 10 help_gone || fail "Escape left the help window open"
+    fi
+    bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+    if wait_for 10 main_shown; then
+        main=$(main_window)
+        wait_for 10 is_active "$main" || echo "note: the main window is not active"
+        sleep 0.5
+        eval "$(xdotool getwindowgeometry --shell "$main")"
+        # With three rows, a click into the Clip-List's empty lower part (above the length line) gives
+        # it the focus; Return on the second row runs what a double-click on it runs.
+        xdotool mousemove --window "$main" $((WIDTH - 40)) $((HEIGHT - 60)) click 1
+        sleep 0.3
+        xdotool key Home Down Return
+        if wait_for 5 pastes "older row"; then
+            pass "the chosen older row is on the Wayland clipboard (wl-paste)"
+        else
+            fail "wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)' after choosing the older row"
+        fi
+    else
+        fail "the tray item's Activate showed no main window"
+    fi
+else
+    # The first start's help window closed as by its close box, so that, as above, no window of
+    # the program has the focus for the cases that follow.
+    sleep 1
+    swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" "[pid=$lumarick] kill" >/dev/null
+    # A Wayland window takes no clicks from xdotool: the command line chooses the row as a double
+    # click on it does.
+    if "$program" --copy clip 1 && wait_for 5 pastes "older row"; then
+        pass "the older row chosen with --copy is on the Wayland clipboard (wl-paste)"
     else
         fail "wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)' after choosing the older row"
     fi
-else
-    fail "the tray item's Activate showed no main window"
 fi
 
 # 3. Three copies and the first again: newest first, no duplicate.
@@ -192,67 +199,75 @@ no_selection() {
     err=$(cat "$root/logs/wl-paste.err")
     [[ -z "$out" && $status == 1 && "$err" == "No selection" ]]
 }
-copy "to be cleared"
-wait_for 10 entry_is 0 "to be cleared" || fail "'to be cleared' not recorded"
-bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.ContextMenu int32:600 int32:400 >/dev/null
-if wait_for 10 tray_menu_shown; then
-    # The menu takes the keyboard only after it is mapped.
-    sleep 0.3
-    xdotool key c
-    wait_for 5 tray_menu_gone || fail "the tray menu stayed open after c"
-    if wait_for 5 no_selection && wait_for 5 entry_is 0 ""; then
-        pass "Clear ClipBoard from the tray menu: wl-paste finds no selection, slot 0 stored empty"
+if xwayland_windows; then
+    copy "to be cleared"
+    wait_for 10 entry_is 0 "to be cleared" || fail "'to be cleared' not recorded"
+    bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.ContextMenu int32:600 int32:400 >/dev/null
+    if wait_for 10 tray_menu_shown; then
+        # The menu takes the keyboard only after it is mapped.
+        sleep 0.3
+        xdotool key c
+        wait_for 5 tray_menu_gone || fail "the tray menu stayed open after c"
+        if wait_for 5 no_selection && wait_for 5 entry_is 0 ""; then
+            pass "Clear ClipBoard from the tray menu: wl-paste finds no selection, slot 0 stored empty"
+        else
+            fail "after Clear ClipBoard: wl-paste printed '$(timeout 3 wl-paste --no-newline 2>&1)', slot 0 holds '$(clip_entry 0)'"
+        fi
     else
-        fail "after Clear ClipBoard: wl-paste printed '$(timeout 3 wl-paste --no-newline 2>&1)', slot 0 holds '$(clip_entry 0)'"
+        fail "the tray item's ContextMenu showed no menu"
     fi
 else
-    fail "the tray item's ContextMenu showed no menu"
+    not_here "3b (Clear ClipBoard from the tray menu)"
 fi
 
 # 3c. Fast typing into the Clip tab's current-entry box while every core is busy: the clipboard
 # follows the box key by key through our own source, and no offer of ours comes back as a copy, so
 # the box, wl-paste and the stored rows end as typed with no other row.
-typed=abcdefghijklmnopqrstuvwxyz0123
-row1=$(clip_entry 1)
-busy=()
-for _ in $(seq "$(nproc)"); do
-    sh -c 'while :; do :; done' &
-    busy+=("$!")
-    pids+=("$!")
-done
-bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
-if wait_for 10 main_shown; then
-    main=$(main_window)
-    wait_for 10 is_active "$main" || echo "note: the main window is not active"
-    sleep 0.5
-    wrong=0
-    for delay in 1 4 8; do
-        for start in X Y; do
-            # Text0, the upper part of the Clip page.
-            xdotool mousemove --window "$main" 170 150 click 1
-            sleep 0.3
-            xdotool key ctrl+a
-            xdotool type "$start"
-            xdotool type --delay "$delay" "$typed"
-            sleep 0.5
-            # Leaving the box stores the list.
-            xdotool key Tab
-            expected=$start$typed
-            if ! wait_for 5 entry_is 0 "$expected" || ! pastes "$expected" || ! entry_is 1 "$row1"; then
-                wrong=$((wrong + 1))
-                echo "a key every $delay ms: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)', wl-paste '$(timeout 3 wl-paste --no-newline 2>&1)'"
-            fi
-        done
+if xwayland_windows; then
+    typed=abcdefghijklmnopqrstuvwxyz0123
+    row1=$(clip_entry 1)
+    busy=()
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        busy+=("$!")
+        pids+=("$!")
     done
-    if ((wrong == 0)); then
-        pass "fast typing on a busy machine (1, 4 and 8 ms a key) ends as typed, with no other row"
+    bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+    if wait_for 10 main_shown; then
+        main=$(main_window)
+        wait_for 10 is_active "$main" || echo "note: the main window is not active"
+        sleep 0.5
+        wrong=0
+        for delay in 1 4 8; do
+            for start in X Y; do
+                # Text0, the upper part of the Clip page.
+                xdotool mousemove --window "$main" 170 150 click 1
+                sleep 0.3
+                xdotool key ctrl+a
+                xdotool type "$start"
+                xdotool type --delay "$delay" "$typed"
+                sleep 0.5
+                # Leaving the box stores the list.
+                xdotool key Tab
+                expected=$start$typed
+                if ! wait_for 5 entry_is 0 "$expected" || ! pastes "$expected" || ! entry_is 1 "$row1"; then
+                    wrong=$((wrong + 1))
+                    echo "a key every $delay ms: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)', wl-paste '$(timeout 3 wl-paste --no-newline 2>&1)'"
+                fi
+            done
+        done
+        if ((wrong == 0)); then
+            pass "fast typing on a busy machine (1, 4 and 8 ms a key) ends as typed, with no other row"
+        else
+            fail "fast typing: $wrong of 6 rounds ended other than typed"
+        fi
     else
-        fail "fast typing: $wrong of 6 rounds ended other than typed"
+        fail "the tray item's Activate showed no main window for the typing case"
     fi
+    kill "${busy[@]}" 2>/dev/null
 else
-    fail "the tray item's Activate showed no main window for the typing case"
+    not_here "3c (fast typing into the current-entry box)"
 fi
-kill "${busy[@]}" 2>/dev/null
 
 # 4. A source that never writes: the next copy still arrives within half a second.
 "$helper" silent >"$root/logs/wloffer-silent.log" 2>&1 &
@@ -309,23 +324,27 @@ fi
 # entry on the clipboard, and a Wayland program reads it.
 main_gone() { ! main_shown; }
 main_active() { main_shown && is_active "$(main_window)"; }
-swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" "bindsym F12 exec $program --toggle" >/dev/null ||
-    fail "sway took no key binding"
-"$program" --show || fail "lumarick --show ended with status $?"
-wait_for 10 main_active || fail "--show: the main window is not shown with the focus"
-sleep 0.3
-wtype -k F12
-if wait_for 10 main_gone; then
-    pass "the key bound in sway hid the shown and active window"
+if xwayland_windows; then
+    swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" "bindsym F12 exec $program --toggle" >/dev/null ||
+        fail "sway took no key binding"
+    "$program" --show || fail "lumarick --show ended with status $?"
+    wait_for 10 main_active || fail "--show: the main window is not shown with the focus"
+    sleep 0.3
+    wtype -k F12
+    if wait_for 10 main_gone; then
+        pass "the key bound in sway hid the shown and active window"
+    else
+        fail "the key bound in sway left the window shown"
+    fi
+    sleep 0.3
+    wtype -k F12
+    if wait_for 10 main_active; then
+        pass "the key bound in sway showed the window with the focus"
+    else
+        fail "the key bound in sway did not show the window with the focus (shown: $(main_window))"
+    fi
 else
-    fail "the key bound in sway left the window shown"
-fi
-sleep 0.3
-wtype -k F12
-if wait_for 10 main_active; then
-    pass "the key bound in sway showed the window with the focus"
-else
-    fail "the key bound in sway did not show the window with the focus (shown: $(main_window))"
+    not_here "7 (the key bound in sway shows and hides the window)"
 fi
 second=$("$program" --print clip 1)
 if [[ -n "$second" ]] && "$program" --copy clip 1 && wait_for 10 pastes "$second"; then
