@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test tier:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked);
+#                      then the e2e copies and the program's ends there, leaks at its end checked;
 #                      as root, the unit tests that skip for root run again as an unprivileged user
 #   hardening          in build/ and build-release/ (full RELRO and a stack protector, by readelf)
 #   e2e                in build/ (the program under Xvfb with openbox and trayer)
@@ -63,6 +64,26 @@ sanitized() {
 # The e2e cases in which the reader thread hands readings to the user-interface thread while the
 # program runs: copies of every kind of owner, fast typing, and the short soak.
 tsan_e2e='^e2e\.(soak|LumarickE2E\.(CopiedTexts|TwoCopies|AClipboardOwner|AnOwner|ATextBehind|AnEndlessTransfer|APasswordManager|FastCopies|FastTyping|AnImageAndASecret).*)$'
+
+# The same cases and the program's ends (the menu's exit, SIGTERM, SIGINT and SIGHUP) under
+# AddressSanitizer: LeakSanitizer looks at what the program still holds when it ends.
+asan_e2e='^e2e\.(soak|LumarickE2E\.(TrayIconShows|SigtermShows|CopiedTexts|TwoCopies|AClipboardOwner|AnOwner|ATextBehind|AnEndlessTransfer|APasswordManager|FastCopies|FastTyping|AnImageAndASecret).*|.*QuietSignal.*)$'
+
+# address_sanitized_e2e DIR: those e2e cases in the AddressSanitizer build. The program's reports go
+# into a folder of their own (its exit status is the test's business); any report fails the step.
+address_sanitized_e2e() {
+    local dir=$1 reports status=0
+    reports=$(mktemp -d /tmp/lumarick-asan.XXXXXX)
+    ASAN_OPTIONS="${ASAN_OPTIONS:-$asan_options}:log_path=$reports/report" sanitized \
+        tier "$dir" e2e -R "$asan_e2e" --timeout 400 || status=1
+    if compgen -G "$reports/report*" >/dev/null; then
+        echo "AddressSanitizer or LeakSanitizer reported:"
+        cat "$reports"/report*
+        status=1
+    fi
+    rm -rf "$reports"
+    return $status
+}
 
 # thread_sanitized DIR: the tiers of the ThreadSanitizer build. Every process of them (the programs
 # the e2e and Wayland tiers start, as another user too) writes its reports into one folder; the step
@@ -199,10 +220,12 @@ if step "bootstrap" scripts/bootstrap.sh; then
             --output-junit unit-results.xml
         ((EUID == 0)) && step "unit tier as a user (build-asan/)" unit_as_user build-asan
         step "widgets tier (build-asan/)" sanitized tier build-asan widgets -j "$JOBS" --timeout 300
+        step "e2e copies and ends (build-asan/)" address_sanitized_e2e build-asan
     else
         skip "unit tier (build-asan/)" "the sanitizer build failed"
         ((EUID == 0)) && skip "unit tier as a user (build-asan/)" "the sanitizer build failed"
         skip "widgets tier (build-asan/)" "the sanitizer build failed"
+        skip "e2e copies and ends (build-asan/)" "the sanitizer build failed"
     fi
     # The store built for Windows and run under Wine; builds, prefix and tests in one bound.
     step "windows tier (build-windows/)" timeout 1200 scripts/test-windows.sh

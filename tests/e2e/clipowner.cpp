@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -294,6 +295,8 @@ int main(int argc, char** argv)
     const std::string floodText = mode == "flood" ? argv[4] : "";
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    // Closed on every way out, so that the sanitizer build's leak check sees nothing of ours left.
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "clipowner: no display\n");
         return 1;
