@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace lumarick::test {
 namespace {
@@ -201,6 +202,11 @@ struct MemoryCase {
     const char* name;
     std::string (*scenario)(long long);
 };
+// The case's name in the test's name, as CTest lists it, rather than the struct's bytes.
+void PrintTo(const MemoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MemoryFaultTest : public ::testing::TestWithParam<MemoryCase> {};
 
