@@ -434,12 +434,38 @@ int SqliteHive::waitForLock(void* hive, int tries)
 
 int SqliteHive::afterCommit(void* hive, sqlite3* db, const char* name, int frames)
 {
+    auto* self = static_cast<SqliteHive*>(hive);
     if (frames >= kCheckpointFrames)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    const auto& notice = static_cast<SqliteHive*>(hive)->journalNotice_;
-    if (notice)
-        notice();
+    self->noteCommit();
+    if (self->journalNotice_)
+        self->journalNotice_();
     return SQLITE_OK;
+}
+
+void SqliteHive::noteCommit()
+{
+    // With synchronous=NORMAL a commit only reaches the log; the log is synced when it is copied
+    // back, which a run of copies seconds apart puts off until the log is long, and until then what
+    // survives a power cut is whatever the kernel happened to write back. One sync of the log every
+    // kSyncWithin bounds what a cut can take, for the price of a sync, not of a write.
+    const auto now = now_();
+    if (!unsyncedSince_)
+        unsyncedSince_ = now;
+    else if (now - *unsyncedSince_ >= kSyncWithin)
+        syncJournal();
+}
+
+bool SqliteHive::syncJournal()
+{
+    sqlite3_file* log = nullptr;
+    if (!db_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return false;
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        return false;
+    unsyncedSince_.reset();
+    return true;
 }
 
 bool SqliteHive::trimJournal()
@@ -454,14 +480,20 @@ bool SqliteHive::trimJournal()
     // log holds: after a checkpoint the log starts over inside the file, which keeps its size.
     struct stat log {};
     struct stat store {};
-    if (::stat((file_ + "-wal").c_str(), &log) != 0 || ::stat(file_.c_str(), &store) != 0 ||
-        log.st_size <= store.st_size)
+    if (::stat((file_ + "-wal").c_str(), &log) != 0 || ::stat(file_.c_str(), &store) != 0)
         return true;
+    // The writes are quiet: what they left in the log is made durable now rather than within
+    // kSyncWithin, with a sync of the log alone.
+    if (log.st_size <= store.st_size)
+        return !unsyncedSince_ || syncJournal();
     // Waits for nobody, like a write: when another program reads an older state of the store or
     // writes to it, what can be copied back is, and the log stays until the next writes are quiet.
     writing_ = true;
     const int result = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     writing_ = false;
+    // A checkpoint that copied everything back synced the file and left no log to lose.
+    if (result == SQLITE_OK)
+        unsyncedSince_.reset();
     return result == SQLITE_OK;
 }
 
@@ -486,6 +518,7 @@ void SqliteHive::close()
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    unsyncedSince_.reset();
     depth_ = 0;
     failed_ = false;
 }

@@ -2,8 +2,10 @@
 
 #include "store/Hive.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -49,6 +51,13 @@ public:
     void setJournalNotice(std::function<void()> onWritten) override { journalNotice_ = std::move(onWritten); }
     bool trimJournal() override;
 
+    // A commit is made durable (the log synced) at most this long after the first commit since the
+    // last sync, however close the commits follow each other.
+    static constexpr std::chrono::seconds kSyncWithin{30};
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+    // Where the hive reads the time it measures kSyncWithin by (tests set their own).
+    void setTimeSource(TimeSource now) { now_ = std::move(now); }
+
 private:
     // The statements the hive runs, prepared once and kept for the connection's life.
     enum Statement {
@@ -74,6 +83,10 @@ private:
     // SQLite's hook after each commit that added frames to the write-ahead log.
     static int afterCommit(void* hive, sqlite3* db, const char* name, int frames);
     bool writeAllowed() const;
+    // After each commit: syncs the log once the oldest commit it holds unsynced is kSyncWithin old.
+    void noteCommit();
+    // Syncs the write-ahead log, which makes every commit in it durable, without copying it back.
+    bool syncJournal();
     // Whether a read's step found its row; a step that failed (not one that found none) is counted.
     bool stepFound(sqlite3_stmt* stmt) const;
     void noteFailedWrite();
@@ -92,6 +105,8 @@ private:
     bool writing_ = false; // the statement running takes the write lock
     bool failed_ = false;  // SQLite abandoned the open transaction; its remaining writes fail
     mutable unsigned long long readFailures_ = 0;
+    TimeSource now_ = &std::chrono::steady_clock::now;
+    std::optional<std::chrono::steady_clock::time_point> unsyncedSince_; // the first commit not synced
 };
 
 } // namespace lumarick::store

@@ -6,6 +6,7 @@
 #include "unit/CrashVfs.h"
 #include "unit/StoreProgram.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,52 @@ TEST_F(PowerLossTest, AtEverySyncAndBetweenSavesTheStoreKeepsAListItHadCommitted
     RecordProperty("syncs", syncs);
     RecordProperty("commits", static_cast<int>(states.size() - 1));
     RecordProperty("most commits lost", static_cast<int>(mostLost));
+}
+
+// Copies seconds apart never let the writes be quiet, and a log shorter than SQLite's own limit is
+// not copied back: without a sync of their own they would be as durable as the kernel's writeback
+// made them. Each copy is durable at most half a minute after the first one not yet synced; once the
+// writes are quiet (the journal trim), at once.
+TEST_F(PowerLossTest, CopiesSecondsApartAreDurableWithinHalfAMinuteAndAtOnceWhenQuiet)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        int copies;     // one every 5 s, under the 10 s after which the trim would run
+        bool trimAfter; // the trim, as its timer runs it once the writes are quiet
+        int durableTop; // the newest copy the store holds after a cut losing every unsynced write
+    } cases[] = {
+        // The copy 30 s after the first unsynced one syncs the log with it: copies 0 to 6 are kept.
+        {"eight copies 5 s apart", 8, false, 6},
+        {"the same, then the writes quiet", 8, true, 7},
+        {"one copy, then quiet", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vfs.reset();
+        TempDir dir;
+        const std::string file = dir.file(kStoreName);
+        {
+            StoreProgram program(file);
+            auto now = std::chrono::steady_clock::now();
+            program.hive.setTimeSource([&now] { return now; });
+            for (int n = 0; n < c.copies; ++n) {
+                now += 5s;
+                copy(program, n);
+            }
+            if (c.trimAfter) {
+                ASSERT_TRUE(program.hive.trimJournal());
+            }
+            vfs.cutNow();
+        }
+        vfs.loseUnsynced(CrashVfs::Loss::All);
+        StoreImage image(file);
+        ASSERT_EQ(image.integrity(), "ok");
+        const QStringList clip = image.slots("ClipEntry");
+        ASSERT_FALSE(clip.isEmpty()) << "nothing of the copies was kept";
+        EXPECT_TRUE(clip.front().startsWith(QStringLiteral("copy %1 ").arg(c.durableTop)))
+            << "the newest entry kept: " << clip.front().left(8).toStdString();
+    }
 }
 
 } // namespace
