@@ -119,7 +119,8 @@ class Soak:
         self.flood_base = ""
         self.begun = time.monotonic()
         self.round = -1
-        self.samples = []          # --long: (seconds since the start, RSS kB, descriptors, threads)
+        # --long: (seconds since the start, RSS kB, descriptors, threads, its anonymous part kB)
+        self.samples = []
         self.settled = None        # --long: index of the first sample after every kind has run once
         self.wal_max = 0           # --long: the write-ahead log's largest size seen, bytes
         self.checks = 0
@@ -641,7 +642,16 @@ class Soak:
             threads = len(os.listdir(f"/proc/{pid}/task"))
         except OSError:
             return
-        self.samples.append((time.monotonic() - self.started, status_kb(pid, "VmRSS"), fds, threads))
+        self.samples.append((time.monotonic() - self.started, status_kb(pid, "VmRSS"), fds, threads,
+                             status_kb(pid, "RssAnon")))
+
+    def keep_maps(self, name):
+        """The program's mappings with their sizes, kept in the work folder: what grew, if RSS does."""
+        try:
+            with open(f"/proc/{self.proc.pid}/smaps", "rb") as f, open(os.path.join(self.work, name), "wb") as out:
+                out.write(f.read())
+        except OSError:
+            pass
 
     def quit_program(self):
         """Ends the program as a user would: lumarick --quit where there is a session bus, else SIGINT."""
@@ -697,6 +707,7 @@ class Soak:
                     next_sample = now + SAMPLE_S
                     if self.settled is None and done >= set(KINDS[self.platform]):
                         self.settled = len(self.samples) - 1
+                        self.keep_maps("smaps-start.txt")
                 if now >= next_check:
                     self.check_store()
                     next_check = now + CHECK_S
@@ -706,6 +717,7 @@ class Soak:
         if self.proc.poll() is None:
             time.sleep(2)
             self.sample()
+            self.keep_maps("smaps-end.txt")
             self.quit_program()
         self.check_store()
         self.report_long()
@@ -728,9 +740,9 @@ class Soak:
             first, last = self.samples[0], self.samples[-1]
             mib = lambda kb: kb / 1024
 
-            def slope(points):
-                xs = [t / 3600 for t, *_ in points]
-                ys = [mib(rss) for _, rss, *_ in points]
+            def slope(points, index=1):
+                xs = [p[0] / 3600 for p in points]
+                ys = [mib(p[index]) for p in points]
                 return statistics.linear_regression(xs, ys).slope if len(points) >= 2 else float("nan")
 
             whole = slope(self.samples)
@@ -742,6 +754,10 @@ class Soak:
                   f"samples, about every {SAMPLE_S} s)" +
                   (f"; {slope(later):+.2f} MiB per hour without the first {SETTLE_S // 60} minutes "
                    f"({len(later)} samples)" if len(later) >= 3 else ""))
+            # The heap's part (RssAnon) tells a leak from pages of the program's files read in once.
+            print(f"  anonymous RSS          {mib(first[4]):.1f} MiB at the tray icon, {mib(last[4]):.1f} MiB at the "
+                  f"end; slope {slope(self.samples, 4):+.2f} MiB per hour" +
+                  (f", {slope(later, 4):+.2f} without the first {SETTLE_S // 60} minutes" if len(later) >= 3 else ""))
             for name, index in (("descriptors", 2), ("threads", 3)):
                 values = [p[index] for p in self.samples]
                 print(f"  {name:22s} {first[index]} at the tray icon, {settled[index]} after every kind of step "
@@ -754,9 +770,9 @@ class Soak:
                   f"per hour: {'met' if whole <= 1 else 'missed'}; descriptors and threads as after the "
                   f"start: {'met' if same else 'missed'}")
             with open(os.path.join(self.work, "samples.tsv"), "w") as f:
-                f.write("seconds\trss_kb\tfds\tthreads\n")
-                for t, rss, fds, threads in self.samples:
-                    f.write(f"{t:.1f}\t{rss}\t{fds}\t{threads}\n")
+                f.write("seconds\trss_kb\tfds\tthreads\trss_anon_kb\n")
+                for t, rss, fds, threads, anon in self.samples:
+                    f.write(f"{t:.1f}\t{rss}\t{fds}\t{threads}\t{anon}\n")
         plain = sorted(self.arrivals.get("text", []) + self.arrivals.get("recopy", []))
         if plain:
             print(f"  copy to store          p50 {plain[len(plain) // 2]:.0f} ms, p95 "
