@@ -1,5 +1,7 @@
 # The rounds of bench/soak.sh, run with the system's Python (its sqlite3 module reads the store).
-#   soak.py ROUNDS SECONDS SEED PROGRAM X11PROBE OWNER WORK [--wayland]
+#   soak.py ROUNDS SECONDS SEED PROGRAM X11PROBE OWNER WORK [--wayland] [--long]
+# --long: one instance of the program for SECONDS, never restarted, its resources sampled (ROUNDS is
+# not used).
 # OWNER is clipowner on X11, wloffer on Wayland (--wayland: the session is sway's, the copies are made
 # with wl-copy and the user-interface thread is pinged through the main window on XWayland). The
 # session and the program's folders (HOME, XDG_*) are set up by soak.sh; this process and all it
@@ -35,6 +37,9 @@ KIND_NAMES = {
     "open": "writes its text, never closes the pipe", "big": "a text of 5 MB", "types": "1000 offered forms, the text last",
 }
 SLOW_MS = 20                 # pings slower than this are placed in the step they fell in
+SAMPLE_S = 30                # --long: resources sampled about this often, between steps
+CHECK_S = 60                 # --long: the store checked about this often
+SETTLE_S = 600               # --long: the RSS slope is also given without the run's first 10 minutes
 ENDS = {"SIGKILL": signal.SIGKILL, "SIGTERM": signal.SIGTERM, "SIGINT": signal.SIGINT}
 # A picture of 1 x 1 pixel in PNG form.
 PNG = bytes.fromhex("89504e470d0a1a0a0000000d49484452000000010000000108020000009077"
@@ -114,6 +119,12 @@ class Soak:
         self.flood_base = ""
         self.begun = time.monotonic()
         self.round = -1
+        # --long: (seconds since the start, RSS kB, descriptors, threads, its anonymous part kB)
+        self.samples = []
+        self.settled = None        # --long: index of the first sample after every kind has run once
+        self.wal_max = 0           # --long: the write-ahead log's largest size seen, bytes
+        self.checks = 0
+        self.ending = ""           # --long: how the program was ended, and how long that took
 
     # ---- the store, read as another program would ----
 
@@ -215,6 +226,11 @@ class Soak:
     def sample_memory(self):
         while self.proc is not None and self.proc.poll() is None and not self.killed.is_set():
             self.peak_kb = max(self.peak_kb, status_kb(self.proc.pid, "VmHWM"))
+            # The log grows between checkpoints only: a coarser sampling would miss its peaks.
+            try:
+                self.wal_max = max(self.wal_max, os.path.getsize(self.store + "-wal"))
+            except OSError:
+                pass
             time.sleep(0.1)
 
     def step_at(self, moment):
@@ -505,6 +521,7 @@ class Soak:
                 bad(f"slot {n} holds a text nobody copied: {entry[:200]!r}")
         texts = [e for e in entries if e]
         self.checked += len(texts)
+        self.checks += 1
         if len(set(texts)) != len(texts):
             bad("an entry stands twice")
         # Newest first: each entry offered before the one above it (any offering of it may count).
@@ -615,6 +632,157 @@ class Soak:
         self.report()
         return 1 if self.lost or self.missed or self.wrong or self.unclean else 0
 
+    # ---- one instance for the whole time ----
+
+    def sample(self):
+        """What the running program holds, sampled between steps, when no owner's transfer is open."""
+        pid = self.proc.pid
+        try:
+            fds = len(os.listdir(f"/proc/{pid}/fd"))
+            threads = len(os.listdir(f"/proc/{pid}/task"))
+        except OSError:
+            return
+        self.samples.append((time.monotonic() - self.started, status_kb(pid, "VmRSS"), fds, threads,
+                             status_kb(pid, "RssAnon")))
+
+    def keep_maps(self, name):
+        """The program's mappings with their sizes, kept in the work folder: what grew, if RSS does."""
+        try:
+            with open(f"/proc/{self.proc.pid}/smaps", "rb") as f, open(os.path.join(self.work, name), "wb") as out:
+                out.write(f.read())
+        except OSError:
+            pass
+
+    def quit_program(self):
+        """Ends the program as a user would: lumarick --quit where there is a session bus, else SIGINT."""
+        # The sampling goes on until the end: the last save and checkpoint may be the log's largest.
+        began = time.monotonic()
+        if os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            self.note("lumarick --quit")
+            how = "lumarick --quit"
+            r = subprocess.run([self.program, "--quit"], stdout=self.log, stderr=self.log,
+                               stdin=subprocess.DEVNULL, timeout=60)
+            if r.returncode != 0:
+                self.unclean.append((0, f"lumarick --quit exited with {r.returncode}"))
+        else:
+            self.note("SIGINT")
+            how = "SIGINT"
+            self.proc.send_signal(signal.SIGINT)
+        try:
+            code = self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.unclean.append((0, f"still running 20 s after {how}"))
+            self.proc.kill()
+            self.proc.wait()
+            return
+        if code != 0:
+            self.unclean.append((0, f"exit status {code} after {how}"))
+        self.ending = f"{how}, exit status {code}, ended {time.monotonic() - began:.1f} s after it was asked"
+
+    def run_long(self):
+        self.prepare()
+        self.round = 0
+        self.kill_at = time.monotonic() + self.seconds  # only the bound of the wait for the tray icon
+        self.start_program()
+        threading.Thread(target=self.sample_memory, daemon=True).start()
+        if not self.wait_icon():
+            raise RuntimeError("the program showed no tray icon")
+        end = self.started + self.seconds
+        self.sample()
+        next_sample = next_check = time.monotonic() + SAMPLE_S
+        done = set()
+        try:
+            for kind in self.steps():
+                if time.monotonic() >= end:
+                    break
+                self.run_step(kind)
+                done.add(kind)
+                # After a plain copy the clipboard's owner has answered and the text is stored: no
+                # transfer holds a descriptor or a thread of its own.
+                now = time.monotonic()
+                if kind not in ("text", "recopy"):
+                    continue
+                if now >= next_sample:
+                    self.sample()
+                    next_sample = now + SAMPLE_S
+                    if self.settled is None and done >= set(KINDS[self.platform]):
+                        self.settled = len(self.samples) - 1
+                        self.keep_maps("smaps-start.txt")
+                if now >= next_check:
+                    self.check_store()
+                    next_check = now + CHECK_S
+        except Stop:
+            self.unclean.append((0, f"the program ended by itself {time.monotonic() - self.started:.0f} s "
+                                    f"after its start, status {self.proc.poll()}"))
+        if self.proc.poll() is None:
+            time.sleep(2)
+            self.sample()
+            self.keep_maps("smaps-end.txt")
+            self.quit_program()
+        self.check_store()
+        self.report_long()
+        return 1 if self.lost or self.missed or self.wrong or self.unclean else 0
+
+    def report_long(self):
+        print()
+        print(f"Soak ({'X11' if self.platform == 'x11' else 'Wayland'}): one program instance for "
+              f"{self.seconds:.0f} s, seed {self.seed}, {os.cpu_count()} cores")
+        ran = self.samples[-1][0] if self.samples else 0
+        print(f"  ran                    {ran:.0f} s; ended by {self.ending or '-'}")
+        print("  steps                  " + ", ".join(f"{KIND_NAMES[k]} {v}" for k, v in self.kinds.items()) +
+              f" ({self.flood_changes} owner changes in the floods)")
+        print(f"  entries checked        {self.checked} ({self.checks} checks of up to {MAXIMUM + 1} entries, "
+              f"every {CHECK_S} s while it ran and once after its end; integrity_check each time)")
+        print(f"  entries lost           {len(self.lost) + len(self.missed)} (copies not taken in: {len(self.missed)})")
+        print(f"  wrong entries          {len(self.wrong)}")
+        if len(self.samples) >= 3:
+            settled = self.samples[self.settled if self.settled is not None else 1]
+            first, last = self.samples[0], self.samples[-1]
+            mib = lambda kb: kb / 1024
+
+            def slope(points, index=1):
+                xs = [p[0] / 3600 for p in points]
+                ys = [mib(p[index]) for p in points]
+                return statistics.linear_regression(xs, ys).slope if len(points) >= 2 else float("nan")
+
+            whole = slope(self.samples)
+            later = [p for p in self.samples if p[0] >= SETTLE_S]
+            print(f"  RSS                    {mib(first[1]):.1f} MiB at the tray icon, {mib(settled[1]):.1f} MiB "
+                  f"after every kind of step once ({settled[0]:.0f} s), {mib(last[1]):.1f} MiB at the end; "
+                  f"peak {self.peak_kb / 1024:.1f} MiB (VmHWM)")
+            print(f"  RSS slope              {whole:+.2f} MiB per hour (least squares over {len(self.samples)} "
+                  f"samples, about every {SAMPLE_S} s)" +
+                  (f"; {slope(later):+.2f} MiB per hour without the first {SETTLE_S // 60} minutes "
+                   f"({len(later)} samples)" if len(later) >= 3 else ""))
+            # The heap's part (RssAnon) tells a leak from pages of the program's files read in once.
+            print(f"  anonymous RSS          {mib(first[4]):.1f} MiB at the tray icon, {mib(last[4]):.1f} MiB at the "
+                  f"end; slope {slope(self.samples, 4):+.2f} MiB per hour" +
+                  (f", {slope(later, 4):+.2f} without the first {SETTLE_S // 60} minutes" if len(later) >= 3 else ""))
+            for name, index in (("descriptors", 2), ("threads", 3)):
+                values = [p[index] for p in self.samples]
+                print(f"  {name:22s} {first[index]} at the tray icon, {settled[index]} after every kind of step "
+                      f"once, {last[index]} at the end (samples from {min(values)} to {max(values)})")
+            print(f"  write-ahead log        largest {self.wal_max / 1024:.0f} KiB (Lumarick.sqlite3-wal, "
+                  f"every 100 ms)")
+            same = all(last[i] == settled[i] for i in (2, 3))
+            print(f"  goals                  nothing lost or wrong: "
+                  f"{'met' if not (self.lost or self.missed or self.wrong) else 'missed'}; RSS slope ≤ 1 MiB "
+                  f"per hour: {'met' if whole <= 1 else 'missed'}; descriptors and threads as after the "
+                  f"start: {'met' if same else 'missed'}")
+            with open(os.path.join(self.work, "samples.tsv"), "w") as f:
+                f.write("seconds\trss_kb\tfds\tthreads\trss_anon_kb\n")
+                for t, rss, fds, threads, anon in self.samples:
+                    f.write(f"{t:.1f}\t{rss}\t{fds}\t{threads}\t{anon}\n")
+        plain = sorted(self.arrivals.get("text", []) + self.arrivals.get("recopy", []))
+        if plain:
+            print(f"  copy to store          p50 {plain[len(plain) // 2]:.0f} ms, p95 "
+                  f"{plain[min(len(plain) - 1, int(len(plain) * 0.95))]:.0f} ms, max {plain[-1]:.0f} ms "
+                  f"({len(plain)} plain copies)")
+        for what, items in (("lost", self.lost), ("not taken in", self.missed), ("wrong", self.wrong),
+                            ("unclean end", self.unclean)):
+            for _, text in items:
+                print(f"  {what}: {text}")
+
     def cleanup(self):
         if self.proc is not None and self.proc.poll() is None:
             self.proc.kill()
@@ -670,12 +838,12 @@ class Soak:
 
 def main():
     rounds, seconds, seed = int(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-    platform = "wayland" if sys.argv[8:9] == ["--wayland"] else "x11"
+    platform = "wayland" if "--wayland" in sys.argv[8:] else "x11"
     soak = Soak(rounds, seconds, seed, *sys.argv[4:8], platform)
     # soak.sh ends the driver with SIGTERM when the time is up: end the processes it started too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
     try:
-        return soak.run()
+        return soak.run_long() if "--long" in sys.argv[8:] else soak.run()
     finally:
         soak.cleanup()
 

@@ -17,11 +17,17 @@
 #   bench/soak.sh [--wayland] [ROUNDS] [SECONDS] [TIME_LIMIT]
 #       defaults 20 rounds of at most 30 s; the limit for the whole run defaults to
 #       ROUNDS x (SECONDS + 45) + 120 s
+#   bench/soak.sh [--wayland] --long SECONDS [TIME_LIMIT]
+#       one program instance among the same owners for SECONDS, never restarted: the store checked
+#       every minute while it runs and after its end, its memory, descriptors, threads and the
+#       write-ahead log's size sampled; then it is asked to end (SIGINT, or lumarick --quit where
+#       there is a session bus). The limit defaults to SECONDS + 300 s.
 # Environment: SOAK_SEED (the random choices; default a new one, printed), SOAK_KEEP=1 (keep the store
 # and the program's output), LUMARICK_SOAK_PROGRAM, LUMARICK_SOAK_X11PROBE and LUMARICK_SOAK_CLIPOWNER
 # (X11) or LUMARICK_SOAK_WLOFFER (Wayland): built files to use instead of building, all of them.
 # Exits 1 when an integrity check fails, an entry is lost or wrong, or the program does not end cleanly
-# after SIGTERM or SIGINT. Runs as root or as any user.
+# after SIGTERM or SIGINT (with --long: ends by itself, or not cleanly when asked). Runs as root or as
+# any user.
 set -euo pipefail
 platform=x11
 if [[ -n "${SWAY_SESSION_SCRIPT:-}" && "${5:-}" == --wayland ]]; then
@@ -33,10 +39,24 @@ if [[ "${1:-}" == --wayland ]]; then
     platform=wayland
     shift
 fi
-rounds=${1:-20}
-seconds=${2:-30}
-limit=${3:-$((rounds * (${seconds%.*} + 45) + 120))}
-seed=${4:-${SOAK_SEED:-$((RANDOM * 32768 + RANDOM))}}
+long=""
+if [[ "${1:-}" == --long ]]; then
+    long=${2:?"soak: --long needs the run's length in seconds"}
+    shift 2
+    rounds=1 seconds=$long
+    mode=(--long "$long")
+else
+    rounds=${1:-20}
+    seconds=${2:-30}
+    shift $(($# < 2 ? $# : 2))
+    mode=("$rounds" "$seconds")
+fi
+if [[ -n "$long" ]]; then
+    limit=${1:-$((${long%.*} + 300))}
+else
+    limit=${1:-$((rounds * (${seconds%.*} + 45) + 120))}
+fi
+seed=${2:-${SOAK_SEED:-$((RANDOM * 32768 + RANDOM))}}
 
 if [[ -z "${driver_script:-}" ]]; then
     cd "$(dirname "$0")/.."
@@ -56,7 +76,7 @@ if [[ -z "${driver_script:-}" ]]; then
     if [[ $platform == wayland ]]; then
         source scripts/sway-session.sh
         # As root: the rest runs as the test user, from copies, and this script ends here.
-        sway_unprivileged "$lumarick" "$probe" "$owner" "$driver_script" -- --wayland "$rounds" "$seconds" "$limit" "$seed"
+        sway_unprivileged "$lumarick" "$probe" "$owner" "$driver_script" -- --wayland "${mode[@]}" "$limit" "$seed"
     fi
 elif [[ $platform == wayland ]]; then
     # shellcheck source=scripts/sway-session.sh
@@ -111,7 +131,12 @@ fi
 
 driver_options=()
 [[ $platform == wayland ]] && driver_options+=(--wayland)
-echo "Soak ($platform): $rounds rounds of at most $seconds s, seed $seed, time limit $limit s"
+if [[ -n "$long" ]]; then
+    driver_options+=(--long)
+    echo "Soak ($platform): one program instance for $long s, seed $seed, time limit $limit s"
+else
+    echo "Soak ($platform): $rounds rounds of at most $seconds s, seed $seed, time limit $limit s"
+fi
 # A process group of its own (setsid), so that the cleanup reaches all of it and a Ctrl+C in the
 # terminal reaches only this script, which then ends it in order. timeout ends the driver (which
 # ends what it started) when the limit has passed.
