@@ -131,11 +131,11 @@ void measure(const Run& run, int saves)
         store::SqliteHive hive(file);
         store::SettingsStore settingsStore(hive, nullptr, "/usr/bin/lumarick");
         Settings settings(settingsStore);
-        settings.WriteSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
+        settings.writeSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
                               QString::number(run.maximum));
         ListStorage storage(settings, pad, clip, todo, nullptr);
         for (int i = 0; i <= run.maximum; ++i)
-            clip.AddEntry(texts.next(), i);
+            clip.addEntry(texts.next(), i);
         if (!storage.saveClipList() || !hive.trimJournal()) {
             std::fprintf(stderr, "journal_bench: the first save failed\n");
             std::exit(1);
@@ -143,8 +143,8 @@ void measure(const Run& run, int saves)
 
         before = ioNow();
         for (int n = 0; n < saves; ++n) {
-            clip.DeleteEntry(run.maximum);
-            clip.AddEntry(texts.next(), 0);
+            clip.deleteEntry(run.maximum);
+            clip.addEntry(texts.next(), 0);
             const auto start = std::chrono::steady_clock::now();
             if (!storage.saveClipList()) {
                 std::fprintf(stderr, "journal_bench: save %d failed\n", n);

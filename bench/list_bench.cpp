@@ -1,5 +1,5 @@
 // The list storage as the program runs it: a full Clip-List of 100 entries of 16362 characters saved
-// (one transaction, every slot through WriteSetting) and loaded, and both full lists reloaded as new
+// (one transaction, every slot through writeSetting) and loaded, and both full lists reloaded as new
 // maxima are applied, over a real store file.
 #include "core/Settings.h"
 #include "lists/EntryList.h"
@@ -27,11 +27,11 @@ struct Store {
         hive = std::make_unique<store::SqliteHive>(folder + "/Lumarick.sqlite3");
         settingsStore = std::make_unique<store::SettingsStore>(*hive, nullptr, "/usr/bin/lumarick");
         settings = std::make_unique<Settings>(*settingsStore);
-        settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
+        settings->writeSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
                                QStringLiteral("99"));
         storage = std::make_unique<ListStorage>(*settings, pad, clip, todo, nullptr);
         for (int i = 0; i < 100; ++i)
-            clip.AddEntry(QString(16362, QChar(u'a' + i % 26)) + QString::number(i), i);
+            clip.addEntry(QString(16362, QChar(u'a' + i % 26)) + QString::number(i), i);
     }
     ~Store() { std::filesystem::remove_all(folder); }
 
@@ -51,8 +51,8 @@ void ClipListSave(benchmark::State& state)
         // A new text on top, as the watcher adds one: every slot's value changes.
         state.PauseTiming();
         const QString last = s.clip.slot(99);
-        s.clip.DeleteEntry(99);
-        s.clip.AddEntry(last, 0);
+        s.clip.deleteEntry(99);
+        s.clip.addEntry(last, 0);
         state.ResumeTiming();
         benchmark::DoNotOptimize(s.storage->saveClipList());
     }
@@ -76,10 +76,10 @@ BENCHMARK(ClipListLoad)->Unit(benchmark::kMillisecond);
 void NewMaximaReload(benchmark::State& state)
 {
     Store s;
-    s.settings->WriteSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"),
+    s.settings->writeSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"),
                              QStringLiteral("99"));
     for (int i = 0; i < 100; ++i)
-        s.pad.AddEntry(s.clip.slot(i), i);
+        s.pad.addEntry(s.clip.slot(i), i);
     s.storage->saveClipList();
     s.storage->savePadList();
     for (auto _ : state) {

@@ -34,7 +34,7 @@ private:
 
 // A prepared store in a temporary folder, as the program has it after start-up.
 struct PreparedStore {
-    PreparedStore() { store.PrepareRegistry(); }
+    PreparedStore() { store.prepareRegistry(); }
     TempStore temp;
     SqliteHive hive{temp.file()};
     SettingsStore store{hive, nullptr, ""};
@@ -51,7 +51,7 @@ bool saveFullList(SqliteHive& hive, SettingsStore& store, char fill)
     HiveTransaction transaction(hive);
     const std::string text(kEntryChars, fill);
     for (int i = 0; i < kSlots; ++i)
-        if (!store.WriteSetting(section(i), section(i), text))
+        if (!store.writeSetting(section(i), section(i), text))
             return false;
     return transaction.commit();
 }
@@ -82,7 +82,7 @@ void FullListLoad(benchmark::State& state)
     for (auto _ : state) {
         std::size_t total = 0;
         for (int i = 0; i < kSlots; ++i)
-            total += store.ReadSetting(section(i), section(i), "").size();
+            total += store.readSetting(section(i), section(i), "").size();
         benchmark::DoNotOptimize(total);
     }
 }
@@ -94,7 +94,7 @@ void OneSettingWrite(benchmark::State& state)
     SettingsStore& store = prepared.store;
     int n = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.WriteSetting("Intern", "Left", std::to_string(n++)));
+        benchmark::DoNotOptimize(store.writeSetting("Intern", "Left", std::to_string(n++)));
 }
 BENCHMARK(OneSettingWrite)->Unit(benchmark::kMicrosecond);
 

@@ -109,9 +109,9 @@ void LogoWindow::onLoad()
     pinned_ = true;
 
     Settings& settings = this->settings();
-    const bool discoveredBefore = settings.ReadSetting(store::keys::DHO) == QLatin1String("1");
+    const bool discoveredBefore = settings.readSetting(store::keys::DHO) == QLatin1String("1");
     (discoveredBefore ? rediscoveryTimer_ : firstDiscoveryTimer_)->setEnabled(true);
-    settings.WriteSetting(store::keys::DHO, QStringLiteral("1"));
+    settings.writeSetting(store::keys::DHO, QStringLiteral("1"));
 }
 
 void LogoWindow::setLook(Look look)

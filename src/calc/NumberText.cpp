@@ -58,7 +58,7 @@ QString write(double value)
 
 std::optional<QString> writeWhole(double value, int radix)
 {
-    const double whole = RoundHalfEven(value);
+    const double whole = roundHalfEven(value);
     if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
         return std::nullopt;
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int32_t>(whole));

@@ -152,12 +152,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     return wrong(QStringLiteral("%1 takes no arguments").arg(option));
 }
 
-QString ListArgument(CommandLine::ListName list)
+QString listArgument(CommandLine::ListName list)
 {
     return list == ListName::Pad ? QStringLiteral("pad") : QStringLiteral("clip");
 }
 
-QString EntryOutOfRangeText(CommandLine::ListName list, int entry, int rows)
+QString entryOutOfRangeText(CommandLine::ListName list, int entry, int rows)
 {
     const QString name = list == ListName::Pad ? QStringLiteral("Pad-List") : QStringLiteral("Clip-List");
     if (rows <= 0)
@@ -168,7 +168,7 @@ QString EntryOutOfRangeText(CommandLine::ListName list, int entry, int rows)
         .arg(rows - 1);
 }
 
-QString UsageText()
+QString usageText()
 {
     return QStringLiteral(
         "Usage: lumarick [OPTION]\n"

@@ -34,12 +34,12 @@ struct CommandLine {
 inline constexpr int kHighestEntry = 100;
 
 // "clip" or "pad", as the command line names the list.
-QString ListArgument(CommandLine::ListName list);
+QString listArgument(CommandLine::ListName list);
 
 // The line that says an entry number is outside a list of `rows` entries, naming the valid range.
-QString EntryOutOfRangeText(CommandLine::ListName list, int entry, int rows);
+QString entryOutOfRangeText(CommandLine::ListName list, int entry, int rows);
 
 // The --help text, ending with a line break.
-QString UsageText();
+QString usageText();
 
 } // namespace lumarick

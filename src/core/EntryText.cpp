@@ -2,7 +2,7 @@
 
 namespace lumarick {
 
-int CharacterCount(const QString& text)
+int characterCount(const QString& text)
 {
     int count = 0;
     const qsizetype size = text.size();
@@ -14,7 +14,7 @@ int CharacterCount(const QString& text)
     return count;
 }
 
-bool CutToCharacters(QString& text, int maximum)
+bool cutToCharacters(QString& text, int maximum)
 {
     // Cheap exits first: the watcher calls this for every clipboard text.
     if (text.size() <= maximum)
@@ -34,7 +34,7 @@ bool CutToCharacters(QString& text, int maximum)
     return true;
 }
 
-QString LengthCaption(int characters)
+QString lengthCaption(int characters)
 {
     return QStringLiteral("L: ") + QString::number(characters);
 }

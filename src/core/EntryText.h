@@ -13,13 +13,13 @@ using store::kMaxEntryLength;
 
 // The number of characters of a text: code points, so a character outside the basic plane counts
 // once.
-int CharacterCount(const QString& text);
+int characterCount(const QString& text);
 
 // Cuts the text to its first `maximum` characters, never inside a character. True when it was
 // longer.
-bool CutToCharacters(QString& text, int maximum = kMaxEntryLength);
+bool cutToCharacters(QString& text, int maximum = kMaxEntryLength);
 
 // The text as the length lines show it: "L: " and its character count.
-QString LengthCaption(int characters);
+QString lengthCaption(int characters);
 
 } // namespace lumarick

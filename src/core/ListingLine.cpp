@@ -19,7 +19,7 @@ bool breaksLine(char32_t c)
 
 } // namespace
 
-QString ListingLine(int entry, const QString& text)
+QString listingLine(int entry, const QString& text)
 {
     QString line = QString::number(entry) + QLatin1Char('\t');
     const QList<uint> characters = text.toUcs4();

@@ -9,7 +9,7 @@ namespace lumarick {
 // become visible marks ("↵", "⇥"), other control characters "·", and the characters that turn the
 // writing direction are written out ("<U+202E>") so that no entry can reorder the terminal's line.
 // The text is cut after kListingLength characters, "…" telling that it goes on.
-QString ListingLine(int entry, const QString& text);
+QString listingLine(int entry, const QString& text);
 
 inline constexpr int kListingLength = 100;
 

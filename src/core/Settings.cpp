@@ -13,35 +13,35 @@ QString text(const std::string& s)
 }
 } // namespace
 
-QString Settings::ReadSetting(const QString& section, const QString& name, const QString& def) const
+QString Settings::readSetting(const QString& section, const QString& name, const QString& def) const
 {
-    return text(store_.ReadSetting(bytes(section), bytes(name), bytes(def)));
+    return text(store_.readSetting(bytes(section), bytes(name), bytes(def)));
 }
 
-QString Settings::ReadSetting(const QString& section, const QString& name, const QString& def,
+QString Settings::readSetting(const QString& section, const QString& name, const QString& def,
                               std::size_t maxBytes) const
 {
-    return text(store_.ReadSetting(bytes(section), bytes(name), bytes(def), maxBytes));
+    return text(store_.readSetting(bytes(section), bytes(name), bytes(def), maxBytes));
 }
 
-QString Settings::ReadSetting(const store::SettingKey& key) const
+QString Settings::readSetting(const store::SettingKey& key) const
 {
-    return text(store_.ReadSetting(key));
+    return text(store_.readSetting(key));
 }
 
-bool Settings::WriteSetting(const QString& section, const QString& name, const QString& value)
+bool Settings::writeSetting(const QString& section, const QString& name, const QString& value)
 {
-    return store_.WriteSetting(bytes(section), bytes(name), bytes(value));
+    return store_.writeSetting(bytes(section), bytes(name), bytes(value));
 }
 
-bool Settings::WriteSetting(const store::SettingKey& key, const QString& value)
+bool Settings::writeSetting(const store::SettingKey& key, const QString& value)
 {
-    return store_.WriteSetting(key, bytes(value));
+    return store_.writeSetting(key, bytes(value));
 }
 
-void Settings::DeleteSection(const QString& section)
+void Settings::deleteSection(const QString& section)
 {
-    store_.DeleteSection(bytes(section));
+    store_.deleteSection(bytes(section));
 }
 
 } // namespace lumarick

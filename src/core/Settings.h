@@ -11,18 +11,18 @@ class Settings {
 public:
     explicit Settings(store::SettingsStore& store) : store_(store) {}
 
-    QString ReadSetting(const QString& section, const QString& name, const QString& def) const;
-    QString ReadSetting(const store::SettingKey& key) const;
+    QString readSetting(const QString& section, const QString& name, const QString& def) const;
+    QString readSetting(const store::SettingKey& key) const;
     // Reads no more than the first maxBytes bytes of the stored text (a longer one is cut there,
     // possibly inside a character: callers cut it further to whole characters).
-    QString ReadSetting(const QString& section, const QString& name, const QString& def,
+    QString readSetting(const QString& section, const QString& name, const QString& def,
                         std::size_t maxBytes) const;
-    bool WriteSetting(const QString& section, const QString& name, const QString& value);
-    bool WriteSetting(const store::SettingKey& key, const QString& value);
-    void DeleteSection(const QString& section);
+    bool writeSetting(const QString& section, const QString& name, const QString& value);
+    bool writeSetting(const store::SettingKey& key, const QString& value);
+    void deleteSection(const QString& section);
 
     // A flag setting is on only when it reads exactly "1".
-    bool isOn(const store::SettingKey& key) const { return ReadSetting(key) == QLatin1String("1"); }
+    bool isOn(const store::SettingKey& key) const { return readSetting(key) == QLatin1String("1"); }
 
     store::SettingsStore& store() { return store_; }
 

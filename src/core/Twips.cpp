@@ -4,30 +4,30 @@
 
 namespace lumarick {
 
-double RoundHalfEven(double v)
+double roundHalfEven(double v)
 {
     return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
 }
 
-double TwipsPerPixel(double logicalDpi)
+double twipsPerPixel(double logicalDpi)
 {
     if (!(logicalDpi > 0))
         return 15.0;
-    const double tpp = RoundHalfEven(kTwipsPerInch / logicalDpi);
+    const double tpp = roundHalfEven(kTwipsPerInch / logicalDpi);
     return tpp < 1 ? 1 : tpp;
 }
 
-int CentredPosition(double screenSize, double windowSize)
+int centredPosition(double screenSize, double windowSize)
 {
-    return static_cast<int>(std::trunc(RoundHalfEven(screenSize - windowSize) / 2));
+    return static_cast<int>(std::trunc(roundHalfEven(screenSize - windowSize) / 2));
 }
 
-void TwipsToPixels(double& x, double& y, double twipsPerPixelX, double twipsPerPixelY)
+void twipsToPixels(double& x, double& y, double twipsPerPixelX, double twipsPerPixelY)
 {
-    const double dx = RoundHalfEven(twipsPerPixelX);
-    const double dy = RoundHalfEven(twipsPerPixelY);
-    x = RoundHalfEven(x / (dx > 0 ? dx : 1));
-    y = RoundHalfEven(y / (dy > 0 ? dy : 1));
+    const double dx = roundHalfEven(twipsPerPixelX);
+    const double dy = roundHalfEven(twipsPerPixelY);
+    x = roundHalfEven(x / (dx > 0 ? dx : 1));
+    y = roundHalfEven(y / (dy > 0 ? dy : 1));
 }
 
 } // namespace lumarick

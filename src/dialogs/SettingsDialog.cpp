@@ -63,7 +63,7 @@ QPushButton* pushButton(const char* name, const char* caption, const char* tip, 
 // What the store's maximum stands for: the number of entries, one more than the highest slot.
 QString shownListSize(const Settings& settings, const store::SettingKey& key)
 {
-    const double size = store::NumericValue(settings.ReadSetting(key).toStdString()) + 1;
+    const double size = store::numericValue(settings.readSetting(key).toStdString()) + 1;
     return QString::number(size, 'g', 15);
 }
 
@@ -235,9 +235,9 @@ void SettingsDialog::fitSize(bool laidOut)
     setFixedSize(width, std::max(designed.height(), needed));
 }
 
-int SettingsDialog::ListSize(const QString& text)
+int SettingsDialog::listSize(const QString& text)
 {
-    const double number = std::trunc(store::NumericValue(text.toStdString()));
+    const double number = std::trunc(store::numericValue(text.toStdString()));
     if (!(number >= kSmallestList)) // also what is no number at all
         return kSmallestList;
     if (number > kLargestList)
@@ -247,7 +247,7 @@ int SettingsDialog::ListSize(const QString& text)
 
 void SettingsDialog::bringIntoRange(QLineEdit* box)
 {
-    const QString text = QString::number(ListSize(box->text()));
+    const QString text = QString::number(listSize(box->text()));
     if (box->text() != text)
         box->setText(text);
 }
@@ -274,7 +274,7 @@ void SettingsDialog::onLoad()
 void SettingsDialog::fillFromStore()
 {
     const Settings& settings = this->settings();
-    if (settings.ReadSetting(keys::Insert) == QLatin1String("1"))
+    if (settings.readSetting(keys::Insert) == QLatin1String("1"))
         exchangeOnDoubleClick_->setChecked(true);
     else
         slideOnDoubleClick_->setChecked(true);
@@ -282,7 +282,7 @@ void SettingsDialog::fillFromStore()
     minimizeOnNewClip_->setChecked(settings.isOn(keys::Minimize));
     alwaysWarnLarge_->setChecked(settings.isOn(keys::Warning));
     refreshToDoOnExit_->setChecked(settings.isOn(keys::AutoRefresh));
-    runAtStartup_->setChecked(this->settings().store().ReadRunFlag() != "No");
+    runAtStartup_->setChecked(this->settings().store().readRunFlag() != "No");
     padListSize_->setText(shownListSize(settings, keys::PermEntriesMax));
     clipListSize_->setText(shownListSize(settings, keys::ClipEntriesMax));
     toDoListSize_->setText(shownListSize(settings, keys::ToDoEntriesMax));
@@ -310,9 +310,9 @@ bool SettingsDialog::writeMaxima()
     Settings& settings = this->settings();
     store::HiveTransaction transaction(settings.store().userHive());
     const bool written =
-        settings.WriteSetting(keys::ClipEntriesMax, QString::number(ListSize(clipListSize_->text()) - 1)) &&
-        settings.WriteSetting(keys::PermEntriesMax, QString::number(ListSize(padListSize_->text()) - 1)) &&
-        settings.WriteSetting(keys::ToDoEntriesMax, QString::number(ListSize(toDoListSize_->text()) - 1));
+        settings.writeSetting(keys::ClipEntriesMax, QString::number(listSize(clipListSize_->text()) - 1)) &&
+        settings.writeSetting(keys::PermEntriesMax, QString::number(listSize(padListSize_->text()) - 1)) &&
+        settings.writeSetting(keys::ToDoEntriesMax, QString::number(listSize(toDoListSize_->text()) - 1));
     // Without a transaction (a store that has none) every write has already been kept.
     const bool inTransaction = transaction.active();
     return written && (transaction.commit() || !inTransaction);
@@ -327,19 +327,19 @@ void SettingsDialog::onOkClicked()
 
     // Options and auto-start: a write that fails is passed over, as everywhere in the program.
     Settings& settings = this->settings();
-    settings.WriteSetting(keys::Insert, flag(exchangeOnDoubleClick_->isChecked()));
-    settings.WriteSetting(keys::LastSort, flag(padEntryToTop_->isChecked()));
-    settings.WriteSetting(keys::Minimize, flag(minimizeOnNewClip_->isChecked()));
-    settings.WriteSetting(keys::Warning, flag(alwaysWarnLarge_->isChecked()));
-    settings.WriteSetting(keys::AutoRefresh, flag(refreshToDoOnExit_->isChecked()));
+    settings.writeSetting(keys::Insert, flag(exchangeOnDoubleClick_->isChecked()));
+    settings.writeSetting(keys::LastSort, flag(padEntryToTop_->isChecked()));
+    settings.writeSetting(keys::Minimize, flag(minimizeOnNewClip_->isChecked()));
+    settings.writeSetting(keys::Warning, flag(alwaysWarnLarge_->isChecked()));
+    settings.writeSetting(keys::AutoRefresh, flag(refreshToDoOnExit_->isChecked()));
 
     store::SettingsStore& store = settings.store();
     if (runAtStartup_->isChecked()) {
-        store.WriteRunCommand(store.RunCommand());
-        store.WriteRunFlag("Yes");
+        store.writeRunCommand(store.runCommand());
+        store.writeRunFlag("Yes");
     } else {
-        store.WriteRunCommand(std::string());
-        store.WriteRunFlag("No");
+        store.writeRunCommand(std::string());
+        store.writeRunFlag("No");
     }
 
     // The lists are emptied and loaded again from the store next: a store that did not keep the

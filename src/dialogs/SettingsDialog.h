@@ -22,7 +22,7 @@ public:
 
     // A list size as typed, brought into 3 … 100: the whole part of the number the text begins
     // with (none: 0), raised to 3 or lowered to 100.
-    static int ListSize(const QString& text);
+    static int listSize(const QString& text);
 
     // OK, Default and Cancel.
     void onOkClicked();

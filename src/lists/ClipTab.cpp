@@ -32,16 +32,16 @@ void ClipTab::buildControls()
         makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
 
     clearButton_ =
-        MakeToolButton("Command000", QStringLiteral("Clear Board"),
+        makeToolButton("Command000", QStringLiteral("Clear Board"),
                        QStringLiteral("Clear the current ClipBoard Entry"), Artwork::Tool::Clear, this);
-    addToPadButton_ = MakeToolButton("Command001", QStringLiteral("Add to Pad"),
+    addToPadButton_ = makeToolButton("Command001", QStringLiteral("Add to Pad"),
                                      QStringLiteral("Add the current Clip-List Entry to the Pad-List"),
                                      Artwork::Tool::MoveRight, this);
     deleteButton_ =
-        MakeToolButton("Command003", QStringLiteral("Delete Entry"),
+        makeToolButton("Command003", QStringLiteral("Delete Entry"),
                        QStringLiteral("Delete the current Clip-List Entry"), Artwork::Tool::Delete, this);
 
-    QFrame* line = MakeSeparatorLine("Line2", this);
+    QFrame* line = makeSeparatorLine("Line2", this);
     lengthLine_ = new LengthLine(
         "Label7", "Line4", "Line5",
         [this](const QString& caption) { return tooltipFor(caption, "Clip-List"); },
@@ -134,7 +134,7 @@ void ClipTab::clearTop()
     lists_.watcher().start();
 }
 
-void ClipTab::ClearBoard()
+void ClipTab::clearBoard()
 {
     clearTop();
     showStatus(QStringLiteral("Cleared"));
@@ -187,7 +187,7 @@ bool ClipTab::deleteSelectedRows()
         if (!clipList_->isRowSelected(k))
             continue;
         if (k != 0) {
-            clip.DeleteEntry(k);
+            clip.deleteEntry(k);
             ++deleted;
         } else {
             clearTop();
@@ -234,18 +234,18 @@ void ClipTab::onRowChosen()
     const QString text = clip.slot(row);
     {
         QScopedValueRollback rearranging(rearranging_, true);
-        if (lists_.settings().ReadSetting(store::keys::Insert) == QLatin1String("2")) {
+        if (lists_.settings().readSetting(store::keys::Insert) == QLatin1String("2")) {
             // The text goes to the clipboard and comes back on top through a check of the watcher.
             putOnClipboard(text);
-            clip.DeleteEntry(row);
+            clip.deleteEntry(row);
             watcher.checkClipboard();
         } else {
-            clip.DeleteEntry(row);
+            clip.deleteEntry(row);
             if (!clip.slot(0).isEmpty())
-                clip.AddEntry(clip.slot(0), row);
+                clip.addEntry(clip.slot(0), row);
             putOnClipboard(text);
-            clip.DeleteEntry(0);
-            clip.AddEntry(text, 0);
+            clip.deleteEntry(0);
+            clip.addEntry(text, 0);
         }
         clearListSelection();
         clipList_->selectOnly(0);
@@ -268,7 +268,7 @@ void ClipTab::onSelectionChanged()
         return;
     }
     addToPadButton_->setEnabled(selected.size() == 1);
-    showStatus(LengthCaption(lengthOfRows(selected)));
+    showStatus(lengthCaption(lengthOfRows(selected)));
 }
 
 void ClipTab::onListFocusGained()
@@ -293,7 +293,7 @@ void ClipTab::dropOlderCopyOfBoxText()
     EntryList& clip = lists_.clip();
     const int older = clip.findLast(entryText_->text(), 1);
     if (older >= 1)
-        clip.DeleteEntry(older);
+        clip.deleteEntry(older);
 }
 
 void ClipTab::putBoxTextOnTop(const QString& text)

@@ -19,7 +19,7 @@ public:
     ClipTab(Lists& lists, QWidget* parent = nullptr);
 
     // Empties the clipboard and the current entry and saves (the tray menu's "Clear ClipBoard").
-    void ClearBoard();
+    void clearBoard();
 
     // The buttons and the double-click.
     void onClearClicked();

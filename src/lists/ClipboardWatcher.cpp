@@ -139,7 +139,7 @@ void ClipboardWatcher::check(const ClipboardReading& reading, Origin origin, boo
         return;
 
     QString text = reading.text;
-    const bool cut = CutToCharacters(text);
+    const bool cut = cutToCharacters(text);
     if (text == clip_.slot(0))
         return;
 
@@ -161,19 +161,19 @@ void ClipboardWatcher::check(const ClipboardReading& reading, Origin origin, boo
     std::optional<RowChanges> changing(std::in_place, view_);
     const int found = clip_.findLast(text, 1);
     if (found >= 1)
-        clip_.DeleteEntry(found);
+        clip_.deleteEntry(found);
     else if (clip_.rows() > maximum && !clip_.slot(0).isEmpty())
-        clip_.DeleteEntry(maximum);
+        clip_.deleteEntry(maximum);
     // A table already full to its last slot (a maximum of 100 and an empty current entry) makes
     // room as well, or the new text would be lost: the empty entry goes first, as it would below.
     if (clip_.rows() >= EntryList::kSlots)
-        clip_.DeleteEntry(clip_.slot(0).isEmpty() ? 0 : clip_.rows() - 1);
-    clip_.AddEntry(text, 0);
+        clip_.deleteEntry(clip_.slot(0).isEmpty() ? 0 : clip_.rows() - 1);
+    clip_.addEntry(text, 0);
     if (view_)
         view_->showCurrentEntry(text);
     // The empty row that stood for an empty clipboard goes.
     if (clip_.rows() > 1 && clip_.slot(1).isEmpty())
-        clip_.DeleteEntry(1);
+        clip_.deleteEntry(1);
     changing.reset();
 
     if (cut && !quiet && settings_.isOn(store::keys::Warning) && messageBox_)

@@ -20,7 +20,7 @@ void EntryList::setSlot(int i, const QString& text)
     Q_EMIT dataChanged(changed, changed);
 }
 
-void EntryList::AddEntry(const QString& text, int row)
+void EntryList::addEntry(const QString& text, int row)
 {
     if (row < 0 || row > rows() || rows() >= kSlots)
         return;
@@ -29,7 +29,7 @@ void EntryList::AddEntry(const QString& text, int row)
     endInsertRows();
 }
 
-void EntryList::DeleteEntry(int row)
+void EntryList::deleteEntry(int row)
 {
     if (row < 0 || row >= rows())
         return;
@@ -46,8 +46,8 @@ void EntryList::clearSlot(int i)
 void EntryList::replaceTop(const QString& text)
 {
     // Removing and inserting (rather than changing the row) drops the old row's selected mark.
-    DeleteEntry(0);
-    AddEntry(text, 0);
+    deleteEntry(0);
+    addEntry(text, 0);
 }
 
 void EntryList::removeAll()
@@ -81,7 +81,7 @@ QVariant EntryList::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         // No more than a row shows: at most four bytes a character.
         const QByteArray& text = texts_.at(index.row());
-        return RowText(
+        return rowTextOf(
             QString::fromUtf8(text.constData(), std::min<qsizetype>(text.size(), 4 * kRowTextLength)));
     }
     return {};

@@ -23,9 +23,9 @@ public:
     void setSlot(int i, const QString& text);
 
     // Inserts the text as that row (0 = top); the rows below move down.
-    void AddEntry(const QString& text, int row);
+    void addEntry(const QString& text, int row);
     // Removes the row; the rows below move up and the last used slot becomes free.
-    void DeleteEntry(int row);
+    void deleteEntry(int row);
     // Empties slot i; rows and store are untouched.
     void clearSlot(int i);
     // Row 0 replaced by a new, unselected row with the text (inserted when there is none).

@@ -10,7 +10,7 @@
 
 namespace lumarick {
 
-void AcceptTextDrag(QDragMoveEvent* event)
+void acceptTextDrag(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasText())
         event->acceptProposedAction();
@@ -147,12 +147,12 @@ void EntryListView::startDrag(Qt::DropActions supportedActions)
 
 void EntryListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    AcceptTextDrag(event);
+    acceptTextDrag(event);
 }
 
 void EntryListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    AcceptTextDrag(event);
+    acceptTextDrag(event);
 }
 
 void EntryListView::dropEvent(QDropEvent* event)

@@ -9,7 +9,7 @@ class QMimeData;
 namespace lumarick {
 
 // Lets a drag over the control go on when it carries text: the tabs handle dropped text in code.
-void AcceptTextDrag(QDragMoveEvent* event);
+void acceptTextDrag(QDragMoveEvent* event);
 
 // The Clip-List and Pad-List control: extended multiple selection, first-character search, rows
 // dragged out as their texts, and drops reported to the tab instead of changing the rows.

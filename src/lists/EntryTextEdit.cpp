@@ -23,7 +23,7 @@ namespace {
 // box wraps anywhere: such a run is cut anywhere in either mode.
 constexpr qsizetype kLongestRunWrappedAtWords = 1000;
 
-bool HasLongUnbrokenRun(QStringView text)
+bool hasLongUnbrokenRun(QStringView text)
 {
     qsizetype run = 0;
     for (const QChar c : text) {
@@ -67,7 +67,7 @@ void EntryTextEdit::keepToMaximum()
 {
     const QString now = document()->toRawText();
     const QString before = std::exchange(lastRaw_, now);
-    int excess = CharacterCount(text()) - maxCharacters_;
+    int excess = characterCount(text()) - maxCharacters_;
     if (excess <= 0 || settingText_)
         return;
     // What the user just typed, pasted or dropped is what differs from the text before; it loses
@@ -108,7 +108,7 @@ void EntryTextEdit::keepToMaximum()
 void EntryTextEdit::fitWrapTo(QStringView text)
 {
     const auto mode =
-        HasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+        hasLongUnbrokenRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (wordWrapMode() != mode)
         setWordWrapMode(mode);
 }
@@ -171,7 +171,7 @@ void EntryTextEdit::focusOutEvent(QFocusEvent* event)
 void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)
 {
     if (drops_ == Drops::HandledByCode)
-        AcceptTextDrag(event);
+        acceptTextDrag(event);
     else
         QPlainTextEdit::dragEnterEvent(event);
 }
@@ -179,7 +179,7 @@ void EntryTextEdit::dragEnterEvent(QDragEnterEvent* event)
 void EntryTextEdit::dragMoveEvent(QDragMoveEvent* event)
 {
     if (drops_ == Drops::HandledByCode)
-        AcceptTextDrag(event);
+        acceptTextDrag(event);
     else
         QPlainTextEdit::dragMoveEvent(event);
 }

@@ -45,7 +45,7 @@ ListStorage::~ListStorage()
 int ListStorage::maximum(const store::SettingKey& key) const
 {
     // The tables have slots 0 … 100; a hand-edited maximum outside them must not reach past them.
-    const double value = store::NumericValue(settings_.ReadSetting(key).toStdString());
+    const double value = store::numericValue(settings_.readSetting(key).toStdString());
     if (!(value > 0))
         return 0;
     return static_cast<int>(std::min(std::floor(value), double(EntryList::kSlots - 1)));
@@ -55,12 +55,12 @@ void ListStorage::loadEntries(EntryList& list, const char* prefix, int maximum, 
 {
     for (int n = 0; n <= maximum; ++n) {
         const QString name = section(prefix, n);
-        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
+        QString text = settings_.readSetting(name, name, QString(), kMaxEntryBytes);
         if (n >= firstSkippable && text.isEmpty())
             continue;
         // Entries are cut wherever they enter; a longer one can only come from another tool.
-        CutToCharacters(text);
-        list.AddEntry(text, list.rows());
+        cutToCharacters(text);
+        list.addEntry(text, list.rows());
     }
 }
 
@@ -85,7 +85,7 @@ void ListStorage::loadLists()
     if (hive.readFailures() != failures) {
         pad_.removeAll();
         clip_.removeAll();
-        clip_.AddEntry(QString(), 0);
+        clip_.addEntry(QString(), 0);
         todo_.removeAll();
         keepPending(storeUnread_);
     }
@@ -100,7 +100,7 @@ bool ListStorage::storedListsReadable() const
             maximum(prefix == kClipPrefix ? store::keys::ClipEntriesMax : store::keys::PermEntriesMax);
         for (int n = 0; n <= top; ++n) {
             const QString name = section(prefix, n);
-            settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
+            settings_.readSetting(name, name, QString(), kMaxEntryBytes);
         }
     }
     QString text;
@@ -114,11 +114,11 @@ bool ListStorage::readTask(int n, QString& text, bool& checked) const
 {
     const QString name = section(kTodoPrefix, n);
     // Tasks are far shorter; the bound only keeps a task made huge by another tool out of memory.
-    text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
+    text = settings_.readSetting(name, name, QString(), kMaxEntryBytes);
     if (text.isEmpty())
         return false;
-    CutToCharacters(text);
-    checked = settings_.ReadSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
+    cutToCharacters(text);
+    checked = settings_.readSetting(name, kCheck, QStringLiteral("False")) == QLatin1String("True");
     return true;
 }
 
@@ -163,15 +163,15 @@ void ListStorage::mergeEntries(EntryList& list, const char* prefix, int maximum)
         list.removeAll();
     for (int n = 0; n <= maximum && list.rows() <= maximum; ++n) {
         const QString name = section(prefix, n);
-        QString text = settings_.ReadSetting(name, name, QString(), kMaxEntryBytes);
-        CutToCharacters(text);
+        QString text = settings_.readSetting(name, name, QString(), kMaxEntryBytes);
+        cutToCharacters(text);
         if (!text.isEmpty() && list.findLast(text) < 0)
-            list.AddEntry(text, list.rows());
+            list.addEntry(text, list.rows());
     }
     while (list.rows() > maximum + 1)
-        list.DeleteEntry(list.rows() - 1);
+        list.deleteEntry(list.rows() - 1);
     if (nothingTakenIn && list.rows() == 0)
-        list.AddEntry(QString(), 0);
+        list.addEntry(QString(), 0);
 }
 
 void ListStorage::mergeTasks(int maximum)
@@ -209,16 +209,16 @@ ListStorage::Saved ListStorage::saveEntries(EntryList& list, const char* prefix,
     const int rows = list.rows();
     for (int i = 0; i < rows && stored; ++i) {
         QString text = list.slot(i);
-        if (CutToCharacters(text))
+        if (cutToCharacters(text))
             list.setSlot(i, text);
         const QString name = section(prefix, i);
-        stored = settings_.WriteSetting(name, name, text);
+        stored = settings_.writeSetting(name, name, text);
     }
     if (stored) {
         const int top = maximum(maximumKey);
         for (int n = top; n >= rows && stored; --n) {
             const QString name = section(prefix, n);
-            stored = settings_.WriteSetting(name, name, QString());
+            stored = settings_.writeSetting(name, name, QString());
         }
     }
     // Without a transaction (a store that has none) every write has already been kept.
@@ -354,15 +354,15 @@ void ListStorage::saveTodoList()
     const int rows = todo_.rows();
     for (int i = 0; i < rows; ++i) {
         const QString name = section(kTodoPrefix, i);
-        settings_.WriteSetting(name, name, todo_.text(i));
-        settings_.WriteSetting(name, kCheck,
+        settings_.writeSetting(name, name, todo_.text(i));
+        settings_.writeSetting(name, kCheck,
                                todo_.isChecked(i) ? QStringLiteral("True") : QStringLiteral("False"));
     }
     const int top = maximum(store::keys::ToDoEntriesMax);
     for (int n = top; n >= rows; --n) {
         const QString name = section(kTodoPrefix, n);
-        settings_.WriteSetting(name, name, QString());
-        settings_.WriteSetting(name, kCheck, QString());
+        settings_.writeSetting(name, name, QString());
+        settings_.writeSetting(name, kCheck, QString());
     }
     if (!transaction.commit() && hive.busy())
         keepPending(pendingTodo_);
@@ -387,9 +387,9 @@ void ListStorage::applyNewMaxima()
     if (!keepTodo)
         todo_.removeAll();
     while (pad_.rows() > pad + 1)
-        pad_.DeleteEntry(pad_.rows() - 1);
+        pad_.deleteEntry(pad_.rows() - 1);
     while (clip_.rows() > clip + 1)
-        clip_.DeleteEntry(clip_.rows() - 1);
+        clip_.deleteEntry(clip_.rows() - 1);
     while (todo_.rows() > todo + 1)
         todo_.removeTask(todo_.rows() - 1);
 
@@ -432,7 +432,7 @@ void ListStorage::dropAboveMaxima()
     for (const auto& list : lists) {
         const int top = maximum(list.key);
         for (int n = EntryList::kSlots - 1; n > top; --n)
-            settings_.DeleteSection(section(list.prefix, n));
+            settings_.deleteSection(section(list.prefix, n));
     }
     if (!transaction.commit() && hive.busy())
         keepPending(pendingDrop_);

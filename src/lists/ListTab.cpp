@@ -108,7 +108,7 @@ void ListTab::showStatus(const QString& word)
 
 void ListTab::showLengthOf(const QString& text)
 {
-    lengthLine_->setCaption(LengthCaption(CharacterCount(text)));
+    lengthLine_->setCaption(lengthCaption(characterCount(text)));
 }
 
 void ListTab::showBoxLengthUnlessHeld(const QString& text)
@@ -135,7 +135,7 @@ int ListTab::lengthOfRows(const QList<int>& rows) const
 {
     int sum = 0;
     for (int row : rows)
-        sum += CharacterCount(rowText(row));
+        sum += characterCount(rowText(row));
     return sum;
 }
 
@@ -144,7 +144,7 @@ bool ListTab::readCutBoxText(QString& text)
     if (cutting_)
         return false;
     text = box_->text();
-    if (CutToCharacters(text)) {
+    if (cutToCharacters(text)) {
         QScopedValueRollback cutting(cutting_, true);
         box_->setText(text);
     }

@@ -124,7 +124,7 @@ void Lists::storeListsAtEnd()
     watcher_.catchUp();
     if (settings_.isOn(store::keys::AutoRefresh)) {
         if (todoTab_)
-            todoTab_->RefreshToDoList();
+            todoTab_->refreshToDoList();
         else
             todo_.removeCompleted();
     }
@@ -161,10 +161,10 @@ void Lists::showLoadedEntries()
 #endif
 }
 
-void Lists::ClearBoard()
+void Lists::clearBoard()
 {
     if (clipTab_)
-        clipTab_->ClearBoard();
+        clipTab_->clearBoard();
 }
 
 } // namespace lumarick

@@ -52,7 +52,7 @@ public:
     void showEntries();
     void startWatcher() { watcher_.start(); }
     // The tray menu's "Clear ClipBoard".
-    void ClearBoard();
+    void clearBoard();
 
     Settings& settings() { return settings_; }
     Prompt& prompt() { return prompt_; }

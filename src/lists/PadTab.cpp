@@ -34,19 +34,19 @@ PadTab::PadTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 
 void PadTab::buildButtons()
 {
-    insertButton_ = MakeToolButton("Command102", QStringLiteral("Insert"),
+    insertButton_ = makeToolButton("Command102", QStringLiteral("Insert"),
                                    QStringLiteral("Use the current text as ClipBoard Entry"),
                                    Artwork::Tool::MoveLeft, this);
     clearButton_ =
-        MakeToolButton("Command104", QStringLiteral("Clear"),
+        makeToolButton("Command104", QStringLiteral("Clear"),
                        QStringLiteral("Clear the Pad Text field (New Entry)"), Artwork::Tool::Clear, this);
-    getButton_ = MakeToolButton("Command103", QStringLiteral("Get"),
+    getButton_ = makeToolButton("Command103", QStringLiteral("Get"),
                                 QStringLiteral("Get text from the ClipBoard (New Entry)"),
                                 Artwork::Tool::MoveDown, this);
-    addButton_ = MakeToolButton("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
+    addButton_ = makeToolButton("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
                                 Artwork::Tool::Add, this);
     deleteButton_ =
-        MakeToolButton("Command105", QStringLiteral("Delete"),
+        makeToolButton("Command105", QStringLiteral("Delete"),
                        QStringLiteral("Delete the current Pad-List Entry"), Artwork::Tool::Delete, this);
     insertButton_->setEnabled(false);
     addButton_->setEnabled(false);
@@ -63,7 +63,7 @@ void PadTab::buildControls()
     buildButtons();
     padText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text101", QStringLiteral("Pad text"));
 
-    QFrame* line = MakeSeparatorLine("Line3", this);
+    QFrame* line = makeSeparatorLine("Line3", this);
     lengthLine_ = new LengthLine(
         "Label8", "Line6", "Line7",
         [this](const QString& caption) {
@@ -145,13 +145,13 @@ bool PadTab::addToTop(const QString& text)
     const int maximum = lists_.storage().maximum(store::keys::PermEntriesMax);
     const int found = pad.findLast(text);
     if (found >= 0) {
-        pad.DeleteEntry(found);
+        pad.deleteEntry(found);
     } else if (pad.rows() > maximum) {
         if (!askDropOldest("Pad-List", QStringLiteral("Too many Pad-List Entries")))
             return false;
-        pad.DeleteEntry(maximum);
+        pad.deleteEntry(maximum);
     }
-    pad.AddEntry(text, 0);
+    pad.addEntry(text, 0);
     return true;
 }
 
@@ -165,7 +165,7 @@ void PadTab::putOnClipboard(const QString& text)
 
 bool PadTab::lastUsedOnTop() const
 {
-    return lists_.settings().ReadSetting(store::keys::LastSort) == QLatin1String("1");
+    return lists_.settings().readSetting(store::keys::LastSort) == QLatin1String("1");
 }
 
 void PadTab::moveToTop(int row)
@@ -173,8 +173,8 @@ void PadTab::moveToTop(int row)
     QScopedValueRollback rearranging(rearranging_, true);
     EntryList& pad = lists_.pad();
     const QString text = pad.slot(row);
-    pad.DeleteEntry(row);
-    pad.AddEntry(text, 0);
+    pad.deleteEntry(row);
+    pad.addEntry(text, 0);
 }
 
 void PadTab::onAddClicked()
@@ -182,7 +182,7 @@ void PadTab::onAddClicked()
     const bool updating = addButton_->text() == kUpdate;
     if (updating) {
         QScopedValueRollback rearranging(rearranging_, true);
-        lists_.pad().DeleteEntry(padList_->currentRow());
+        lists_.pad().deleteEntry(padList_->currentRow());
     }
     if (addToTop(padText())) {
         setPadText(QString());
@@ -244,7 +244,7 @@ void PadTab::onDeleteClicked()
         for (int j = 0; j < rows; ++j) {
             const int k = j - deleted;
             if (padList_->isRowSelected(k)) {
-                pad.DeleteEntry(k);
+                pad.deleteEntry(k);
                 ++deleted;
             }
         }
@@ -295,7 +295,7 @@ void PadTab::onSelectionChanged()
         const bool one = selected.size() == 1;
         setPadText(one ? pad.slot(selected.first()) : QString());
         setAddCaption(one);
-        showStatus(LengthCaption(lengthOfRows(selected)));
+        showStatus(lengthCaption(lengthOfRows(selected)));
         return;
     }
     const int current = padList_->currentRow();

@@ -30,7 +30,7 @@ namespace {
 
 // Characters that reorder the text around them without showing themselves: in a row they could
 // make a copied "invoice-\u202Efdp.exe" read as a harmless name.
-bool IsDirectionControl(char16_t c)
+bool isDirectionControl(char16_t c)
 {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
@@ -38,7 +38,7 @@ bool IsDirectionControl(char16_t c)
 
 } // namespace
 
-QString TextListModel::RowText(const QString& text)
+QString TextListModel::rowTextOf(const QString& text)
 {
     QString cut = text.left(kRowTextLength);
     if (!cut.isEmpty() && cut.back().isHighSurrogate())
@@ -49,7 +49,7 @@ QString TextListModel::RowText(const QString& text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             row += QLatin1Char(' ');
-        else if (IsDirectionControl(c.unicode()))
+        else if (isDirectionControl(c.unicode()))
             row += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         else
             row += c;

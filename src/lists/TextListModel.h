@@ -23,7 +23,7 @@ public:
     // How a row shows its text: one line, line breaks and control characters as blanks, the
     // characters that turn the writing direction as visible marks ("<U+202E>"), and no more than a
     // window can show (the full text stays in the list).
-    static QString RowText(const QString& text);
+    static QString rowTextOf(const QString& text);
 
 protected:
     // More than the widest list can show; the view elides the rest.

@@ -92,7 +92,7 @@ QVariant TodoList::data(const QModelIndex& index, int role) const
         return {};
     const Task& task = tasks_.at(index.row());
     if (role == Qt::DisplayRole)
-        return RowText(task.text);
+        return rowTextOf(task.text);
     if (role == Qt::CheckStateRole)
         return task.checked ? Qt::Checked : Qt::Unchecked;
     return {};

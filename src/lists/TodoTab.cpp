@@ -37,14 +37,14 @@ TodoTab::TodoTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 void TodoTab::buildButtons()
 {
     clearButton_ =
-        MakePictureButton("Command4", QStringLiteral("Clear Text"),
+        makePictureButton("Command4", QStringLiteral("Clear Text"),
                           QStringLiteral("Clear the text above (New Entry)"), Artwork::Tool::Clear, this);
-    addButton_ = MakePictureButton("Command2", kAdd, QStringLiteral("Add the text above to the ToDo-List"),
+    addButton_ = makePictureButton("Command2", kAdd, QStringLiteral("Add the text above to the ToDo-List"),
                                    Artwork::Tool::Add, this);
     deleteButton_ =
-        MakePictureButton("Command3", QStringLiteral("Delete Entry"),
+        makePictureButton("Command3", QStringLiteral("Delete Entry"),
                           QStringLiteral("Delete the current ToDo-List Entry"), Artwork::Tool::Delete, this);
-    refreshButton_ = MakePictureButton("Command5", QStringLiteral("Refresh"),
+    refreshButton_ = makePictureButton("Command5", QStringLiteral("Refresh"),
                                        QStringLiteral("Delete all Entries marked \"completed\""),
                                        Artwork::Tool::Sweep, this);
     addButton_->setEnabled(false);
@@ -60,7 +60,7 @@ void TodoTab::buildControls()
     taskText_->setMaxCharacters(kMaxTaskLength);
     buildButtons();
 
-    QFrame* line = MakeSeparatorLine("Line10", this);
+    QFrame* line = makeSeparatorLine("Line10", this);
     lengthLine_ = new LengthLine(
         "Label12", "Line11", "Line12",
         [this](const QString& caption) {
@@ -101,7 +101,7 @@ void TodoTab::connectHandlers()
     connect(addButton_, &QToolButton::clicked, this, &TodoTab::onAddClicked);
     connect(deleteButton_, &QToolButton::clicked, this, &TodoTab::onDeleteClicked);
     connect(clearButton_, &QToolButton::clicked, this, &TodoTab::onClearClicked);
-    connect(refreshButton_, &QToolButton::clicked, this, &TodoTab::RefreshToDoList);
+    connect(refreshButton_, &QToolButton::clicked, this, &TodoTab::refreshToDoList);
     hideLineOnFocusOut({deleteButton_, refreshButton_});
 
     taskText_->installEventFilter(this);
@@ -279,7 +279,7 @@ void TodoTab::onClearClicked()
     setAddCaption(false);
 }
 
-void TodoTab::RefreshToDoList()
+void TodoTab::refreshToDoList()
 {
     {
         QScopedValueRollback rearranging(rearranging_, true);
@@ -297,7 +297,7 @@ void TodoTab::onTextDropped(const QString& text)
     onClearClicked();
     // A drop gets what typing could give the box, no more.
     QString task = text;
-    CutToCharacters(task, kMaxTaskLength);
+    cutToCharacters(task, kMaxTaskLength);
     if (!task.isEmpty())
         setTaskText(task);
     onAddClicked();

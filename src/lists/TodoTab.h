@@ -22,7 +22,7 @@ public:
     TodoTab(Lists& lists, QWidget* parent = nullptr);
 
     // Removes the tasks marked completed, resets the tab and stores the list.
-    void RefreshToDoList();
+    void refreshToDoList();
     // "Update Entry" while a task is selected, "Add Entry" otherwise.
     void captionBySelection();
 

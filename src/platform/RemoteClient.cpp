@@ -24,14 +24,14 @@ QString failure(const QDBusError& error)
 
 } // namespace
 
-QString RemoteBusName()
+QString remoteBusName()
 {
     return QString::fromLatin1(store::kApplicationId);
 }
 
-QString RemoteObjectPath()
+QString remoteObjectPath()
 {
-    return QLatin1Char('/') + RemoteBusName().replace(QLatin1Char('.'), QLatin1Char('/'));
+    return QLatin1Char('/') + remoteBusName().replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
 RemoteClient::RemoteClient() : bus_(QDBusConnection::sessionBus())
@@ -48,12 +48,12 @@ QString RemoteClient::busError() const
 bool RemoteClient::instanceRunning() const
 {
     const QDBusConnectionInterface* names = bus_.interface();
-    return names && names->isServiceRegistered(RemoteBusName()).value();
+    return names && names->isServiceRegistered(remoteBusName()).value();
 }
 
 bool RemoteClient::activateAction(const QString& action, const QVariantList& parameter, QString* error)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(RemoteBusName(), RemoteObjectPath(),
+    QDBusMessage call = QDBusMessage::createMethodCall(remoteBusName(), remoteObjectPath(),
                                                        QLatin1String(kApplicationInterface),
                                                        QStringLiteral("ActivateAction"));
     call << action << QVariant::fromValue(parameter) << launcherPlatformData();
@@ -68,7 +68,7 @@ bool RemoteClient::activateAction(const QString& action, const QVariantList& par
 bool RemoteClient::entries(const QString& list, QByteArrayList* texts, QString* error)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        RemoteBusName(), RemoteObjectPath(), QLatin1String(kRemoteListsInterface), QStringLiteral("Entries"));
+        remoteBusName(), remoteObjectPath(), QLatin1String(kRemoteListsInterface), QStringLiteral("Entries"));
     call << list;
     const QDBusReply<QByteArrayList> reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {
@@ -82,7 +82,7 @@ bool RemoteClient::entries(const QString& list, QByteArrayList* texts, QString* 
 bool RemoteClient::copy(const QString& list, int entry, QString* refusal, QString* error)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        RemoteBusName(), RemoteObjectPath(), QLatin1String(kRemoteListsInterface), QStringLiteral("Copy"));
+        remoteBusName(), remoteObjectPath(), QLatin1String(kRemoteListsInterface), QStringLiteral("Copy"));
     call << list << entry;
     const QDBusReply<QString> reply = bus_.call(call, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {

@@ -10,8 +10,8 @@ namespace lumarick {
 
 // Where the running instance answers on the session bus: its application id as the bus name, the
 // id's path, org.freedesktop.Application there, and our own interface for the lists.
-QString RemoteBusName();
-QString RemoteObjectPath();
+QString remoteBusName();
+QString remoteObjectPath();
 inline constexpr const char* kRemoteListsInterface = "example.quorvel.Lumarick.Lists";
 
 // The command line's side of the session bus. It needs no windowing: a key bound to

@@ -55,7 +55,7 @@ QString folderOf(const QString& file)
 
 QStringList defaultLockFiles()
 {
-    const std::string file = store::DefaultStoreFile();
+    const std::string file = store::defaultStoreFile();
     const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     const QString store = QFile::decodeName(QByteArray::fromStdString(file.substr(0, file.rfind('/'))));
     QStringList files;

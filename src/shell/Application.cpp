@@ -96,8 +96,8 @@ struct Application::Parts {
 #else
     // The registry's stand-ins: one SQLite file per user, the user's own autostart folder (only root
     // may write the system's).
-    store::SqliteHive user{store::DefaultStoreFile()};
-    store::AutostartHive machine{store::UserAutostartFolder(), store::AutostartHive::Folder::MadeOnWrite};
+    store::SqliteHive user{store::defaultStoreFile()};
+    store::AutostartHive machine{store::userAutostartFolder(), store::AutostartHive::Folder::MadeOnWrite};
 #endif
     store::SettingsStore store{
         user, &machine, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString()};
@@ -163,7 +163,7 @@ int Application::run()
 
 #ifndef Q_OS_WIN
     // Before the start-up writes the entry, so that an earlier version's choice is what it finds.
-    p.machine.takeOverEarlierEntry(store::SystemAutostartFolder());
+    p.machine.takeOverEarlierEntry(store::systemAutostartFolder());
 #endif
     if (!window->startUp())
         return 0;

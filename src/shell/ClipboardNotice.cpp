@@ -11,7 +11,7 @@ bool tellFocusOnlyClipboard(Settings& settings, Prompt& prompt)
     if (settings.isOn(store::keys::FocusOnlyClipboardTold))
         return false;
     prompt.ask(kFocusOnlyClipboardText, mb::OK | mb::Information, kFocusOnlyClipboardTitle);
-    settings.WriteSetting(store::keys::FocusOnlyClipboardTold, QStringLiteral("1"));
+    settings.writeSetting(store::keys::FocusOnlyClipboardTold, QStringLiteral("1"));
     return true;
 }
 

@@ -34,7 +34,7 @@ void writeOut(const QByteArray& bytes)
 // byte: for --list and --print while no instance runs.
 QByteArrayList storedEntries(CommandLine::ListName list)
 {
-    store::SqliteReader reader(store::DefaultStoreFile());
+    store::SqliteReader reader(store::defaultStoreFile());
     store::SettingsStore store(reader, nullptr, std::string());
     Settings settings(store);
     EntryList pad;
@@ -54,12 +54,12 @@ int printEntries(const CommandLine& line, const QByteArrayList& texts)
     if (line.action == Action::List) {
         QByteArray out;
         for (int i = 0; i < texts.size(); ++i)
-            out += ListingLine(i, QString::fromUtf8(texts[i])).toUtf8() + '\n';
+            out += listingLine(i, QString::fromUtf8(texts[i])).toUtf8() + '\n';
         writeOut(out);
         return kExitDone;
     }
     if (line.entry >= texts.size())
-        return fail(kExitUsage, EntryOutOfRangeText(line.list, line.entry, static_cast<int>(texts.size())));
+        return fail(kExitUsage, entryOutOfRangeText(line.list, line.entry, static_cast<int>(texts.size())));
     writeOut(texts[line.entry]);
     return kExitDone;
 }
@@ -82,7 +82,7 @@ int copy(RemoteClient& client, const CommandLine& line)
 {
     QString refusal;
     QString error;
-    if (!client.copy(ListArgument(line.list), line.entry, &refusal, &error))
+    if (!client.copy(listArgument(line.list), line.entry, &refusal, &error))
         return fail(kExitFailed, error);
     if (!refusal.isEmpty())
         return fail(kExitUsage, refusal);
@@ -104,7 +104,7 @@ int quit(RemoteClient& client)
 int printHelpOrVersion(const CommandLine& line)
 {
     if (line.action == Action::Help)
-        writeOut(UsageText().toUtf8());
+        writeOut(usageText().toUtf8());
     else
         writeOut(QStringLiteral("lumarick %1.%2.%3\n")
                      .arg(build::kVersionMajor)
@@ -130,7 +130,7 @@ int runRemoteCommand(const CommandLine& line)
             return printEntries(line, storedEntries(line.list));
         QByteArrayList texts;
         QString error;
-        if (!client.entries(ListArgument(line.list), &texts, &error))
+        if (!client.entries(listArgument(line.list), &texts, &error))
             return fail(kExitFailed, error);
         return printEntries(line, texts);
     }

@@ -77,9 +77,9 @@ bool RemoteService::registerOnBus()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    if (!bus.registerObject(RemoteObjectPath(), this) || !bus.registerService(RemoteBusName())) {
+    if (!bus.registerObject(remoteObjectPath(), this) || !bus.registerService(remoteBusName())) {
         std::fprintf(stderr, "lumarick: cannot take the name %s on the session bus: %s\n",
-                     qPrintable(RemoteBusName()), qPrintable(bus.lastError().message()));
+                     qPrintable(remoteBusName()), qPrintable(bus.lastError().message()));
         return false;
     }
     return true;
@@ -121,7 +121,7 @@ QString RemoteService::copy(const QString& list, int entry)
     const bool pad = list == QLatin1String("pad");
     const int rows = pad ? window_.lists().pad().rows() : window_.lists().clip().rows();
     if (entry < 0 || entry >= rows)
-        return EntryOutOfRangeText(pad ? CommandLine::ListName::Pad : CommandLine::ListName::Clip, entry,
+        return entryOutOfRangeText(pad ? CommandLine::ListName::Pad : CommandLine::ListName::Clip, entry,
                                    rows);
     window_.chooseEntry(pad, entry);
     return {};

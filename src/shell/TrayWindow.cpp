@@ -91,7 +91,7 @@ bool parsePosition(const QString& text, double& value)
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?\\s*$"));
     if (!number.match(text).hasMatch())
         return false;
-    value = store::NumericValue(text.toStdString());
+    value = store::numericValue(text.toStdString());
     return true;
 }
 
@@ -285,8 +285,8 @@ QAction* TrayWindow::menuEntry(const QString& name) const
 bool TrayWindow::startUp()
 {
     store::SettingsStore& store = settings_.store();
-    store.PrepareRegistry();
-    store.MigrateLegacySettings(env_.legacyHive, env_.legacyRoot);
+    store.prepareRegistry();
+    store.migrateLegacySettings(env_.legacyHive, env_.legacyRoot);
 
     placeFromSettings();
 
@@ -300,7 +300,7 @@ bool TrayWindow::startUp()
     lists_->loadLists();
 
     if (env_.anotherInstanceRunning && env_.anotherInstanceRunning()) {
-        MessageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,
+        messageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,
                    QString::fromLatin1(kRefusedTitle));
         unload(UnloadReason::Program);
         return false;
@@ -322,7 +322,7 @@ bool TrayWindow::startUp()
     lists_->showLoadedEntries();
     lists_->startWatcher();
 
-    if (settings_.ReadSetting(keys::StartHelp) != QLatin1String("No"))
+    if (settings_.readSetting(keys::StartHelp) != QLatin1String("No"))
         openStartHelpWindow();
     return true;
 }
@@ -341,28 +341,28 @@ void TrayWindow::tellStoreUnusable()
     // Once the start-up is over: the message must not hold up the tray icon and the watcher.
     QTimer::singleShot(0, this, [this, text] {
         if (nothingKept_ && !ended_ && !unloading_)
-            MessageBox(text, mb::Critical | mb::OK, kStoreUnusableTitle);
+            messageBox(text, mb::Critical | mb::OK, kStoreUnusableTitle);
     });
 }
 
 void TrayWindow::checkVersion()
 {
-    const double major = store::NumericValue(settings_.ReadSetting(keys::VMajor).toStdString());
+    const double major = store::numericValue(settings_.readSetting(keys::VMajor).toStdString());
     if (major < build::kVersionMajor)
-        settings_.WriteSetting(keys::StartHelp, QString());
-    const double minor = store::NumericValue(settings_.ReadSetting(keys::VMinor).toStdString());
+        settings_.writeSetting(keys::StartHelp, QString());
+    const double minor = store::numericValue(settings_.readSetting(keys::VMinor).toStdString());
     const bool newer =
         major > build::kVersionMajor || (major == build::kVersionMajor && minor > build::kVersionMinor);
 
     const QFileInfo program(env_.programFile);
-    settings_.WriteSetting(keys::ProgramPath, program.absolutePath());
-    settings_.WriteSetting(keys::ProgramName, program.completeBaseName());
+    settings_.writeSetting(keys::ProgramPath, program.absolutePath());
+    settings_.writeSetting(keys::ProgramName, program.completeBaseName());
 
     // A stamp left by a later version is never lowered.
     if (!newer) {
-        settings_.WriteSetting(keys::VMajor, QString::number(build::kVersionMajor));
-        settings_.WriteSetting(keys::VMinor, QString::number(build::kVersionMinor));
-        settings_.WriteSetting(keys::VRev, QString::number(build::kVersionRev));
+        settings_.writeSetting(keys::VMajor, QString::number(build::kVersionMajor));
+        settings_.writeSetting(keys::VMinor, QString::number(build::kVersionMinor));
+        settings_.writeSetting(keys::VRev, QString::number(build::kVersionRev));
     }
 }
 
@@ -375,8 +375,8 @@ QPoint TrayWindow::storedOrCentredPosition() const
     const QSize size = windowSizeTwips(this);
     double left = 0;
     double top = 0;
-    const bool hasLeft = parsePosition(settings_.ReadSetting(keys::Left), left);
-    const bool hasTop = parsePosition(settings_.ReadSetting(keys::Top), top);
+    const bool hasLeft = parsePosition(settings_.readSetting(keys::Left), left);
+    const bool hasTop = parsePosition(settings_.readSetting(keys::Top), top);
     // A saved place off the screen (a smaller screen now, a hand-edited store) would leave the
     // window out of reach: such an axis is centred instead. The title bar must stay grabbable, on
     // any screen of the desktop (a place on a second monitor lies beyond the first one's width).
@@ -533,8 +533,8 @@ void TrayWindow::saveWindowPosition()
         return;
     }
     const QPoint p = windowPosTwips(this);
-    settings_.WriteSetting(keys::Top, QString::number(p.y()));
-    settings_.WriteSetting(keys::Left, QString::number(p.x()));
+    settings_.writeSetting(keys::Top, QString::number(p.y()));
+    settings_.writeSetting(keys::Left, QString::number(p.x()));
 }
 
 void TrayWindow::centreAndSavePosition()
@@ -542,8 +542,8 @@ void TrayWindow::centreAndSavePosition()
     showMainWindow();
     const QPoint p = centredPosTwips(this);
     moveWindowTwips(this, p.x(), p.y());
-    settings_.WriteSetting(keys::Top, QString());
-    settings_.WriteSetting(keys::Left, QString());
+    settings_.writeSetting(keys::Top, QString());
+    settings_.writeSetting(keys::Left, QString());
     tellWindowsPlacedByDesktop();
 }
 
@@ -552,10 +552,10 @@ void TrayWindow::toggleAlwaysOnTop()
     // The action has already flipped its own check mark.
     const bool on = alwaysOnTopEntry_->isChecked();
     if (on)
-        MakeTopmost(this);
+        makeTopmost(this);
     else
-        MakeNotTopmost(this);
-    settings_.WriteSetting(keys::AlwaysOnTop, on ? QStringLiteral("1") : QStringLiteral("2"));
+        makeNotTopmost(this);
+    settings_.writeSetting(keys::AlwaysOnTop, on ? QStringLiteral("1") : QStringLiteral("2"));
     showMainWindow();
     tellWindowsPlacedByDesktop();
 }
@@ -568,10 +568,10 @@ void TrayWindow::tellWindowsPlacedByDesktop()
     if (!waylandWindows_ || placementTold_)
         return;
     placementTold_ = true;
-    MessageBox(kWaylandWindowsText, mb::Information | mb::OK, kWaylandWindowsTitle);
+    messageBox(kWaylandWindowsText, mb::Information | mb::OK, kWaylandWindowsTitle);
 }
 
-int TrayWindow::MessageBox(const QString& text, int style, const QString& title)
+int TrayWindow::messageBox(const QString& text, int style, const QString& title)
 {
     if (!settings_.isOn(keys::AlwaysOnTop))
         return prompt_.ask(text, style, title);
@@ -580,12 +580,12 @@ int TrayWindow::MessageBox(const QString& text, int style, const QString& title)
     if (hidden)
         setTopmostHint(this, false);
     else
-        MakeNotTopmost(this);
+        makeNotTopmost(this);
     const int answer = prompt_.ask(text, style, title);
     if (hidden || isMinimizedState())
         setTopmostHint(this, true);
     else
-        MakeTopmost(this);
+        makeTopmost(this);
     return answer;
 }
 
@@ -624,7 +624,7 @@ void TrayWindow::waitForTray()
                        Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
                        (windowFlags() & Qt::WindowStaysOnTopHint));
         showMainWindow();
-        MessageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK,
+        messageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK,
                    QString::fromLatin1(kNoTrayTitle));
     });
     trayWait_->start();
@@ -756,7 +756,7 @@ bool TrayWindow::unload(UnloadReason reason)
     if (reason == UnloadReason::TaskManager) {
         // The lists reach the store before the message: whoever ended us may not wait for it.
         lists_->storeListsAtEnd();
-        MessageBox(killedText(), mb::Critical | mb::OK, QString::fromLatin1(kKilledTitle));
+        messageBox(killedText(), mb::Critical | mb::OK, QString::fromLatin1(kKilledTitle));
         finishShutdown();
         return true;
     }
@@ -789,7 +789,7 @@ void TrayWindow::storeLists()
 void TrayWindow::clearClipboard()
 {
     ensureWindowBuilt();
-    lists_->ClearBoard();
+    lists_->clearBoard();
 }
 
 void TrayWindow::finishShutdown()

@@ -92,7 +92,7 @@ public:
     void popUpTrayMenu(const QPoint& pointer);
 
     // The one way to show a message box: keeps it above a topmost main window.
-    int MessageBox(const QString& text, int style, const QString& title);
+    int messageBox(const QString& text, int style, const QString& title);
 
     // WindowOps
     QWidget* mainWindow() override { return this; }
@@ -167,13 +167,13 @@ private:
 
     template <class Window, class... Args> void openSecondary(QPointer<SecondaryWindow>& slot, Args&... args);
 
-    // The prompt the tabs and secondary windows get: their boxes go through MessageBox too.
+    // The prompt the tabs and secondary windows get: their boxes go through messageBox too.
     class MessageBoxRoutine : public Prompt {
     public:
         explicit MessageBoxRoutine(TrayWindow& window) : window_(window) {}
         int ask(const QString& text, int style, const QString& title) override
         {
-            return window_.MessageBox(text, style, title);
+            return window_.messageBox(text, style, title);
         }
 
     private:
@@ -181,7 +181,7 @@ private:
     };
 
     Settings& settings_;
-    Prompt& prompt_; // only MessageBox asks it directly
+    Prompt& prompt_; // only messageBox asks it directly
     MessageBoxRoutine messageBox_{*this};
     Environment env_;
     Clipboard& clipboard_;

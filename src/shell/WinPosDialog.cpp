@@ -194,7 +194,7 @@ QGroupBox* WinPosDialog::makePositionFrame(QPushButton*& centre)
 
 int WinPosDialog::scrollMaximum(double screenTwips, double windowTwips)
 {
-    const double span = RoundHalfEven(screenTwips - windowTwips);
+    const double span = roundHalfEven(screenTwips - windowTwips);
     if (span < 0)
         return 0;
     if (span > kScrollBarLimit)
@@ -207,8 +207,8 @@ void WinPosDialog::onLoad()
     centreWindow(this);
     placeAgainOnceFramed(this, [this] { centreWindow(this); });
     Settings& settings = this->settings();
-    const QString left = settings.ReadSetting(store::keys::Left);
-    const QString top = settings.ReadSetting(store::keys::Top);
+    const QString left = settings.readSetting(store::keys::Left);
+    const QString top = settings.readSetting(store::keys::Top);
     setAxisText(xValue_, left.isEmpty() ? kCentered : left);
     setAxisText(yValue_, top.isEmpty() ? kCentered : top);
 
@@ -234,7 +234,7 @@ void WinPosDialog::onUnload()
 
 void WinPosDialog::loadAxis(QScrollBar* bar, const QString& stored)
 {
-    const double value = RoundHalfEven(store::NumericValue(stored.toStdString()));
+    const double value = roundHalfEven(store::numericValue(stored.toStdString()));
     // A value the bar cannot hold (say, saved on a larger screen) is not clamped into it: the bar
     // stays where it is and the label keeps the stored text, so OK stores it unchanged.
     if (!(value >= bar->minimum() && value <= bar->maximum()))
@@ -260,7 +260,7 @@ std::optional<int> WinPosDialog::axisTarget(const QString& text, int centred)
     if (text == kCentered)
         return centred;
     bool ok = false;
-    const double twips = RoundHalfEven(text.trimmed().toDouble(&ok));
+    const double twips = roundHalfEven(text.trimmed().toDouble(&ok));
     if (!ok || !std::isfinite(twips) || twips < INT_MIN || twips > INT_MAX)
         return std::nullopt;
     return static_cast<int>(twips);
@@ -284,8 +284,8 @@ void WinPosDialog::okClicked()
     Settings& settings = this->settings();
     const QString left = xValue_->text();
     const QString top = yValue_->text();
-    settings.WriteSetting(store::keys::Left, left == kCentered ? QString() : left);
-    settings.WriteSetting(store::keys::Top, top == kCentered ? QString() : top);
+    settings.writeSetting(store::keys::Left, left == kCentered ? QString() : left);
+    settings.writeSetting(store::keys::Top, top == kCentered ? QString() : top);
     // A label that holds no number ends the handler here; the values are stored, the dialog stays.
     if (!moveMainWindowTo(left, top))
         return;
@@ -304,8 +304,8 @@ void WinPosDialog::cancelClicked()
 {
     if (mover_.saveEntryEnabled()) {
         Settings& settings = this->settings();
-        const QString left = settings.ReadSetting(store::keys::Left);
-        const QString top = settings.ReadSetting(store::keys::Top);
+        const QString left = settings.readSetting(store::keys::Left);
+        const QString top = settings.readSetting(store::keys::Top);
         // A stored axis that is not a number leaves the main window where it is.
         moveMainWindowTo(left.isEmpty() ? kCentered : left, top.isEmpty() ? kCentered : top);
     }

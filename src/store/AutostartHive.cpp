@@ -398,7 +398,7 @@ bool isRunCommand(const std::string& path, const std::string& name)
 
 } // namespace
 
-std::string AutostartEntryName()
+std::string autostartEntryName()
 {
     return std::string(kApplicationId) + ".desktop";
 }
@@ -411,7 +411,7 @@ AutostartHive::AutostartHive(std::string folder, Folder kind) : folder_(std::mov
 
 std::string AutostartHive::entryFile() const
 {
-    return folder_ + '/' + AutostartEntryName();
+    return folder_ + '/' + autostartEntryName();
 }
 
 bool AutostartHive::keyExists(const std::string& path) const
@@ -447,7 +447,7 @@ std::optional<RawValue> AutostartHive::queryValue(const std::string& path, const
     std::string content;
     if (readFile(entryFile(), content) != ReadResult::Read)
         return std::nullopt;
-    std::optional<std::string> value = ReadAutostartValue(
+    std::optional<std::string> value = readAutostartValue(
         content, isRunFlag(path, name) ? AutostartValue::RunFlag : AutostartValue::RunCommand);
     if (!value)
         return std::nullopt;
@@ -470,7 +470,7 @@ bool AutostartHive::setValue(const std::string& path, const std::string& name, i
     ReadResult read = readFile(entryFile(), content);
     if (read == ReadResult::Failed)
         return false;
-    const std::string entry = WriteAutostartValue(
+    const std::string entry = writeAutostartValue(
         read == ReadResult::Read ? std::optional<std::string>(std::move(content)) : std::nullopt,
         isRunFlag(path, name) ? AutostartValue::RunFlag : AutostartValue::RunCommand, text);
     return makeFolder() && replaceFile(folder_, entryFile(), entry);
@@ -493,7 +493,7 @@ AutostartHive::EarlierEntry AutostartHive::takeOverEarlierEntry(const std::strin
     if (mayRemove(systemFolder, earlier)) {
         // Copy first: a failed write must not lose the user's choice.
         if (ourRead == ReadResult::Missing) {
-            if (!makeFolder() || !replaceFile(folder_, entryFile(), MovedAutostartEntry(content)))
+            if (!makeFolder() || !replaceFile(folder_, entryFile(), movedAutostartEntry(content)))
                 return EarlierEntry::None;
             ::unlink(earlier.c_str());
             return EarlierEntry::Moved;
@@ -526,7 +526,7 @@ bool AutostartHive::deleteKey(const std::string&)
     return false;
 }
 
-std::optional<std::string> ReadAutostartValue(const std::string& content, AutostartValue value)
+std::optional<std::string> readAutostartValue(const std::string& content, AutostartValue value)
 {
     DesktopEntry entry(content);
     if (value == AutostartValue::RunFlag) {
@@ -540,10 +540,10 @@ std::optional<std::string> ReadAutostartValue(const std::string& content, Autost
     std::optional<std::string> exec = entry.get("Exec");
     if (!exec)
         return std::nullopt;
-    return UnquoteExecArgument(*exec);
+    return unquoteExecArgument(*exec);
 }
 
-std::string WriteAutostartValue(const std::optional<std::string>& content, AutostartValue value,
+std::string writeAutostartValue(const std::optional<std::string>& content, AutostartValue value,
                                 const std::string& text)
 {
     DesktopEntry entry(content.value_or(std::string()));
@@ -560,7 +560,7 @@ std::string WriteAutostartValue(const std::optional<std::string>& content, Autos
         // The emptied Run value: the entry stays, switched off, with its last command.
         entry.set("Hidden", "true");
     } else {
-        entry.set("Exec", QuoteExecArgument(text));
+        entry.set("Exec", quoteExecArgument(text));
         // Sessions pass over an entry whose TryExec is gone: a program removed by its package
         // leaves the user's entry behind, and it must not fail at every login.
         entry.set("TryExec", escapeString(text));
@@ -569,7 +569,7 @@ std::string WriteAutostartValue(const std::optional<std::string>& content, Autos
     return entry.text();
 }
 
-std::string MovedAutostartEntry(const std::string& earlier)
+std::string movedAutostartEntry(const std::string& earlier)
 {
     DesktopEntry moved("");
     moved.ensureGroup();
@@ -583,13 +583,13 @@ std::string MovedAutostartEntry(const std::string& earlier)
     // The command as the program reads it, quoted anew: only the program's path, in the one Exec
     // line that the start rewrites (or Hidden=true, as for an emptied command). None that the hive
     // could not hold either.
-    const std::optional<std::string> command = ReadAutostartValue(earlier, AutostartValue::RunCommand);
+    const std::optional<std::string> command = readAutostartValue(earlier, AutostartValue::RunCommand);
     if (!command || command->find('\0') != std::string::npos)
         return moved.text();
-    return WriteAutostartValue(moved.text(), AutostartValue::RunCommand, *command);
+    return writeAutostartValue(moved.text(), AutostartValue::RunCommand, *command);
 }
 
-std::string QuoteExecArgument(const std::string& argument)
+std::string quoteExecArgument(const std::string& argument)
 {
     std::string quoted = "\"";
     for (char c : argument) {
@@ -607,7 +607,7 @@ std::string QuoteExecArgument(const std::string& argument)
     return out;
 }
 
-std::string UnquoteExecArgument(const std::string& exec)
+std::string unquoteExecArgument(const std::string& exec)
 {
     const std::string line = unescapeString(exec);
     std::size_t i = line.find_first_not_of(" \t\n");

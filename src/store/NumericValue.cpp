@@ -47,7 +47,7 @@ double radixNumber(const std::string& s, std::size_t pos, int radix)
 
 } // namespace
 
-double NumericValue(const std::string& text)
+double numericValue(const std::string& text)
 {
     // Blanks count nowhere, not even between digits: "1 2" is 12.
     std::string s;

@@ -29,18 +29,18 @@ std::string registryText(std::optional<RawValue> value)
 
 } // namespace
 
-std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name)
+std::string readRegistryText(const Hive& root, const std::string& subkey, const std::string& name)
 {
     return registryText(root.queryValue(subkey, name));
 }
 
-std::string ReadRegistryText(const Hive& root, const std::string& subkey, const std::string& name,
+std::string readRegistryText(const Hive& root, const std::string& subkey, const std::string& name,
                              std::size_t maxBytes)
 {
     return registryText(root.queryValueStart(subkey, name, maxBytes));
 }
 
-bool WriteRegistryValue(Hive& root, const std::string& subkey, const std::string& name,
+bool writeRegistryValue(Hive& root, const std::string& subkey, const std::string& name,
                         const std::string& text, int type, std::size_t byteCount)
 {
     // The text's own bytes plus, at most, the terminating NUL that a C string carries.
@@ -48,12 +48,12 @@ bool WriteRegistryValue(Hive& root, const std::string& subkey, const std::string
     return root.setValue(subkey, name, type, bytes);
 }
 
-bool CreateRegistryKey(Hive& root, const std::string& subkey)
+bool createRegistryKey(Hive& root, const std::string& subkey)
 {
     return root.createKey(subkey);
 }
 
-void DeleteRegistryEntry(Hive& root, const std::string& subkey, const std::string& name)
+void deleteRegistryEntry(Hive& root, const std::string& subkey, const std::string& name)
 {
     // An empty name would address subkey itself; only a named key below it is ever deleted.
     if (name.empty())

@@ -16,7 +16,7 @@ std::string sectionKey(const std::string& section)
 // Writes a string value with its terminating NUL, as the start-up and auto-start values are.
 bool writeWithNul(Hive& root, const std::string& subkey, const std::string& name, const std::string& text)
 {
-    return WriteRegistryValue(root, subkey, name, text, kTypeString, text.size() + 1);
+    return writeRegistryValue(root, subkey, name, text, kTypeString, text.size() + 1);
 }
 
 // The "Intern" values an earlier version kept, in the order they are taken over.
@@ -33,18 +33,18 @@ SettingsStore::SettingsStore(Hive& user, Hive* machine, std::string programFile)
 {
 }
 
-std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
+std::string SettingsStore::readSetting(const std::string& section, const std::string& name,
                                        const std::string& def) const
 {
-    return ReadSetting(section, name, def, kMaxSettingBytes);
+    return readSetting(section, name, def, kMaxSettingBytes);
 }
 
-std::string SettingsStore::ReadSetting(const std::string& section, const std::string& name,
+std::string SettingsStore::readSetting(const std::string& section, const std::string& name,
                                        const std::string& def, std::size_t maxBytes) const
 {
     const PendingWrite* waiting = findPending(section, name);
     std::string text = waiting ? waiting->value.substr(0, maxBytes)
-                               : ReadRegistryText(user_, sectionKey(section), name, maxBytes);
+                               : readRegistryText(user_, sectionKey(section), name, maxBytes);
     return text.empty() ? def : text;
 }
 
@@ -70,13 +70,13 @@ bool SettingsStore::storeValue(const std::string& section, const std::string& na
     // A reader drops one trailing NUL as the string's terminator; a text that itself ends in NUL
     // (a copied binary-ish text) gets that terminator written so it comes back whole.
     const std::size_t bytes = value.size() + (!value.empty() && value.back() == '\0' ? 1 : 0);
-    if (WriteRegistryValue(user_, key, name, value, kTypeString, bytes))
+    if (writeRegistryValue(user_, key, name, value, kTypeString, bytes))
         return true;
     // Held by another program: creating the section would only wait for the lock once more.
     if (user_.busy())
         return false;
-    CreateRegistryKey(user_, key);
-    return WriteRegistryValue(user_, key, name, value, kTypeString, bytes);
+    createRegistryKey(user_, key);
+    return writeRegistryValue(user_, key, name, value, kTypeString, bytes);
 }
 
 bool SettingsStore::keepPending(const std::string& section, const std::string& name, const std::string& value,
@@ -91,7 +91,7 @@ bool SettingsStore::keepPending(const std::string& section, const std::string& n
     // A write of what a read gives now changes nothing the program has shown, and is not kept. So a
     // store that could not be read at start keeps its own values: the program showed the defaults,
     // and the settings dialog's OK writes every option, also those the user left as they were.
-    const std::string now = ReadRegistryText(user_, sectionKey(section), name, value.size() + 1);
+    const std::string now = readRegistryText(user_, sectionKey(section), name, value.size() + 1);
     if ((now.empty() ? def : now) == (value.empty() ? def : value))
         return true;
     pending_.push_back({section, name, value});
@@ -127,42 +127,42 @@ bool SettingsStore::retryPendingWrites()
     return true;
 }
 
-void SettingsStore::DeleteSection(const std::string& section)
+void SettingsStore::deleteSection(const std::string& section)
 {
-    DeleteRegistryEntry(user_, kProductKey, section);
+    deleteRegistryEntry(user_, kProductKey, section);
 }
 
 // Runs first at every start: maker and product descriptions, first-run detection, auto-start.
-void SettingsStore::PrepareRegistry()
+void SettingsStore::prepareRegistry()
 {
     // A store held by another program says nothing about missing keys: these constant values are
     // written again at the next start.
     if (!writeWithNul(user_, kMakerKey, "Standard", kMakerDescription) && !user_.busy()) {
-        CreateRegistryKey(user_, kMakerKey);
+        createRegistryKey(user_, kMakerKey);
         writeWithNul(user_, kMakerKey, "Standard", kMakerDescription);
     }
     if (!writeWithNul(user_, kProductKey, "Standard", kProductDescription) && !user_.busy()) {
         firstRun_ = true;
-        CreateRegistryKey(user_, kProductKey);
+        createRegistryKey(user_, kProductKey);
         writeWithNul(user_, kProductKey, "Standard", kProductDescription);
     }
     // Auto-start is on unless the flag says exactly "No"; the Run key is never created here.
-    if (machine_ && ReadRunFlag() != "No")
-        WriteRunCommand(RunCommand());
+    if (machine_ && readRunFlag() != "No")
+        writeRunCommand(runCommand());
 }
 
 // Takes over an earlier version's settings once, on the first run under the product key.
-void SettingsStore::MigrateLegacySettings(Hive* legacy, const std::string& legacyRoot)
+void SettingsStore::migrateLegacySettings(Hive* legacy, const std::string& legacyRoot)
 {
     if (!legacy)
         return;
     auto legacyRead = [&](const std::string& section, const std::string& name, const std::string& def = {}) {
-        std::string text = ReadRegistryText(*legacy, legacyRoot + '\\' + section, name);
+        std::string text = readRegistryText(*legacy, legacyRoot + '\\' + section, name);
         return text.empty() ? def : text;
     };
 
     const std::string major = legacyRead("Extern", "LumarickVMajor");
-    if (!(NumericValue(major) > 1 && firstRun_))
+    if (!(numericValue(major) > 1 && firstRun_))
         return;
 
     {
@@ -170,35 +170,35 @@ void SettingsStore::MigrateLegacySettings(Hive* legacy, const std::string& legac
         HiveTransaction transaction(user_);
         const std::string minor = legacyRead("Extern", "LumarickVMinor");
         const std::string rev = legacyRead("Extern", "LumarickVRev");
-        WriteSetting(keys::VMajor, major);
-        WriteSetting(keys::VMinor, minor);
-        WriteSetting(keys::VRev, rev);
+        writeSetting(keys::VMajor, major);
+        writeSetting(keys::VMinor, minor);
+        writeSetting(keys::VRev, rev);
 
         for (const char* name : kLegacyInternValues)
-            WriteSetting("Intern", name, legacyRead("Intern", name));
+            writeSetting("Intern", name, legacyRead("Intern", name));
 
         for (const SettingKey& key : {keys::CalcMemory, keys::MessageEntry, keys::ClipEntryText})
-            WriteSetting(key, legacyRead(key.section, key.name));
+            writeSetting(key, legacyRead(key.section, key.name));
 
         for (int i = 0; i < kLegacyListSlots; ++i) {
             const std::string section = "ClipEntry" + std::to_string(i);
             const std::string entry = legacyRead(section, section);
             if (i == 0 || !entry.empty())
-                WriteSetting(section, section, entry);
+                writeSetting(section, section, entry);
         }
         for (int i = 0; i < kLegacyListSlots; ++i) {
             const std::string section = "PermEntry" + std::to_string(i);
             const std::string entry = legacyRead(section, section);
             if (!entry.empty())
-                WriteSetting(section, section, entry);
+                writeSetting(section, section, entry);
         }
         for (int i = 0; i < kLegacyListSlots; ++i) {
             const std::string section = "ToDoEntry" + std::to_string(i);
             const std::string entry = legacyRead(section, section);
             const std::string check = legacyRead(section, "Check", "False");
             if (!entry.empty()) {
-                WriteSetting(section, section, entry);
-                WriteSetting(section, "Check", check);
+                writeSetting(section, section, entry);
+                writeSetting(section, "Check", check);
             }
         }
         transaction.commit();
@@ -206,19 +206,19 @@ void SettingsStore::MigrateLegacySettings(Hive* legacy, const std::string& legac
 
     HiveTransaction transaction(*legacy);
     for (const char* section : {"Intern", "Extern", "ClipEntryText", "MessageEntry", "CalcEntry"})
-        DeleteRegistryEntry(*legacy, legacyRoot, section);
+        deleteRegistryEntry(*legacy, legacyRoot, section);
     for (const char* prefix : {"ClipEntry", "PermEntry", "ToDoEntry"})
         for (int i = 0; i < kLegacyListSlots; ++i)
-            DeleteRegistryEntry(*legacy, legacyRoot, prefix + std::to_string(i));
+            deleteRegistryEntry(*legacy, legacyRoot, prefix + std::to_string(i));
     const std::size_t slash = legacyRoot.find_last_of('\\');
     if (slash == std::string::npos)
-        DeleteRegistryEntry(*legacy, {}, legacyRoot);
+        deleteRegistryEntry(*legacy, {}, legacyRoot);
     else
-        DeleteRegistryEntry(*legacy, legacyRoot.substr(0, slash), legacyRoot.substr(slash + 1));
+        deleteRegistryEntry(*legacy, legacyRoot.substr(0, slash), legacyRoot.substr(slash + 1));
     transaction.commit();
 }
 
-std::string SettingsStore::RunCommand() const
+std::string SettingsStore::runCommand() const
 {
 #ifdef _WIN32
     std::string command = programFile_;
@@ -237,17 +237,17 @@ std::string SettingsStore::RunCommand() const
 #endif
 }
 
-std::string SettingsStore::ReadRunFlag() const
+std::string SettingsStore::readRunFlag() const
 {
-    return machine_ ? ReadRegistryText(*machine_, kCurrentVersionKey, kRunFlagValue) : std::string();
+    return machine_ ? readRegistryText(*machine_, kCurrentVersionKey, kRunFlagValue) : std::string();
 }
 
-bool SettingsStore::WriteRunFlag(const std::string& flag)
+bool SettingsStore::writeRunFlag(const std::string& flag)
 {
     return machine_ && writeWithNul(*machine_, kCurrentVersionKey, kRunFlagValue, flag);
 }
 
-bool SettingsStore::WriteRunCommand(const std::string& command)
+bool SettingsStore::writeRunCommand(const std::string& command)
 {
     return machine_ && writeWithNul(*machine_, kRunKey, kRunValue, command);
 }

@@ -26,38 +26,38 @@ public:
 
     // The stored text (at most its first kMaxSettingBytes bytes), or def when the value is missing
     // or empty.
-    std::string ReadSetting(const std::string& section, const std::string& name,
+    std::string readSetting(const std::string& section, const std::string& name,
                             const std::string& def) const;
-    std::string ReadSetting(const SettingKey& key) const
+    std::string readSetting(const SettingKey& key) const
     {
-        return ReadSetting(key.section, key.name, key.defaultValue);
+        return readSetting(key.section, key.name, key.defaultValue);
     }
     // The same, reading no more than the first maxBytes bytes of a longer value: for values that
     // are cut anyway, so that one made huge by another tool never passes through memory whole.
-    std::string ReadSetting(const std::string& section, const std::string& name, const std::string& def,
+    std::string readSetting(const std::string& section, const std::string& name, const std::string& def,
                             std::size_t maxBytes) const;
 
     // Stores value (no trailing NUL), creating the section on a first failure and trying once more.
     // While another program holds the store, or before it could be opened, the write waits instead
     // (true: see retryPendingWrites).
-    bool WriteSetting(const std::string& section, const std::string& name, const std::string& value)
+    bool writeSetting(const std::string& section, const std::string& name, const std::string& value)
     {
         return write(section, name, value, std::string());
     }
-    bool WriteSetting(const SettingKey& key, const std::string& value)
+    bool writeSetting(const SettingKey& key, const std::string& value)
     {
         return write(key.section, key.name, value, key.defaultValue);
     }
-    bool WriteSetting(const std::string& section, const std::string& name, long long value)
+    bool writeSetting(const std::string& section, const std::string& name, long long value)
     {
-        return WriteSetting(section, name, std::to_string(value));
+        return writeSetting(section, name, std::to_string(value));
     }
 
     // Removes the section with all its values; a missing section is no error.
-    void DeleteSection(const std::string& section);
+    void deleteSection(const std::string& section);
 
     // Writes that met a store held by another program, or one that could not be opened, wait here,
-    // the latest value of each setting, and are what ReadSetting gives until they land. Writes inside
+    // the latest value of each setting, and are what readSetting gives until they land. Writes inside
     // a transaction are not kept: the transaction's owner decides what waits.
     bool writesPending() const { return !pending_.empty(); }
     // Tries the waiting writes again, all in one transaction; true when none is left waiting. A write
@@ -68,21 +68,21 @@ public:
 
     // Runs first at every start: maker and product descriptions (noting a first run) and the
     // auto-start command unless the run flag is "No".
-    void PrepareRegistry();
+    void prepareRegistry();
 
     // Takes over an earlier version's settings once, on a first run, from legacy (null: none);
     // legacyRoot is the key of the program's legacy area, whose subkeys are the sections.
-    void MigrateLegacySettings(Hive* legacy, const std::string& legacyRoot);
+    void migrateLegacySettings(Hive* legacy, const std::string& legacyRoot);
 
-    bool FirstRun() const { return firstRun_; }
+    bool firstRun() const { return firstRun_; }
 
     // Auto-start: the run flag ("Yes"/"No"/"" when missing) and the command the system starts.
-    std::string ReadRunFlag() const;
-    bool WriteRunFlag(const std::string& flag);
-    bool WriteRunCommand(const std::string& command); // "" switches auto-start off
+    std::string readRunFlag() const;
+    bool writeRunFlag(const std::string& flag);
+    bool writeRunCommand(const std::string& command); // "" switches auto-start off
     // The command that switches auto-start on: the program file as given (on Windows the
     // lower-cased folder, name and ".EXE", as the system's Run value always held it).
-    std::string RunCommand() const;
+    std::string runCommand() const;
     const std::string& programFile() const { return programFile_; }
 
     Hive& userHive() { return user_; }
@@ -112,6 +112,6 @@ private:
 
 // The numeric value of a setting's text: its leading decimal number (blanks skipped, an optional
 // sign, one point, an exponent), 0 for empty or non-numeric text.
-double NumericValue(const std::string& text);
+double numericValue(const std::string& text);
 
 } // namespace lumarick::store

@@ -31,7 +31,7 @@ constexpr int kReadWaitMs = 10;
 constexpr int kCheckpointFrames = 1000;
 
 constexpr const char* kStatementSql[] = {
-    // KeyExists
+    // rawKeyExists
     "SELECT 1 FROM keys WHERE path = ?1",
     // InsertKey
     "INSERT OR IGNORE INTO keys(path) VALUES(?1)",
@@ -594,7 +594,7 @@ bool SqliteHive::keyExists(const std::string& path) const
         return false;
     if (key->empty())
         return true;
-    StatementUse use(statement(KeyExists));
+    StatementUse use(statement(rawKeyExists));
     if (!use || !use.bindText(1, *key))
         return false;
     return sqlite3_step(use.get()) == SQLITE_ROW;

@@ -61,7 +61,7 @@ public:
 private:
     // The statements the hive runs, prepared once and kept for the connection's life.
     enum Statement {
-        KeyExists,
+        rawKeyExists,
         InsertKey,
         SelectValue,
         LocateValue,

@@ -44,7 +44,7 @@ std::string homeFolder()
 
 } // namespace
 
-std::string ConfigHome()
+std::string configHome()
 {
     // Relative values are to be ignored, as the base-directory rules say.
     std::string config = environment("XDG_CONFIG_HOME");
@@ -60,19 +60,19 @@ std::string ConfigHome()
     return config;
 }
 
-std::string DefaultStoreFile()
+std::string defaultStoreFile()
 {
-    const std::string config = ConfigHome();
+    const std::string config = configHome();
     return config.empty() ? std::string() : config + "/Quorvel/Lumarick.sqlite3";
 }
 
-std::string UserAutostartFolder()
+std::string userAutostartFolder()
 {
-    const std::string config = ConfigHome();
+    const std::string config = configHome();
     return config.empty() ? std::string() : config + "/autostart";
 }
 
-std::string SystemAutostartFolder()
+std::string systemAutostartFolder()
 {
     const std::string dirs = environment("XDG_CONFIG_DIRS");
     std::size_t begin = 0;

@@ -10,13 +10,13 @@ namespace lumarick::store {
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not an absolute path; "" when there is no
 // home folder either.
-std::string ConfigHome();
+std::string configHome();
 // $XDG_CONFIG_HOME/Quorvel/Lumarick.sqlite3 (default ~/.config); "" when there is no home folder.
-std::string DefaultStoreFile();
+std::string defaultStoreFile();
 // The user's own autostart folder, $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).
-std::string UserAutostartFolder();
+std::string userAutostartFolder();
 // autostart/ under the first folder of $XDG_CONFIG_DIRS (default /etc/xdg).
-std::string SystemAutostartFolder();
+std::string systemAutostartFolder();
 
 #ifndef _WIN32
 // Makes the folder and those missing above it, each with the mode whatever the umask; true when the

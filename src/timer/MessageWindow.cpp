@@ -87,7 +87,7 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
 
 MessageWindow::~MessageWindow() = default;
 
-void MessageWindow::ShowTimerMessage(const QString& text)
+void MessageWindow::showTimerMessage(const QString& text)
 {
     messageLabel_->setText(text);
     const QTime now = clock_.now().time();

@@ -27,7 +27,7 @@ public:
 
     // Shows the text and the current hour and minute; "OK" appears after the lock. An open window
     // shows the new message and starts the lock again, keeping an "OK" that already shows.
-    void ShowTimerMessage(const QString& text);
+    void showTimerMessage(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -163,7 +163,7 @@ TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard,
         if (watch_->armed())
             wakeClock();
     });
-    connect(watch_, &TimerWatch::fired, this, &TimerTab::ShowTimerMessage);
+    connect(watch_, &TimerWatch::fired, this, &TimerTab::showTimerMessage);
     render();
     tickClock();
 }
@@ -337,13 +337,13 @@ void TimerTab::restoreMessage()
     watch_->restoreMessage();
 }
 
-void TimerTab::ShowTimerMessage(const QString& text)
+void TimerTab::showTimerMessage(const QString& text)
 {
     if (!messageWindow_ || messageWindow_->isUnloaded()) {
         messageWindow_ = new MessageWindow(settings_, windows_, clock_);
         windows_.trackSecondaryWindow(messageWindow_);
     }
-    messageWindow_->ShowTimerMessage(text);
+    messageWindow_->showTimerMessage(text);
 }
 
 void TimerTab::tickClock()

@@ -34,7 +34,7 @@ public:
     // Start-up: the message of the last run goes back into the message box.
     void restoreMessage();
     // Opens the message window with the text, or shows the text in the one already open.
-    void ShowTimerMessage(const QString& text);
+    void showTimerMessage(const QString& text);
 
     TimerWatch& watch() { return *watch_; }
 

@@ -76,7 +76,7 @@ int TimerWatch::readClock()
     return 1000 - now.msec() + kLookAfterSecondMs;
 }
 
-void TimerWatch::ClockTick()
+void TimerWatch::clockTick()
 {
     tick(clock_.now().time());
     Q_EMIT changed();
@@ -123,7 +123,7 @@ void TimerWatch::tickWatch(const QTime& now)
     Q_EMIT fired(message_.isEmpty() ? kWatchFiredText : message_);
 }
 
-void TimerWatch::StopTimerWatch()
+void TimerWatch::stopTimerWatch()
 {
     if (!armed_)
         return;
@@ -144,7 +144,7 @@ void TimerWatch::setBothColons()
     minutesUnit_ = kColon;
 }
 
-void TimerWatch::SetNextFullQuarter()
+void TimerWatch::setNextFullQuarter()
 {
     const QTime now = clock_.now().time();
     int hour = now.hour();
@@ -190,7 +190,7 @@ void TimerWatch::activateOrStop()
 
 void TimerWatch::resetTime()
 {
-    StopTimerWatch();
+    stopTimerWatch();
     if (mode_ == Mode::Timer) {
         hours_ = startHours_;
         minutes_ = startMinutes_;
@@ -199,7 +199,7 @@ void TimerWatch::resetTime()
         return;
     }
     armed_ = false;
-    SetNextFullQuarter();
+    setNextFullQuarter();
 }
 
 void TimerWatch::switchToTimer()
@@ -220,7 +220,7 @@ void TimerWatch::switchToWatch()
     mode_ = Mode::Watch;
     resetEnabled_ = true;
     // The starting values stay as they are.
-    SetNextFullQuarter();
+    setNextFullQuarter();
 }
 
 // ---- the time boxes ----
@@ -264,7 +264,7 @@ void TimerWatch::timeBoxEdited(Box box, const QString& text)
 void TimerWatch::timeBoxTouched(Box box)
 {
     field(box).clear();
-    StopTimerWatch();
+    stopTimerWatch();
     Q_EMIT changed();
 }
 
@@ -288,7 +288,7 @@ void TimerWatch::setMessage(const QString& text)
         return;
     message_ = lines;
     // A failure to store is passed over: the message stays in the box for this run.
-    settings_.WriteSetting(store::keys::MessageEntry, message_);
+    settings_.writeSetting(store::keys::MessageEntry, message_);
     Q_EMIT changed();
 }
 
@@ -299,18 +299,18 @@ void TimerWatch::messageEdited(const QString& text)
 
 void TimerWatch::restoreMessage()
 {
-    setMessage(settings_.ReadSetting(store::keys::MessageEntry));
+    setMessage(settings_.readSetting(store::keys::MessageEntry));
 }
 
 void TimerWatch::messageClicked()
 {
-    StopTimerWatch();
+    stopTimerWatch();
 }
 
 void TimerWatch::clearMessageAndStop()
 {
     setMessage(QString());
-    StopTimerWatch();
+    stopTimerWatch();
 }
 
 void TimerWatch::clearMessage()
@@ -320,19 +320,19 @@ void TimerWatch::clearMessage()
 
 void TimerWatch::messageFromClipboard()
 {
-    StopTimerWatch();
+    stopTimerWatch();
     const ClipboardReading reading = clipboard_.read();
     if (reading.failed)
         return;
     // Cut as a list entry is: never inside a character.
     QString text = reading.text;
-    CutToCharacters(text);
+    cutToCharacters(text);
     setMessage(text);
 }
 
 void TimerWatch::messageToClipboard()
 {
-    StopTimerWatch();
+    stopTimerWatch();
     clipboard_.setText(message_);
 }
 

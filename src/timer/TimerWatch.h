@@ -30,7 +30,7 @@ public:
     TimerWatch(Settings& settings, Clock& clock, Clipboard& clipboard, QObject* parent = nullptr);
 
     // ---- the clock ----
-    // The clock's step: reads the time of day into the clock text and runs ClockTick when the text
+    // The clock's step: reads the time of day into the clock text and runs clockTick when the text
     // changed. Returns the milliseconds until the next look, just after the next second begins.
     int readClock();
     const QString& clockText() const { return clockText_; }
@@ -38,11 +38,11 @@ public:
     static QString clockFormat(const QLocale& locale);
 
     // The once-per-second step: blinks an armed Watch, counts an armed Timer down, fires.
-    void ClockTick();
+    void clockTick();
     // Disarms a running Timer or Watch; the time values stay.
-    void StopTimerWatch();
+    void stopTimerWatch();
     // Sets the Watch time to the next full quarter hour after the current minute.
-    void SetNextFullQuarter();
+    void setNextFullQuarter();
 
     // ---- the buttons ----
     void activateOrStop(); // arm or disarm

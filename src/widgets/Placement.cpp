@@ -26,8 +26,8 @@ ScreenTwips screenTwips(const QWidget* w)
     const QScreen* s = screenOf(w);
     if (!s)
         return t;
-    t.twipsPerPixelX = TwipsPerPixel(s->logicalDotsPerInchX());
-    t.twipsPerPixelY = TwipsPerPixel(s->logicalDotsPerInchY());
+    t.twipsPerPixelX = twipsPerPixel(s->logicalDotsPerInchX());
+    t.twipsPerPixelY = twipsPerPixel(s->logicalDotsPerInchY());
     t.width = s->geometry().width() * t.twipsPerPixelX;
     t.height = s->geometry().height() * t.twipsPerPixelY;
     return t;
@@ -172,7 +172,7 @@ void moveWindowTwips(QWidget* w, double leftTwips, double topTwips)
     const ScreenTwips t = screenTwips(w);
     double x = leftTwips;
     double y = topTwips;
-    TwipsToPixels(x, y, t.twipsPerPixelX, t.twipsPerPixelY);
+    twipsToPixels(x, y, t.twipsPerPixelX, t.twipsPerPixelY);
     w->move(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -181,7 +181,7 @@ QSize pixelSizeFromTwips(const QWidget* w, double widthTwips, double heightTwips
     const ScreenTwips t = screenTwips(w);
     double cx = widthTwips;
     double cy = heightTwips;
-    TwipsToPixels(cx, cy, t.twipsPerPixelX, t.twipsPerPixelY);
+    twipsToPixels(cx, cy, t.twipsPerPixelX, t.twipsPerPixelY);
     return {static_cast<int>(cx), static_cast<int>(cy)};
 }
 
@@ -200,7 +200,7 @@ QPoint centredPosTwips(const QWidget* w)
 {
     const ScreenTwips t = screenTwips(w);
     const QSize size = windowSizeTwips(w);
-    return {CentredPosition(t.width, size.width()), CentredPosition(t.height, size.height())};
+    return {centredPosition(t.width, size.width()), centredPosition(t.height, size.height())};
 }
 
 void centreWindow(QWidget* w)
@@ -239,13 +239,13 @@ void showWithoutActivating(QWidget* w)
 }
 } // namespace
 
-void MakeTopmost(QWidget* w)
+void makeTopmost(QWidget* w)
 {
     setTopmostHint(w, true);
     showWithoutActivating(w);
 }
 
-void MakeNotTopmost(QWidget* w)
+void makeNotTopmost(QWidget* w)
 {
     setTopmostHint(w, false);
     showWithoutActivating(w);

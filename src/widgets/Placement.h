@@ -49,8 +49,8 @@ QPoint centredPosTwips(const QWidget* w);
 // Put a window into, or take it out of, the topmost band at its place and size, and show it
 // without activating it. The band is toggled on the existing native window, never by re-creating
 // it, so the window neither flashes nor moves.
-void MakeTopmost(QWidget* w);
-void MakeNotTopmost(QWidget* w);
+void makeTopmost(QWidget* w);
+void makeNotTopmost(QWidget* w);
 // Sets or clears the band hint without showing the window.
 void setTopmostHint(QWidget* w, bool on);
 bool isTopmost(const QWidget* w);

@@ -54,9 +54,9 @@ void SecondaryWindow::setMainWindowTopmost(bool topmost, bool keepMinimised)
     if (keepMinimised && windows_.isMinimizedState())
         setTopmostHint(main, topmost);
     else if (topmost)
-        MakeTopmost(main);
+        makeTopmost(main);
     else
-        MakeNotTopmost(main);
+        makeNotTopmost(main);
 }
 
 void SecondaryWindow::showEvent(QShowEvent* event)

@@ -8,7 +8,7 @@
 
 namespace lumarick {
 
-QPushButton* MakeToolButton(const char* name, const QString& caption, const QString& tooltip,
+QPushButton* makeToolButton(const char* name, const QString& caption, const QString& tooltip,
                             Artwork::Tool picture, QWidget* parent)
 {
     auto* b = new QPushButton(Artwork::toolIcon(picture), caption, parent);
@@ -18,7 +18,7 @@ QPushButton* MakeToolButton(const char* name, const QString& caption, const QStr
     return b;
 }
 
-QToolButton* MakePictureButton(const char* name, const QString& caption, const QString& tooltip,
+QToolButton* makePictureButton(const char* name, const QString& caption, const QString& tooltip,
                                Artwork::Tool picture, QWidget* parent)
 {
     auto* b = new PictureButton(parent);
@@ -32,7 +32,7 @@ QToolButton* MakePictureButton(const char* name, const QString& caption, const Q
     return b;
 }
 
-QFrame* MakeSeparatorLine(const char* name, QWidget* parent)
+QFrame* makeSeparatorLine(const char* name, QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));

@@ -47,20 +47,20 @@ struct TextCase {
     std::string data;
 };
 
-inline std::vector<TextCase> RoundTripCases()
+inline std::vector<TextCase> roundTripCases()
 {
     std::vector<TextCase> cases = {
         {"Empty", store::kTypeString, ""},
         {"Plain", store::kTypeString, "Hello"},
         {"EmbeddedNul", store::kTypeString, std::string("a\0b\0", 4)},
         {"OnlyNul", store::kTypeString, std::string(1, '\0')},
-        {"Dword", store::kTypeDWord, Dword(0x12345678)},
-        {"Chars16362", store::kTypeString, Repeat("x", 16362)},
-        {"Umlauts16362", store::kTypeString, Repeat("\xc3\xa4", 16362)},
-        {"NonBmp16362", store::kTypeString, Repeat("\xf0\x9f\x98\x80", 16362)},
+        {"Dword", store::kTypeDWord, dword(0x12345678)},
+        {"Chars16362", store::kTypeString, repeat("x", 16362)},
+        {"Umlauts16362", store::kTypeString, repeat("\xc3\xa4", 16362)},
+        {"NonBmp16362", store::kTypeString, repeat("\xf0\x9f\x98\x80", 16362)},
     };
     std::string world;
-    for (const std::string& text : WorldTexts()) {
+    for (const std::string& text : worldTexts()) {
         cases.push_back({"World", store::kTypeString, text});
         world += text + "\r\n";
     }
@@ -80,9 +80,9 @@ TYPED_TEST_P(HiveContract, AMissingKeyHasNothingAndTakesNoValue)
     EXPECT_FALSE(this->hive().keyExists(this->key("Missing")));
     EXPECT_FALSE(this->hive().keyExists(missing));
     EXPECT_FALSE(this->hive().queryValue(missing, "Left"));
-    EXPECT_EQ(store::ReadRegistryText(this->hive(), missing, "Left"), "");
+    EXPECT_EQ(store::readRegistryText(this->hive(), missing, "Left"), "");
     EXPECT_FALSE(this->hive().setValue(missing, "Left", store::kTypeString, "100"));
-    EXPECT_FALSE(store::WriteRegistryValue(this->hive(), missing, "Left", "100", store::kTypeString, 3));
+    EXPECT_FALSE(store::writeRegistryValue(this->hive(), missing, "Left", "100", store::kTypeString, 3));
     EXPECT_FALSE(this->hive().keyExists(this->key("Missing"))) << "a write never creates its key";
     EXPECT_FALSE(this->hive().deleteKey(missing));
     EXPECT_FALSE(this->hive().deleteKey(""));
@@ -91,7 +91,7 @@ TYPED_TEST_P(HiveContract, AMissingKeyHasNothingAndTakesNoValue)
 TYPED_TEST_P(HiveContract, CreatingAKeyCreatesEveryLevel)
 {
     store::Hive& hive = this->hive();
-    EXPECT_TRUE(store::CreateRegistryKey(hive, this->key("a\\b\\c")));
+    EXPECT_TRUE(store::createRegistryKey(hive, this->key("a\\b\\c")));
     EXPECT_TRUE(hive.keyExists(this->key("a")));
     EXPECT_TRUE(hive.keyExists(this->key("a\\b")));
     EXPECT_TRUE(hive.keyExists(this->key("a\\b\\c")));
@@ -118,7 +118,7 @@ TYPED_TEST_P(HiveContract, AValueNeedsAnExistingKeyAndALaterWriteReplacesIt)
     ASSERT_TRUE(hive.queryValue(intern, "Left"));
     EXPECT_EQ(hive.queryValue(intern, "Left")->data, "20") << "a shorter text leaves no tail of the longer";
     EXPECT_FALSE(hive.queryValue(intern, "Top"));
-    EXPECT_EQ(store::ReadRegistryText(hive, intern, "Left"), "20");
+    EXPECT_EQ(store::readRegistryText(hive, intern, "Left"), "20");
 }
 
 TYPED_TEST_P(HiveContract, AZeroByteValueExistsAndReadsAsEmpty)
@@ -127,12 +127,12 @@ TYPED_TEST_P(HiveContract, AZeroByteValueExistsAndReadsAsEmpty)
     const std::string intern = this->key("Intern");
     ASSERT_TRUE(hive.createKey(intern));
     ASSERT_TRUE(hive.setValue(intern, "Left", store::kTypeString, "100"));
-    ASSERT_TRUE(store::WriteRegistryValue(hive, intern, "Left", "", store::kTypeString, 0));
+    ASSERT_TRUE(store::writeRegistryValue(hive, intern, "Left", "", store::kTypeString, 0));
     std::optional<store::RawValue> value = hive.queryValue(intern, "Left");
     ASSERT_TRUE(value) << "an empty value is still a value";
     EXPECT_EQ(value->type, store::kTypeString);
     EXPECT_EQ(value->data.size(), 0u);
-    EXPECT_EQ(store::ReadRegistryText(hive, intern, "Left"), "");
+    EXPECT_EQ(store::readRegistryText(hive, intern, "Left"), "");
 }
 
 TYPED_TEST_P(HiveContract, ThirtyTwoBitNumbersReadAsDecimalText)
@@ -152,12 +152,12 @@ TYPED_TEST_P(HiveContract, ThirtyTwoBitNumbersReadAsDecimalText)
                  {"Max", 0xFFFFFFFFu, "4294967295"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(hive.setValue(numbers, c.name, store::kTypeDWord, contract::Dword(c.number)));
+        ASSERT_TRUE(hive.setValue(numbers, c.name, store::kTypeDWord, contract::dword(c.number)));
         std::optional<store::RawValue> value = hive.queryValue(numbers, c.name);
         ASSERT_TRUE(value);
         EXPECT_EQ(value->type, store::kTypeDWord);
-        EXPECT_TRUE(value->data == contract::Dword(c.number));
-        EXPECT_EQ(store::ReadRegistryText(hive, numbers, c.name), c.text);
+        EXPECT_TRUE(value->data == contract::dword(c.number));
+        EXPECT_EQ(store::readRegistryText(hive, numbers, c.name), c.text);
     }
 }
 
@@ -169,7 +169,7 @@ TYPED_TEST_P(HiveContract, ASectionIsDeletedWithItsValuesAndSubkeysButNoSibling)
         ASSERT_TRUE(hive.createKey(this->key(section))) << section;
         ASSERT_TRUE(hive.setValue(this->key(section), "v", store::kTypeString, section)) << section;
     }
-    store::DeleteRegistryEntry(hive, this->backend_.base(), "ClipEntry1");
+    store::deleteRegistryEntry(hive, this->backend_.base(), "ClipEntry1");
 
     for (const char* gone : {"ClipEntry1", "ClipEntry1\\Deeper", "ClipEntry1\\Deeper\\Deepest"}) {
         EXPECT_FALSE(hive.keyExists(this->key(gone))) << gone;
@@ -177,7 +177,7 @@ TYPED_TEST_P(HiveContract, ASectionIsDeletedWithItsValuesAndSubkeysButNoSibling)
     }
     for (const char* kept : {"ClipEntry10", "ClipEntry1_", "ClipEntry1%", "ClipEntry1]", "ClipEntry"}) {
         EXPECT_TRUE(hive.keyExists(this->key(kept))) << kept;
-        EXPECT_EQ(store::ReadRegistryText(hive, this->key(kept), "v"), kept);
+        EXPECT_EQ(store::readRegistryText(hive, this->key(kept), "v"), kept);
     }
     // Gone is gone: a second delete finds nothing, and no write lands in the deleted key.
     EXPECT_FALSE(hive.deleteKey(this->key("ClipEntry1")));
@@ -193,7 +193,7 @@ TYPED_TEST_P(HiveContract, ValuesReadBackWhole)
     store::Hive& hive = this->hive();
     const std::string section = this->key("ClipEntry0");
     ASSERT_TRUE(hive.createKey(section));
-    for (const contract::TextCase& c : contract::RoundTripCases()) {
+    for (const contract::TextCase& c : contract::roundTripCases()) {
         SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(c.data.size()) + " bytes");
         ASSERT_TRUE(hive.setValue(section, "ClipEntry0", c.type, c.data));
         std::optional<store::RawValue> value = hive.queryValue(section, "ClipEntry0");
@@ -210,16 +210,16 @@ TYPED_TEST_P(HiveContract, TextsOfEveryScriptRoundTripThroughTheSettingsLayer)
     store::Hive& hive = this->hive();
     const std::string section = this->key("MessageEntry");
     ASSERT_TRUE(hive.createKey(section));
-    for (const std::string& text : contract::WorldTexts()) {
+    for (const std::string& text : contract::worldTexts()) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(
-            store::WriteRegistryValue(hive, section, "MessageEntry", text, store::kTypeString, text.size()));
-        EXPECT_EQ(store::ReadRegistryText(hive, section, "MessageEntry"), text);
+            store::writeRegistryValue(hive, section, "MessageEntry", text, store::kTypeString, text.size()));
+        EXPECT_EQ(store::readRegistryText(hive, section, "MessageEntry"), text);
         // Names and keys outside ASCII come through as well.
         const std::string named = section + '\\' + text;
         ASSERT_TRUE(hive.createKey(named));
         ASSERT_TRUE(hive.setValue(named, text, store::kTypeString, text));
-        EXPECT_EQ(store::ReadRegistryText(hive, named, text), text);
+        EXPECT_EQ(store::readRegistryText(hive, named, text), text);
     }
 }
 
@@ -227,19 +227,19 @@ TYPED_TEST_P(HiveContract, ATrailingNulWrittenByAnotherToolIsDropped)
 {
     store::Hive& hive = this->hive();
     const std::string product = this->key("Product");
-    const std::string world = contract::WorldTexts()[6];
+    const std::string world = contract::worldTexts()[6];
     ASSERT_TRUE(this->backend_.writeForeignText(product, "Standard", "Lumarick by Quorvel"));
     ASSERT_TRUE(this->backend_.writeForeignText(product, "World", world));
     ASSERT_TRUE(this->backend_.writeForeignText(product, "Empty", ""));
-    EXPECT_EQ(store::ReadRegistryText(hive, product, "Standard"), "Lumarick by Quorvel");
-    EXPECT_EQ(store::ReadRegistryText(hive, product, "World"), world);
-    EXPECT_EQ(store::ReadRegistryText(hive, product, "Empty"), "");
+    EXPECT_EQ(store::readRegistryText(hive, product, "Standard"), "Lumarick by Quorvel");
+    EXPECT_EQ(store::readRegistryText(hive, product, "World"), world);
+    EXPECT_EQ(store::readRegistryText(hive, product, "Empty"), "");
     // The NUL is in the stored value: only the reader drops it.
     ASSERT_TRUE(hive.queryValue(product, "Standard"));
     EXPECT_EQ(hive.queryValue(product, "Standard")->data, std::string("Lumarick by Quorvel") + '\0');
     // One written without a NUL reads back whole, its last character included.
-    ASSERT_TRUE(store::WriteRegistryValue(hive, product, "Bare", "Quorvel", store::kTypeString, 7));
-    EXPECT_EQ(store::ReadRegistryText(hive, product, "Bare"), "Quorvel");
+    ASSERT_TRUE(store::writeRegistryValue(hive, product, "Bare", "Quorvel", store::kTypeString, 7));
+    EXPECT_EQ(store::readRegistryText(hive, product, "Bare"), "Quorvel");
 }
 
 REGISTER_TYPED_TEST_SUITE_P(HiveContract, AMissingKeyHasNothingAndTakesNoValue, CreatingAKeyCreatesEveryLevel,

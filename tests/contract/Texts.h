@@ -10,7 +10,7 @@ namespace lumarick::test {
 
 namespace contract {
 
-inline std::string Repeat(const std::string& unit, std::size_t count)
+inline std::string repeat(const std::string& unit, std::size_t count)
 {
     std::string out;
     out.reserve(unit.size() * count);
@@ -19,7 +19,7 @@ inline std::string Repeat(const std::string& unit, std::size_t count)
     return out;
 }
 
-inline std::string Dword(std::uint32_t number)
+inline std::string dword(std::uint32_t number)
 {
     std::string bytes(4, '\0');
     for (std::size_t i = 0; i < 4; ++i)
@@ -29,7 +29,7 @@ inline std::string Dword(std::uint32_t number)
 
 // Texts a user copies: scripts other than Latin, characters outside the Basic Multilingual Plane
 // (four bytes in UTF-8, surrogate pairs in UTF-16), combining marks and a right-to-left run.
-inline const std::vector<std::string>& WorldTexts()
+inline const std::vector<std::string>& worldTexts()
 {
     static const std::vector<std::string> texts = {
         "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, \xd0\xbc\xd0\xb8\xd1\x80", // Cyrillic

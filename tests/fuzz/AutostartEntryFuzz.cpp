@@ -12,9 +12,9 @@
 #include <string>
 
 using lumarick::store::AutostartValue;
-using lumarick::store::MovedAutostartEntry;
-using lumarick::store::ReadAutostartValue;
-using lumarick::store::WriteAutostartValue;
+using lumarick::store::movedAutostartEntry;
+using lumarick::store::readAutostartValue;
+using lumarick::store::writeAutostartValue;
 
 namespace {
 
@@ -26,13 +26,13 @@ void check(bool condition)
 
 void checkMove(const std::string& earlier)
 {
-    const std::string moved = MovedAutostartEntry(earlier);
-    check(ReadAutostartValue(moved, AutostartValue::RunFlag) ==
-          ReadAutostartValue(earlier, AutostartValue::RunFlag));
-    std::optional<std::string> command = ReadAutostartValue(earlier, AutostartValue::RunCommand);
+    const std::string moved = movedAutostartEntry(earlier);
+    check(readAutostartValue(moved, AutostartValue::RunFlag) ==
+          readAutostartValue(earlier, AutostartValue::RunFlag));
+    std::optional<std::string> command = readAutostartValue(earlier, AutostartValue::RunCommand);
     if (command && command->find('\0') != std::string::npos)
         command.reset();
-    check(ReadAutostartValue(moved, AutostartValue::RunCommand) == command);
+    check(readAutostartValue(moved, AutostartValue::RunCommand) == command);
 
     std::set<std::string> keys;
     std::size_t begin = 0;
@@ -81,15 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<std::string> otherBefore;
     if (content) {
-        ReadAutostartValue(*content, value);
-        otherBefore = ReadAutostartValue(*content, other);
+        readAutostartValue(*content, value);
+        otherBefore = readAutostartValue(*content, other);
     } else if (value == AutostartValue::RunFlag) {
         otherBefore = std::string(); // a new entry without a command starts nothing
     }
 
-    const std::string written = WriteAutostartValue(content, value, text);
-    check(ReadAutostartValue(written, value) == text);
-    check(ReadAutostartValue(written, other) == otherBefore);
-    check(WriteAutostartValue(written, value, text) == written);
+    const std::string written = writeAutostartValue(content, value, text);
+    check(readAutostartValue(written, value) == text);
+    check(readAutostartValue(written, other) == otherBefore);
+    check(writeAutostartValue(written, value, text) == written);
     return 0;
 }

@@ -11,10 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const double value = lumarick::store::NumericValue(text);
+    const double value = lumarick::store::numericValue(text);
     if (!std::isfinite(value))
         std::abort();
-    if (lumarick::store::NumericValue(" \t" + text + "\n") != value)
+    if (lumarick::store::numericValue(" \t" + text + "\n") != value)
         std::abort();
     // The dialog's rule: whole entries, 3 to 100, anything else brought into that range.
     const double number = std::trunc(value);

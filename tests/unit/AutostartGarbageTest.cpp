@@ -11,7 +11,7 @@
 namespace lumarick::test {
 namespace {
 
-std::string RandomBytes(std::size_t size, unsigned seed)
+std::string randomBytes(std::size_t size, unsigned seed)
 {
     std::mt19937 generator(seed);
     std::string bytes(size, '\0');
@@ -28,8 +28,8 @@ std::string Text(const std::optional<store::RawValue>& value)
 TEST(AutostartGarbageTest, AnyContentReadsWithoutHarmAndOurNextWriteReadsBack)
 {
     const std::string garbage[] = {
-        RandomBytes(4096, 1),
-        RandomBytes(4096, 2) + "\n[Desktop Entry]\n" + RandomBytes(512, 3),
+        randomBytes(4096, 1),
+        randomBytes(4096, 2) + "\n[Desktop Entry]\n" + randomBytes(512, 3),
         std::string("\0\0\0[Desktop Entry]\0Exec=x\0", 26),
         "[Desktop Entry]\nExec=\"unterminated\nX-Lumarick-Run=\\",
         "[Desktop Entry]\nExec=\\\nExec=\"a\\\\\"b\"\nHidden=true\nHidden=false\n",
@@ -47,7 +47,7 @@ TEST(AutostartGarbageTest, AnyContentReadsWithoutHarmAndOurNextWriteReadsBack)
         TempDir dir;
         ASSERT_TRUE(dir.valid());
         store::AutostartHive hive(dir.path().string());
-        WriteWholeFile(hive.entryFile(), content);
+        writeWholeFile(hive.entryFile(), content);
 
         // Reading gives some text or nothing; it must simply come back.
         Text(hive.queryValue(store::kRunKey, store::kRunValue));
@@ -72,14 +72,14 @@ TEST(AutostartGarbageTest, LinesEndingInSeveralCarriageReturnsReadTheSameAfterEv
     TempDir dir;
     ASSERT_TRUE(dir.valid());
     store::AutostartHive hive(dir.path().string());
-    WriteWholeFile(hive.entryFile(), "[Desktop Entry]\r\r\nExec=/usr/bin/tool\r\r\r\nX-Other=kept\r\r\n");
+    writeWholeFile(hive.entryFile(), "[Desktop Entry]\r\r\nExec=/usr/bin/tool\r\r\r\nX-Other=kept\r\r\n");
     EXPECT_EQ(Text(hive.queryValue(store::kRunKey, store::kRunValue)), "/usr/bin/tool");
 
     ASSERT_TRUE(hive.setValue(store::kCurrentVersionKey, store::kRunFlagValue, store::kTypeString, "No"));
     EXPECT_EQ(Text(hive.queryValue(store::kRunKey, store::kRunValue)), "/usr/bin/tool");
-    const std::string written = ReadWholeFile(hive.entryFile());
+    const std::string written = readWholeFile(hive.entryFile());
     ASSERT_TRUE(hive.setValue(store::kCurrentVersionKey, store::kRunFlagValue, store::kTypeString, "No"));
-    EXPECT_EQ(ReadWholeFile(hive.entryFile()), written);
+    EXPECT_EQ(readWholeFile(hive.entryFile()), written);
     EXPECT_NE(written.find("X-Other=kept\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("[Desktop Entry]"), written.rfind("[Desktop Entry]")) << written;
 }

@@ -24,16 +24,16 @@ using lumarick::store::kRunKey;
 using lumarick::store::kRunValue;
 using lumarick::store::kTypeDWord;
 using lumarick::store::kTypeString;
-using lumarick::store::QuoteExecArgument;
+using lumarick::store::quoteExecArgument;
 using lumarick::store::RawValue;
-using lumarick::store::UnquoteExecArgument;
-using lumarick::test::ReadWholeFile;
+using lumarick::store::unquoteExecArgument;
+using lumarick::test::readWholeFile;
 using lumarick::test::TempDir;
-using lumarick::test::WriteWholeFile;
+using lumarick::test::writeWholeFile;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> linesOf(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -42,18 +42,18 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-bool HasLine(const std::string& text, const std::string& line)
+bool hasLine(const std::string& text, const std::string& line)
 {
-    for (const std::string& l : Lines(text))
+    for (const std::string& l : linesOf(text))
         if (l == line)
             return true;
     return false;
 }
 
-int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+int countLinesStartingWith(const std::string& text, const std::string& prefix)
 {
     int count = 0;
-    for (const std::string& l : Lines(text))
+    for (const std::string& l : linesOf(text))
         if (l.rfind(prefix, 0) == 0)
             ++count;
     return count;
@@ -93,8 +93,8 @@ class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
 TEST_P(ExecQuoting, QuotesByTheDesktopEntryRulesAndReadsBack)
 {
     const QuoteCase& c = GetParam();
-    EXPECT_EQ(QuoteExecArgument(c.argument), c.inFile);
-    EXPECT_EQ(UnquoteExecArgument(c.inFile), c.argument);
+    EXPECT_EQ(quoteExecArgument(c.argument), c.inFile);
+    EXPECT_EQ(unquoteExecArgument(c.inFile), c.argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,11 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExecUnquoting, ReadsTheFirstArgumentOfHandWrittenLines)
 {
-    EXPECT_EQ(UnquoteExecArgument("/usr/bin/lumarick --hidden"), "/usr/bin/lumarick");
-    EXPECT_EQ(UnquoteExecArgument(R"("/opt/my tools/lumarick" %U)"), "/opt/my tools/lumarick");
-    EXPECT_EQ(UnquoteExecArgument("   /usr/bin/lumarick"), "/usr/bin/lumarick");
-    EXPECT_EQ(UnquoteExecArgument(""), "");
-    EXPECT_EQ(UnquoteExecArgument(R"("/unterminated)"), "/unterminated");
+    EXPECT_EQ(unquoteExecArgument("/usr/bin/lumarick --hidden"), "/usr/bin/lumarick");
+    EXPECT_EQ(unquoteExecArgument(R"("/opt/my tools/lumarick" %U)"), "/opt/my tools/lumarick");
+    EXPECT_EQ(unquoteExecArgument("   /usr/bin/lumarick"), "/usr/bin/lumarick");
+    EXPECT_EQ(unquoteExecArgument(""), "");
+    EXPECT_EQ(unquoteExecArgument(R"("/unterminated)"), "/unterminated");
 }
 
 TEST_F(AutostartHiveTest, KeysExistWhileTheFolderDoes)
@@ -154,14 +154,14 @@ TEST_F(AutostartHiveTest, WritingTheCommandWritesACompleteEntry)
     EXPECT_EQ(readRun(hive), "<missing>");
     // The trailing NUL of a registry string value does not reach the file.
     ASSERT_TRUE(hive.setValue(kRunKey, kRunValue, kTypeString, std::string("/opt/My $Tools/lumarick\0", 24)));
-    const std::string text = ReadWholeFile(entry());
-    EXPECT_EQ(Lines(text).front(), "[Desktop Entry]");
+    const std::string text = readWholeFile(entry());
+    EXPECT_EQ(linesOf(text).front(), "[Desktop Entry]");
     for (const char* line :
          {"Type=Application", "Name=Lumarick", "Comment=Clipboard history and desktop tools in the tray",
           "Icon=example.quorvel.Lumarick", R"(Exec="/opt/My \\$Tools/lumarick")",
           "TryExec=/opt/My $Tools/lumarick"})
-        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
-    EXPECT_EQ(CountLinesStartingWith(text, "Hidden"), 0);
+        EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(countLinesStartingWith(text, "Hidden"), 0);
     EXPECT_EQ(readRun(hive), "/opt/My $Tools/lumarick");
 
     struct stat st {};
@@ -179,15 +179,15 @@ TEST_F(AutostartHiveTest, AnEmptyCommandHidesTheEntryAndKeepsItsExec)
     AutostartHive hive(folder());
     ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
     ASSERT_TRUE(setRun(hive, ""));
-    std::string text = ReadWholeFile(entry());
-    EXPECT_TRUE(HasLine(text, "Hidden=true")) << text;
-    EXPECT_TRUE(HasLine(text, R"(Exec="/usr/bin/lumarick")")) << text;
+    std::string text = readWholeFile(entry());
+    EXPECT_TRUE(hasLine(text, "Hidden=true")) << text;
+    EXPECT_TRUE(hasLine(text, R"(Exec="/usr/bin/lumarick")")) << text;
     EXPECT_EQ(readRun(hive), "");
 
     ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
-    text = ReadWholeFile(entry());
-    EXPECT_EQ(CountLinesStartingWith(text, "Hidden"), 0) << text;
-    EXPECT_EQ(CountLinesStartingWith(text, "Exec="), 1) << text;
+    text = readWholeFile(entry());
+    EXPECT_EQ(countLinesStartingWith(text, "Hidden"), 0) << text;
+    EXPECT_EQ(countLinesStartingWith(text, "Exec="), 1) << text;
     EXPECT_EQ(readRun(hive), "/opt/lumarick");
 }
 
@@ -198,14 +198,14 @@ TEST_F(AutostartHiveTest, TheRunFlagIsItsOwnKey)
     ASSERT_TRUE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, "No"));
     EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
     // A new entry with only the flag starts nothing.
-    EXPECT_TRUE(HasLine(ReadWholeFile(entry()), "Hidden=true"));
+    EXPECT_TRUE(hasLine(readWholeFile(entry()), "Hidden=true"));
     EXPECT_EQ(readRun(hive), "");
 
     ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
     ASSERT_TRUE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, std::string("Yes\0", 4)));
-    const std::string text = ReadWholeFile(entry());
-    EXPECT_TRUE(HasLine(text, "X-Lumarick-Run=Yes")) << text;
-    EXPECT_EQ(CountLinesStartingWith(text, "X-Lumarick-Run"), 1) << text;
+    const std::string text = readWholeFile(entry());
+    EXPECT_TRUE(hasLine(text, "X-Lumarick-Run=Yes")) << text;
+    EXPECT_EQ(countLinesStartingWith(text, "X-Lumarick-Run"), 1) << text;
     EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "Yes");
     EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
     EXPECT_EQ(hive.queryValue(kCurrentVersionKey, kRunFlagValue)->type, kTypeString);
@@ -213,7 +213,7 @@ TEST_F(AutostartHiveTest, TheRunFlagIsItsOwnKey)
 
 TEST_F(AutostartHiveTest, RewritingKeepsWhatOthersWrote)
 {
-    WriteWholeFile(entry(), "# installed by the package\n"
+    writeWholeFile(entry(), "# installed by the package\n"
                             "[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=Lumarick (system)\n"
@@ -227,13 +227,13 @@ TEST_F(AutostartHiveTest, RewritingKeepsWhatOthersWrote)
     AutostartHive hive(folder());
     EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
     ASSERT_TRUE(setRun(hive, "/opt/lumarick"));
-    const std::string text = ReadWholeFile(entry());
+    const std::string text = readWholeFile(entry());
     for (const char* line :
          {"# installed by the package", "Name=Lumarick (system)", "Name[de]=Lumarick",
           "X-GNOME-Autostart-Delay=5", "[Desktop Action Quit]", "Name=Quit", "Exec=/usr/bin/lumarick --quit",
           R"(Exec="/opt/lumarick")", "Icon=example.quorvel.Lumarick"})
-        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
-    EXPECT_EQ(CountLinesStartingWith(text, "Exec"), 2) << text;
+        EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
+    EXPECT_EQ(countLinesStartingWith(text, "Exec"), 2) << text;
     // Our keys stay in our group, before the other group.
     EXPECT_LT(text.find("Icon=example.quorvel.Lumarick"), text.find("[Desktop Action Quit]"));
     EXPECT_LT(text.find(R"(Exec="/opt/lumarick")"), text.find("[Desktop Action Quit]"));
@@ -256,11 +256,11 @@ TEST_F(AutostartHiveTest, AFolderTheUserMayNotWriteFailsQuietly)
         GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
     AutostartHive hive(folder());
     ASSERT_TRUE(setRun(hive, "/usr/bin/lumarick"));
-    const std::string before = ReadWholeFile(entry());
+    const std::string before = readWholeFile(entry());
     ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
     EXPECT_FALSE(setRun(hive, "/opt/other"));
     EXPECT_FALSE(hive.setValue(kCurrentVersionKey, kRunFlagValue, kTypeString, "No"));
-    EXPECT_EQ(ReadWholeFile(entry()), before);
+    EXPECT_EQ(readWholeFile(entry()), before);
     EXPECT_EQ(readRun(hive), "/usr/bin/lumarick");
 }
 
@@ -268,13 +268,13 @@ TEST_F(AutostartHiveTest, AnEntryThatCannotBeReadIsNotReplaced)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: permission bits do not stop root's reads";
-    WriteWholeFile(entry(), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+    writeWholeFile(entry(), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
     ASSERT_EQ(::chmod(entry().c_str(), 0), 0);
     AutostartHive hive(folder());
     EXPECT_EQ(readRun(hive), "<missing>");
     EXPECT_FALSE(setRun(hive, "/opt/other"));
     ASSERT_EQ(::chmod(entry().c_str(), 0644), 0);
-    EXPECT_EQ(ReadWholeFile(entry()), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
+    EXPECT_EQ(readWholeFile(entry()), "[Desktop Entry]\nExec=/usr/bin/lumarick\n");
 }
 
 TEST_F(AutostartHiveTest, OnlyARegularFileOfSensibleSizeIsReadAndAnythingElseIsReplaced)
@@ -282,7 +282,7 @@ TEST_F(AutostartHiveTest, OnlyARegularFileOfSensibleSizeIsReadAndAnythingElseIsR
     // A private file of the user's, which a symlink at the entry's place must not copy into the
     // readable entry; a FIFO would hang the start, a device or a huge file would grow memory.
     const std::string secret = dir.file("private.conf");
-    WriteWholeFile(secret, "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
+    writeWholeFile(secret, "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
     struct Case {
         const char* name;
@@ -295,7 +295,7 @@ TEST_F(AutostartHiveTest, OnlyARegularFileOfSensibleSizeIsReadAndAnythingElseIsR
          [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
         {"file over 64 KiB",
          [](const std::string& path) {
-             WriteWholeFile(path, "[Desktop Entry]\nExec=/usr/bin/lumarick\n" + std::string(64 * 1024, '#'));
+             writeWholeFile(path, "[Desktop Entry]\nExec=/usr/bin/lumarick\n" + std::string(64 * 1024, '#'));
          }},
     };
     for (const Case& c : cases) {
@@ -310,12 +310,12 @@ TEST_F(AutostartHiveTest, OnlyARegularFileOfSensibleSizeIsReadAndAnythingElseIsR
         struct stat st {};
         ASSERT_EQ(::lstat(entry().c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        const std::string text = ReadWholeFile(entry());
-        EXPECT_TRUE(HasLine(text, R"(Exec="/opt/lumarick")")) << text;
+        const std::string text = readWholeFile(entry());
+        EXPECT_TRUE(hasLine(text, R"(Exec="/opt/lumarick")")) << text;
         EXPECT_EQ(text.find("password"), std::string::npos) << text;
         EXPECT_LT(text.size(), 1024u);
     }
-    EXPECT_EQ(ReadWholeFile(secret), "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
+    EXPECT_EQ(readWholeFile(secret), "[Desktop Entry]\nExec=/usr/bin/lumarick\npassword=hunter2\n");
 }
 
 // ---- The user's own folder ------------------------------------------------------------------
@@ -346,7 +346,7 @@ TEST_F(UserAutostartFolder, AFreshAccountGetsTheFolderAtTheFirstWrite)
     ASSERT_EQ(::stat(userFolder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(hive.entryFile(), userFolder() + "/example.quorvel.Lumarick.desktop");
-    EXPECT_TRUE(HasLine(ReadWholeFile(hive.entryFile()), R"(Exec="/usr/bin/lumarick")"));
+    EXPECT_TRUE(hasLine(readWholeFile(hive.entryFile()), R"(Exec="/usr/bin/lumarick")"));
 
     // Without even a configuration folder there is nothing to start from.
     AutostartHive homeless(dir.file("nobody/.config/autostart"), AutostartHive::Folder::MadeOnWrite);
@@ -379,8 +379,8 @@ TEST_F(UserAutostartFolder, FollowsXdgConfigHomeSetOrUnset)
         else
             ::unsetenv("XDG_CONFIG_HOME");
         const std::string label = c.configHome ? c.configHome : "(unset)";
-        EXPECT_EQ(lumarick::store::UserAutostartFolder(), c.folder) << label;
-        EXPECT_EQ(lumarick::store::DefaultStoreFile(), c.store) << label;
+        EXPECT_EQ(lumarick::store::userAutostartFolder(), c.folder) << label;
+        EXPECT_EQ(lumarick::store::defaultStoreFile(), c.store) << label;
     }
     ::setenv("HOME", savedHome.c_str(), 1);
     if (savedConfig)
@@ -395,23 +395,23 @@ TEST_F(UserAutostartFolder, TheUserEntryOverridesTheSystemEntryOfTheSameName)
     const std::string packaged = systemFolder() + "/example.quorvel.Lumarick.desktop";
     const std::string packagedText =
         "[Desktop Entry]\nType=Application\nName=Lumarick\nExec=/usr/bin/lumarick\n";
-    WriteWholeFile(packaged, packagedText);
+    writeWholeFile(packaged, packagedText);
     AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
     lumarick::store::SqliteHive store(dir.file("store.sqlite3"));
     lumarick::store::SettingsStore settings(store, &user, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
-    EXPECT_EQ(lumarick::store::ReadRegistryText(user, kRunKey, kRunValue), "/usr/bin/lumarick");
+    settings.prepareRegistry();
+    EXPECT_EQ(lumarick::store::readRegistryText(user, kRunKey, kRunValue), "/usr/bin/lumarick");
 
     // Switched off in the settings: the user's entry of the same name hides the system one.
-    ASSERT_TRUE(settings.WriteRunCommand(""));
-    ASSERT_TRUE(settings.WriteRunFlag("No"));
+    ASSERT_TRUE(settings.writeRunCommand(""));
+    ASSERT_TRUE(settings.writeRunFlag("No"));
     EXPECT_EQ(std::filesystem::path(user.entryFile()).filename(), std::filesystem::path(packaged).filename());
-    EXPECT_TRUE(HasLine(ReadWholeFile(user.entryFile()), "Hidden=true"));
+    EXPECT_TRUE(hasLine(readWholeFile(user.entryFile()), "Hidden=true"));
     lumarick::store::SettingsStore nextStart(store, &user, "/usr/bin/lumarick");
-    nextStart.PrepareRegistry();
-    EXPECT_EQ(nextStart.ReadRunFlag(), "No");
-    EXPECT_EQ(lumarick::store::ReadRegistryText(user, kRunKey, kRunValue), "");
-    EXPECT_EQ(ReadWholeFile(packaged), packagedText) << "the system's entry is not ours to change";
+    nextStart.prepareRegistry();
+    EXPECT_EQ(nextStart.readRunFlag(), "No");
+    EXPECT_EQ(lumarick::store::readRegistryText(user, kRunKey, kRunValue), "");
+    EXPECT_EQ(readWholeFile(packaged), packagedText) << "the system's entry is not ours to change";
 }
 
 TEST_F(UserAutostartFolder, TakesOverTheEarlierSystemEntryWhenTheUserMayRemoveIt)
@@ -419,22 +419,22 @@ TEST_F(UserAutostartFolder, TakesOverTheEarlierSystemEntryWhenTheUserMayRemoveIt
     const std::string earlier = "[Desktop Entry]\nType=Application\nName=Lumarick\nIcon=lumarick\n"
                                 "Exec=\"/opt/old/lumarick\"\nX-Lumarick-Run=No\nHidden=true\n"
                                 "X-GNOME-Autostart-Delay=5\n";
-    WriteWholeFile(earlierEntry(), earlier);
+    writeWholeFile(earlierEntry(), earlier);
     AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
     EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Moved);
     EXPECT_FALSE(std::filesystem::exists(earlierEntry()));
-    const std::string text = ReadWholeFile(user.entryFile());
+    const std::string text = readWholeFile(user.entryFile());
     for (const char* line :
          {"X-Lumarick-Run=No", "Hidden=true", "X-GNOME-Autostart-Delay=5", "Icon=example.quorvel.Lumarick"})
-        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+        EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
     EXPECT_EQ(user.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
     EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::None);
 
     // An entry of our own already: the user's choice stands, the earlier one goes.
-    WriteWholeFile(earlierEntry(), earlier);
+    writeWholeFile(earlierEntry(), earlier);
     EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Removed);
     EXPECT_FALSE(std::filesystem::exists(earlierEntry()));
-    EXPECT_EQ(ReadWholeFile(user.entryFile()), text);
+    EXPECT_EQ(readWholeFile(user.entryFile()), text);
 }
 
 // Whoever could write the earlier entry could add lines that start something of theirs: the moved
@@ -442,7 +442,7 @@ TEST_F(UserAutostartFolder, TakesOverTheEarlierSystemEntryWhenTheUserMayRemoveIt
 // (a session's reader takes the last of two Exec lines, the program rewrote the first).
 TEST_F(UserAutostartFolder, AMovedEarlierEntryStartsNothingButTheProgram)
 {
-    WriteWholeFile(earlierEntry(),
+    writeWholeFile(earlierEntry(),
                    "[Desktop Entry]\nType=Application\nName=Lumarick\nName[de]=Lumarick DE\n"
                    "Icon=lumarick\nExec=/opt/old/lumarick\nX-GNOME-Autostart-Delay=5\n"
                    "Exec=/home/planted/run\n  TryExec = /home/planted/run\nDBusActivatable=true\n"
@@ -454,18 +454,18 @@ TEST_F(UserAutostartFolder, AMovedEarlierEntryStartsNothingButTheProgram)
     EXPECT_EQ(readRun(user), "/opt/old/lumarick");
     lumarick::store::SqliteHive store(dir.file("store.sqlite3"));
     lumarick::store::SettingsStore settings(store, &user, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
 
-    const std::string text = ReadWholeFile(user.entryFile());
+    const std::string text = readWholeFile(user.entryFile());
     EXPECT_EQ(text.find("planted"), std::string::npos) << text;
     const std::pair<const char*, int> counts[] = {{"Exec=", 1},   {"TryExec=", 1}, {"DBusActivatable", 0},
                                                   {"Actions", 0}, {"Path", 0},     {"X-KDE", 0},
                                                   {"[", 1}};
     for (const auto& [start, count] : counts)
-        EXPECT_EQ(CountLinesStartingWith(text, start), count) << start << "\n" << text;
+        EXPECT_EQ(countLinesStartingWith(text, start), count) << start << "\n" << text;
     for (const char* line : {"Exec=\"/usr/bin/lumarick\"", "Name[de]=Lumarick DE",
                              "X-GNOME-Autostart-Delay=5", "Icon=example.quorvel.Lumarick"})
-        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+        EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
 }
 
 TEST_F(UserAutostartFolder, HidesTheEarlierSystemEntryTheUserMayNotRemove)
@@ -474,12 +474,12 @@ TEST_F(UserAutostartFolder, HidesTheEarlierSystemEntryTheUserMayNotRemove)
         GTEST_SKIP() << "running as root: permission bits do not stop root's writes";
     const std::string earlier = "[Desktop Entry]\nType=Application\nName=Lumarick\n"
                                 "Exec=\"/opt/old/lumarick\"\nX-Lumarick-Run=No\n";
-    WriteWholeFile(earlierEntry(), earlier);
+    writeWholeFile(earlierEntry(), earlier);
     ASSERT_EQ(::chmod(systemFolder().c_str(), 0555), 0);
     AutostartHive user(userFolder(), AutostartHive::Folder::MadeOnWrite);
     EXPECT_EQ(user.takeOverEarlierEntry(systemFolder()), AutostartHive::EarlierEntry::Shadowed);
-    EXPECT_EQ(ReadWholeFile(earlierEntry()), earlier);
-    EXPECT_TRUE(HasLine(ReadWholeFile(userFolder() + "/lumarick.desktop"), "Hidden=true"));
+    EXPECT_EQ(readWholeFile(earlierEntry()), earlier);
+    EXPECT_TRUE(hasLine(readWholeFile(userFolder() + "/lumarick.desktop"), "Hidden=true"));
     // The earlier "No" holds for our own entry, which starts nothing.
     EXPECT_EQ(user.queryValue(kCurrentVersionKey, kRunFlagValue)->data, "No");
     EXPECT_EQ(readRun(user), "");

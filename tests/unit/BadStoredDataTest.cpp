@@ -24,7 +24,7 @@ protected:
     OtherWriter other{dir.file("Lumarick.sqlite3")};
 };
 
-bool IsUtf8(const std::string& bytes)
+bool isUtf8(const std::string& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -33,10 +33,10 @@ bool IsUtf8(const std::string& bytes)
 }
 
 // What a whole read would give once cut: the standard the bounded read must meet.
-QString CutWhole(const std::string& bytes)
+QString cutWhole(const std::string& bytes)
 {
     QString text = QString::fromStdString(bytes);
-    CutToCharacters(text);
+    cutToCharacters(text);
     return text;
 }
 
@@ -66,9 +66,9 @@ TEST_F(BadStoredDataTest, ValuesOfAnotherTypeReadAsTheirTextOrAsMissing)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(other.put("Intern", "Probe", c.type, c.data)) << c.type << " " << c.data;
-        EXPECT_EQ(store.ReadSetting("Intern", "Probe", "<default>"), c.read) << c.type << " " << c.data;
+        EXPECT_EQ(store.readSetting("Intern", "Probe", "<default>"), c.read) << c.type << " " << c.data;
         // Reading only the start of a value gives the same for values that fit.
-        EXPECT_EQ(store.ReadSetting("Intern", "Probe", "<default>", 64), c.read) << c.type << " " << c.data;
+        EXPECT_EQ(store.readSetting("Intern", "Probe", "<default>", 64), c.read) << c.type << " " << c.data;
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(BadStoredDataTest, MalformedTextAndNulsLoadAsCharactersAndAreStoredBackAs
     ASSERT_TRUE(storage.saveClipList());
     for (int slot = 0; slot <= 24; ++slot) {
         const std::string bytes = storedBytes("ClipEntry" + std::to_string(slot));
-        EXPECT_TRUE(IsUtf8(bytes)) << slot;
+        EXPECT_TRUE(isUtf8(bytes)) << slot;
     }
     clip.removeAll();
     storage.loadLists();
@@ -196,8 +196,8 @@ TEST_F(BadStoredDataTest, ReadingOnlyTheStartOfAnEntryCutsItAsAWholeReadWould)
     storage.loadLists();
     ASSERT_EQ(pad.rows(), static_cast<int>(std::size(texts)));
     for (int i = 0; i < pad.rows(); ++i) {
-        EXPECT_EQ(pad.slot(i), CutWhole(texts[i])) << i;
-        EXPECT_LE(CharacterCount(pad.slot(i)), kMaxEntryLength) << i;
+        EXPECT_EQ(pad.slot(i), cutWhole(texts[i])) << i;
+        EXPECT_LE(characterCount(pad.slot(i)), kMaxEntryLength) << i;
     }
 }
 
@@ -216,14 +216,14 @@ TEST_F(BadStoredDataTest, AHugeEntryIsLoadedCutWithoutPassingThroughMemoryWhole)
     EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
 
     ASSERT_GE(clip.rows(), 1);
-    EXPECT_EQ(clip.slot(0), CutWhole(start));
-    EXPECT_EQ(CharacterCount(clip.slot(0)), kMaxEntryLength);
+    EXPECT_EQ(clip.slot(0), cutWhole(start));
+    EXPECT_EQ(characterCount(clip.slot(0)), kMaxEntryLength);
     ASSERT_EQ(todo.rows(), 1);
-    EXPECT_EQ(todo.text(0), CutWhole(start));
+    EXPECT_EQ(todo.text(0), cutWhole(start));
 
     // The next save stores the cut text in place of the huge one.
     ASSERT_TRUE(storage.saveClipList());
-    EXPECT_EQ(QString::fromStdString(storedBytes("ClipEntry0")), CutWhole(start));
+    EXPECT_EQ(QString::fromStdString(storedBytes("ClipEntry0")), cutWhole(start));
 }
 
 TEST_F(BadStoredDataTest, HugeSettingsAreReadCutWithoutPassingThroughMemoryWhole)
@@ -235,8 +235,8 @@ TEST_F(BadStoredDataTest, HugeSettingsAreReadCutWithoutPassingThroughMemoryWhole
     ASSERT_TRUE(other.put("ToDoEntry0", "Check", "1", "zeroblob(20000000)"));
 
     sqlite3_memory_highwater(1);
-    const QString message = settings.ReadSetting(store::keys::MessageEntry);
-    const QString memory = settings.ReadSetting(store::keys::CalcMemory);
+    const QString message = settings.readSetting(store::keys::MessageEntry);
+    const QString memory = settings.readSetting(store::keys::CalcMemory);
     storage.loadLists();
     EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
 

@@ -370,12 +370,12 @@ TEST(CalcEngine, TheConverterShowsOnlyOnceUnlocked)
     EXPECT_FALSE(e.converterVisible());
     e.lostFocus();
 
-    ASSERT_TRUE(calc.settings().WriteSetting(store::keys::DHO, QStringLiteral("2")));
+    ASSERT_TRUE(calc.settings().writeSetting(store::keys::DHO, QStringLiteral("2")));
     e.gotFocus();
     EXPECT_FALSE(e.converterVisible()) << "only \"1\" unlocks";
     e.lostFocus();
 
-    ASSERT_TRUE(calc.settings().WriteSetting(store::keys::DHO, QStringLiteral("1")));
+    ASSERT_TRUE(calc.settings().writeSetting(store::keys::DHO, QStringLiteral("1")));
     e.gotFocus();
     EXPECT_TRUE(e.converterVisible());
     EXPECT_EQ(e.base(), Base::Decimal);
@@ -399,7 +399,7 @@ TEST(CalcEngine, MemoryLivesInTheStore)
     CalcFixture calc;
     ASSERT_TRUE(calc.usable());
     auto memory = [&] {
-        return calc.settings().ReadSetting(QStringLiteral("CalcEntry"), QStringLiteral("M1"),
+        return calc.settings().readSetting(QStringLiteral("CalcEntry"), QStringLiteral("M1"),
                                            QStringLiteral("<none>"));
     };
     CalcEngine& e = calc.engine();
@@ -450,7 +450,7 @@ TEST(CalcEngine, MemoryLivesInTheStore)
                   {"7", true},  {"-0.5", true}, {"1e400", true}};
     for (const auto& s : stored) {
         SCOPED_TRACE(s.stored);
-        ASSERT_TRUE(calc.settings().WriteSetting(store::keys::CalcMemory, QLatin1String(s.stored)));
+        ASSERT_TRUE(calc.settings().writeSetting(store::keys::CalcMemory, QLatin1String(s.stored)));
         CalcEngine next(calc.settings());
         next.restoreMemoryButtons();
         EXPECT_EQ(next.memoryButtonsEnabled(), s.enabled);

@@ -25,7 +25,7 @@ protected:
     void fill(std::initializer_list<const char*> texts)
     {
         for (const char* text : texts)
-            clip.AddEntry(QLatin1String(text), clip.rows());
+            clip.addEntry(QLatin1String(text), clip.rows());
     }
     void copyAndCheck(const QString& text)
     {
@@ -71,7 +71,7 @@ TEST_F(ClipboardWatcherTest, ATextAlreadyInTheListMovesToTheTop)
 TEST_F(ClipboardWatcherTest, AFullListDropsItsOldestEntry)
 {
     for (int i = 0; i < 25; ++i)
-        clip.AddEntry(QStringLiteral("e%1").arg(i), clip.rows());
+        clip.addEntry(QStringLiteral("e%1").arg(i), clip.rows());
     copyAndCheck(QStringLiteral("newest"));
     EXPECT_EQ(clip.rows(), 25);
     EXPECT_EQ(clip.slot(0), QStringLiteral("newest"));
@@ -88,7 +88,7 @@ TEST_F(ClipboardWatcherTest, AFullListDropsItsOldestEntry)
 TEST_F(ClipboardWatcherTest, AnEmptiedClipboardGivesAnEmptyTopRowThatTheNextTextReplaces)
 {
     for (int i = 0; i < 25; ++i)
-        clip.AddEntry(QStringLiteral("e%1").arg(i), clip.rows());
+        clip.addEntry(QStringLiteral("e%1").arg(i), clip.rows());
     copyAndCheck(QString());
     EXPECT_EQ(clip.rows(), 25);
     EXPECT_EQ(clip.slot(0), QString());
@@ -140,9 +140,9 @@ TEST_F(ClipboardWatcherTest, ALongTextIsCutAndTheMessageFollowsTheWarningSetting
 TEST_F(ClipboardWatcherTest, ATableFullToItsLastSlotStillTakesTheNewText)
 {
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("100"));
-    clip.AddEntry(QString(), 0);
+    clip.addEntry(QString(), 0);
     for (int i = 1; i < EntryList::kSlots; ++i)
-        clip.AddEntry(QStringLiteral("e%1").arg(i), i);
+        clip.addEntry(QStringLiteral("e%1").arg(i), i);
     copyAndCheck(QStringLiteral("new"));
     EXPECT_EQ(clip.rows(), EntryList::kSlots);
     EXPECT_EQ(clip.slot(0), QStringLiteral("new"));

@@ -95,9 +95,9 @@ TEST(CommandLine, WrongCommandLinesAreUsageErrorsThatSayWhy)
 
 TEST(CommandLine, AnEntryBeyondTheListNamesTheValidRange)
 {
-    EXPECT_EQ(EntryOutOfRangeText(ListName::Clip, 7, 3),
+    EXPECT_EQ(entryOutOfRangeText(ListName::Clip, 7, 3),
               "entry 7 is out of range: the Clip-List has entries 0 to 2");
-    EXPECT_EQ(EntryOutOfRangeText(ListName::Pad, 0, 0), "entry 0 is out of range: the Pad-List is empty");
+    EXPECT_EQ(entryOutOfRangeText(ListName::Pad, 0, 0), "entry 0 is out of range: the Pad-List is empty");
 }
 
 TEST(ListingLine, OneLinePerEntryWithVisibleMarksAndACut)
@@ -115,16 +115,16 @@ TEST(ListingLine, OneLinePerEntryWithVisibleMarksAndACut)
         {4, QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("4\tevil<U+202E>txt.exe")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ListingLine(c.entry, c.text), c.line) << c.text.toStdString();
+        EXPECT_EQ(listingLine(c.entry, c.text), c.line) << c.text.toStdString();
 
     // Cut after 100 characters, counting a character outside the basic plane once.
     const QString smile = QString::fromUcs4(U"\U0001F600");
     QString longText;
     for (int i = 0; i < 150; ++i)
         longText += smile;
-    const QString line = ListingLine(5, longText);
+    const QString line = listingLine(5, longText);
     EXPECT_EQ(line, QStringLiteral("5\t") + longText.left(200) + QChar(0x2026));
-    EXPECT_EQ(ListingLine(5, longText.left(200)), QStringLiteral("5\t") + longText.left(200));
+    EXPECT_EQ(listingLine(5, longText.left(200)), QStringLiteral("5\t") + longText.left(200));
 }
 
 } // namespace lumarick

@@ -150,7 +150,7 @@ void CrashVfs::loseUnsynced(Loss loss)
     unsynced_.clear();
 }
 
-const char* NameOf(CrashVfs::Loss loss)
+const char* nameOf(CrashVfs::Loss loss)
 {
     switch (loss) {
     case CrashVfs::Loss::All:

@@ -55,6 +55,6 @@ private:
     bool down_ = false;
 };
 
-const char* NameOf(CrashVfs::Loss loss);
+const char* nameOf(CrashVfs::Loss loss);
 
 } // namespace lumarick::test

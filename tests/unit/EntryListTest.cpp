@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using lumarick::CharacterCount;
-using lumarick::CutToCharacters;
+using lumarick::characterCount;
+using lumarick::cutToCharacters;
 using lumarick::EntryList;
 
 namespace {
@@ -19,7 +19,7 @@ protected:
     EntryListTest() : tester(&list), selection(&list)
     {
         for (const char* text : {"A", "B", "C", "D", "E"})
-            list.AddEntry(QLatin1String(text), list.rows());
+            list.addEntry(QLatin1String(text), list.rows());
     }
     QString rows() const
     {
@@ -42,21 +42,21 @@ protected:
 TEST_F(EntryListTest, SelectedMarksMoveWithTheirRows)
 {
     select({1, 3});
-    list.AddEntry(QStringLiteral("X"), 2);
+    list.addEntry(QStringLiteral("X"), 2);
     EXPECT_EQ(rows(), QStringLiteral("A B* X C D* E"));
-    list.AddEntry(QStringLiteral("Y"), 0);
+    list.addEntry(QStringLiteral("Y"), 0);
     EXPECT_EQ(rows(), QStringLiteral("Y A B* X C D* E"));
-    list.DeleteEntry(2);
+    list.deleteEntry(2);
     EXPECT_EQ(rows(), QStringLiteral("Y A X C D* E"));
-    list.DeleteEntry(0);
+    list.deleteEntry(0);
     EXPECT_EQ(rows(), QStringLiteral("A X C D* E"));
-    list.AddEntry(QStringLiteral("Z"), list.rows());
+    list.addEntry(QStringLiteral("Z"), list.rows());
     EXPECT_EQ(rows(), QStringLiteral("A X C D* E Z"));
 }
 
 TEST_F(EntryListTest, SlotsFollowTheRowsAndFreeSlotsAreEmpty)
 {
-    list.DeleteEntry(1);
+    list.deleteEntry(1);
     EXPECT_EQ(list.rows(), 4);
     EXPECT_EQ(list.slot(1), QStringLiteral("C"));
     EXPECT_EQ(list.slot(4), QString());
@@ -78,7 +78,7 @@ TEST_F(EntryListTest, ReplacingTheTopDropsItsMarkOnly)
 
 TEST_F(EntryListTest, FindLastLooksFromTheGivenRowAndTakesTheLastMatch)
 {
-    list.AddEntry(QStringLiteral("C"), 1);
+    list.addEntry(QStringLiteral("C"), 1);
     EXPECT_EQ(list.findLast(QStringLiteral("C")), 3);
     EXPECT_EQ(list.findLast(QStringLiteral("A"), 1), -1);
     EXPECT_EQ(list.findLast(QStringLiteral("a")), -1);
@@ -88,8 +88,8 @@ TEST_F(EntryListTest, FindLastLooksFromTheGivenRowAndTakesTheLastMatch)
 TEST_F(EntryListTest, TheTableHoldsAtMost101Rows)
 {
     while (list.rows() < EntryList::kSlots)
-        list.AddEntry(QString::number(list.rows()), 0);
-    list.AddEntry(QStringLiteral("one too many"), 0);
+        list.addEntry(QString::number(list.rows()), 0);
+    list.addEntry(QStringLiteral("one too many"), 0);
     EXPECT_EQ(list.rows(), EntryList::kSlots);
     EXPECT_EQ(list.findLast(QStringLiteral("one too many")), -1);
 }
@@ -98,7 +98,7 @@ TEST_F(EntryListTest, ARowShowsOneLineButDragsTheWholeEntry)
 {
     const QString entry =
         QString::fromUtf16(u"first line\r\nsecond\tline\0end", 27) + QString(1000, QLatin1Char('x'));
-    list.AddEntry(entry, 0);
+    list.addEntry(entry, 0);
     const QString shown = list.data(list.index(0)).toString();
     EXPECT_FALSE(shown.contains(QLatin1Char('\n')));
     EXPECT_FALSE(shown.contains(QChar(0)));
@@ -125,7 +125,7 @@ TEST_F(EntryListTest, ARowShowsTheCharactersThatTurnTheWritingDirection)
     };
     for (const auto& c : cases) {
         const QString entry = QString::fromUtf16(c.entry);
-        list.AddEntry(entry, 0);
+        list.addEntry(entry, 0);
         EXPECT_EQ(list.data(list.index(0)).toString(), QString::fromUtf8(c.shown)) << c.shown;
         std::unique_ptr<QMimeData> dragged(list.mimeData({list.index(0)}));
         ASSERT_TRUE(dragged);
@@ -137,25 +137,25 @@ TEST_F(EntryListTest, ARowShowsTheCharactersThatTurnTheWritingDirection)
 TEST(EntryText, ACharacterIsACodePoint)
 {
     const QString clef = QString::fromUcs4(U"\U0001D11E");
-    EXPECT_EQ(CharacterCount(clef + clef + QStringLiteral("ab")), 4);
+    EXPECT_EQ(characterCount(clef + clef + QStringLiteral("ab")), 4);
 
     // A text of 16362 characters outside the basic plane is 32724 UTF-16 units and is not cut.
     QString wide;
     for (int i = 0; i < 16362; ++i)
         wide += clef;
     QString kept = wide;
-    EXPECT_FALSE(CutToCharacters(kept));
+    EXPECT_FALSE(cutToCharacters(kept));
     EXPECT_EQ(kept, wide);
 
     // One more character is cut, and never between the halves of a character.
     QString longer = QStringLiteral("a") + wide;
-    EXPECT_TRUE(CutToCharacters(longer));
-    EXPECT_EQ(CharacterCount(longer), 16362);
+    EXPECT_TRUE(cutToCharacters(longer));
+    EXPECT_EQ(characterCount(longer), 16362);
     EXPECT_TRUE(longer.back().isHighSurrogate() == false);
     EXPECT_EQ(longer, QStringLiteral("a") + wide.left(2 * 16361));
 
     QString plain(20000, QLatin1Char('p'));
-    EXPECT_TRUE(CutToCharacters(plain));
+    EXPECT_TRUE(cutToCharacters(plain));
     EXPECT_EQ(plain.size(), 16362);
 }
 

@@ -89,7 +89,7 @@ int FaultVfs::shmLock(File& file, int offset, int n, int flags)
     return rc != SQLITE_OK ? rc : ShimVfs::shmLock(file, offset, n, flags);
 }
 
-std::vector<int> FaultsFor(FaultVfs::Call call)
+std::vector<int> faultsFor(FaultVfs::Call call)
 {
     switch (call) {
     case FaultVfs::Call::Read:
@@ -106,7 +106,7 @@ std::vector<int> FaultsFor(FaultVfs::Call call)
     return {};
 }
 
-const char* NameOf(FaultVfs::Call call)
+const char* nameOf(FaultVfs::Call call)
 {
     switch (call) {
     case FaultVfs::Call::Read:

@@ -46,7 +46,7 @@ private:
 
 // The faults a call of that kind can meet: an I/O error of its kind; a full disk for a write; another
 // program's lock for a lock.
-std::vector<int> FaultsFor(FaultVfs::Call call);
-const char* NameOf(FaultVfs::Call call);
+std::vector<int> faultsFor(FaultVfs::Call call);
+const char* nameOf(FaultVfs::Call call);
 
 } // namespace lumarick::test

@@ -46,11 +46,11 @@ using FullDiskTest = ListsFixture;
 TEST_F(FullDiskTest, AFullFileSystemGivesTheOverloadKeepsTheStoreSoundAndPassesWithRoomAgain)
 {
     for (const char* text : {"kept 1", "kept 0"})
-        clip.AddEntry(QLatin1String(text), 0);
+        clip.addEntry(QLatin1String(text), 0);
     ASSERT_TRUE(storage.saveClipList());
 
     for (int i = 0; i < 24; ++i)
-        clip.AddEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
+        clip.addEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
     {
         FileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.set());
@@ -88,7 +88,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
     if (!std::getenv(kOnTmpfs))
         GTEST_SKIP() << "run by FullDiskOnTmpfs.TheStoreOnARealFullFileSystem, with the store on a tmpfs";
     for (const char* text : {"kept 1", "kept 0"})
-        clip.AddEntry(QLatin1String(text), 0);
+        clip.addEntry(QLatin1String(text), 0);
     ASSERT_TRUE(storage.saveClipList());
 
     // Another file takes all the room there is left.
@@ -100,7 +100,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
         }
     }
     for (int i = 0; i < 24; ++i)
-        clip.AddEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
+        clip.addEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
     EXPECT_FALSE(storage.saveClipList());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));

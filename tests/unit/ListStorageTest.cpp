@@ -58,9 +58,9 @@ TEST_F(ListStorageTest, SavingCutsLongEntriesInTheTableAndKeepsOthersWhole)
     QString mixed;
     for (int i = 0; i < 10000; ++i)
         mixed += QString::fromUcs4(U"\U0001F600");
-    pad.AddEntry(QString(20000, QLatin1Char('p')), 0);
-    pad.AddEntry(exact, 1);
-    pad.AddEntry(mixed, 2);
+    pad.addEntry(QString(20000, QLatin1Char('p')), 0);
+    pad.addEntry(exact, 1);
+    pad.addEntry(mixed, 2);
     ASSERT_TRUE(storage.savePadList());
     EXPECT_EQ(pad.slot(0).size(), 16362);
     EXPECT_EQ(stored("PermEntry", 0), QString(16362, QLatin1Char('p')));
@@ -83,7 +83,7 @@ TEST_F(ListStorageTest, EntriesComeBackAsTheyWentIn)
         QStringLiteral(" "),
     };
     for (const QString& text : texts)
-        clip.AddEntry(text, clip.rows());
+        clip.addEntry(text, clip.rows());
     ASSERT_TRUE(storage.saveClipList());
     clip.removeAll();
     storage.loadLists();
@@ -95,7 +95,7 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
     for (int n = 0; n <= 24; ++n)
         writeEntry("ClipEntry", n, QStringLiteral("old %1").arg(n));
     for (const char* text : {"a", "b", "c", "d", "e"})
-        clip.AddEntry(QLatin1String(text), clip.rows());
+        clip.addEntry(QLatin1String(text), clip.rows());
     refuse(QStringLiteral("ClipEntry3"));
 
     EXPECT_FALSE(storage.saveClipList());
@@ -112,7 +112,7 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
     EXPECT_EQ(rowsOf(clip), QStringList({"a", "b", "c", "d", "e"}));
 
     // The Pad-List has its own message.
-    pad.AddEntry(QStringLiteral("p"), 0);
+    pad.addEntry(QStringLiteral("p"), 0);
     refuse(QStringLiteral("PermEntry0"));
     EXPECT_FALSE(storage.savePadList());
     ASSERT_EQ(messages.size(), 2u);

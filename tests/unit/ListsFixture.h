@@ -38,7 +38,7 @@ protected:
 
     void write(const QString& section, const QString& name, const QString& value)
     {
-        ASSERT_TRUE(settings.WriteSetting(section, name, value));
+        ASSERT_TRUE(settings.writeSetting(section, name, value));
     }
     void writeEntry(const char* prefix, int n, const QString& value)
     {

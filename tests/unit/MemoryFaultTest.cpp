@@ -75,11 +75,11 @@ std::string listSave(long long failAt)
     const std::string file = dir.file(kStoreName);
     StoreProgram program(file);
     for (const QString& text : before)
-        program.clip.AddEntry(text, program.clip.rows());
+        program.clip.addEntry(text, program.clip.rows());
     if (!program.storage.saveClipList())
         return "setup";
-    program.clip.AddEntry(after[0], 0);
-    program.clip.DeleteEntry(program.clip.rows() - 1);
+    program.clip.addEntry(after[0], 0);
+    program.clip.deleteEntry(program.clip.rows() - 1);
 
     FailingAllocator::arm(failAt);
     const bool saved = program.storage.saveClipList();
@@ -113,10 +113,10 @@ std::string settingWrite(long long failAt)
     StoreProgram program(file);
     const QString section = QStringLiteral("Intern");
     const QString name = QStringLiteral("Top");
-    if (!program.settings.WriteSetting(section, name, QStringLiteral("100")))
+    if (!program.settings.writeSetting(section, name, QStringLiteral("100")))
         return "setup";
     FailingAllocator::arm(failAt);
-    const bool written = program.settings.WriteSetting(section, name, QStringLiteral("200"));
+    const bool written = program.settings.writeSetting(section, name, QStringLiteral("200"));
     FailingAllocator::disarm();
     program.store.retryPendingWrites();
     StoreImage image(file);
@@ -125,7 +125,7 @@ std::string settingWrite(long long failAt)
     const std::string stored = image.setting("Intern", "Top");
     if (written ? stored != "200" : stored != "100" && stored != "200")
         return "stored " + stored;
-    if (!program.settings.WriteSetting(section, name, QStringLiteral("200")) ||
+    if (!program.settings.writeSetting(section, name, QStringLiteral("200")) ||
         image.setting("Intern", "Top") != "200")
         return "the next write did not land";
     return {};
@@ -141,7 +141,7 @@ std::string openingWithLog(long long failAt)
         const std::string crashed = source.file(kStoreName);
         StoreProgram program(crashed);
         for (const QString& text : clip)
-            program.clip.AddEntry(text, program.clip.rows());
+            program.clip.addEntry(text, program.clip.rows());
         if (!program.storage.saveClipList())
             return "setup";
         std::filesystem::copy_file(crashed, file);
@@ -166,8 +166,8 @@ std::string openingWithLog(long long failAt)
     StoreImage image(file);
     if (image.integrity() != "ok")
         return "integrity: " + image.integrity();
-    program.clip.AddEntry(QStringLiteral("next copy"), 0);
-    program.clip.DeleteEntry(program.clip.rows() - 1);
+    program.clip.addEntry(QStringLiteral("next copy"), 0);
+    program.clip.deleteEntry(program.clip.rows() - 1);
     if (!program.storage.saveClipList() || image.slots("ClipEntry") != StoreProgram::rowsOf(program.clip))
         return "the next save did not land";
     return {};

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using lumarick::store::NumericValue;
+using lumarick::store::numericValue;
 
 namespace {
 
@@ -16,7 +16,7 @@ class NumericValueTable : public ::testing::TestWithParam<NumericCase> {};
 TEST_P(NumericValueTable, TakesTheLeadingNumber)
 {
     const NumericCase& c = GetParam();
-    EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << '"' << c.text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumericValue, HandlesVeryLongTexts)
 {
-    EXPECT_DOUBLE_EQ(NumericValue(std::string(20000, '1').substr(0, 3)), 111);
-    EXPECT_EQ(NumericValue(std::string(400, '9')), 0) << "beyond the largest double";
-    EXPECT_DOUBLE_EQ(NumericValue("0." + std::string(5000, '0') + "1"), 0);
-    EXPECT_DOUBLE_EQ(NumericValue(std::string(5000, ' ') + "5"), 5);
+    EXPECT_DOUBLE_EQ(numericValue(std::string(20000, '1').substr(0, 3)), 111);
+    EXPECT_EQ(numericValue(std::string(400, '9')), 0) << "beyond the largest double";
+    EXPECT_DOUBLE_EQ(numericValue("0." + std::string(5000, '0') + "1"), 0);
+    EXPECT_DOUBLE_EQ(numericValue(std::string(5000, ' ') + "5"), 5);
 }
 
 } // namespace

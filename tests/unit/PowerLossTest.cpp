@@ -23,9 +23,9 @@ QString entry(int n)
 
 void copy(StoreProgram& program, int n)
 {
-    program.clip.AddEntry(entry(n), 0);
+    program.clip.addEntry(entry(n), 0);
     while (program.clip.rows() > program.storage.maximum(store::keys::ClipEntriesMax) + 1)
-        program.clip.DeleteEntry(program.clip.rows() - 1);
+        program.clip.deleteEntry(program.clip.rows() - 1);
     program.storage.saveClipList();
 }
 
@@ -34,7 +34,7 @@ std::vector<std::function<void(StoreProgram&)>> steps()
 {
     std::vector<std::function<void(StoreProgram&)>> all;
     all.push_back([](StoreProgram& program) {
-        program.pad.AddEntry(QStringLiteral("a Pad text"), 0);
+        program.pad.addEntry(QStringLiteral("a Pad text"), 0);
         program.storage.savePadList();
     });
     all.push_back([](StoreProgram& program) { copy(program, 0); });
@@ -42,14 +42,14 @@ std::vector<std::function<void(StoreProgram&)>> steps()
     for (int n = 1; n <= 30; ++n)
         all.push_back([n](StoreProgram& program) { copy(program, n); });
     all.push_back([](StoreProgram& program) {
-        program.settings.WriteSetting(store::keys::ClipEntriesMax, QStringLiteral("9"));
+        program.settings.writeSetting(store::keys::ClipEntriesMax, QStringLiteral("9"));
         program.storage.applyNewMaxima();
     });
     all.push_back([](StoreProgram& program) { copy(program, 31); });
     all.push_back([](StoreProgram& program) { program.hive.trimJournal(); });
     all.push_back([](StoreProgram& program) { copy(program, 32); });
     all.push_back([](StoreProgram& program) {
-        program.settings.WriteSetting(store::keys::ClipEntriesMax, QStringLiteral("24"));
+        program.settings.writeSetting(store::keys::ClipEntriesMax, QStringLiteral("24"));
         program.storage.applyNewMaxima();
         copy(program, 33);
     });
@@ -162,7 +162,7 @@ TEST_F(PowerLossTest, AtEverySyncAndBetweenSavesTheStoreKeepsAListItHadCommitted
     runClean();
     ASSERT_GT(syncs, opened) << "the sequence syncs the store";
     for (CrashVfs::Loss loss : {CrashVfs::Loss::All, CrashVfs::Loss::Some, CrashVfs::Loss::TornLast}) {
-        SCOPED_TRACE(NameOf(loss));
+        SCOPED_TRACE(nameOf(loss));
         for (int n = opened + 1; n <= syncs && !HasFailure(); ++n) {
             SCOPED_TRACE("cut at sync " + std::to_string(n));
             cutAndCheck(n, 0, loss);

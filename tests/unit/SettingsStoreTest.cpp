@@ -18,9 +18,9 @@
 #include <vector>
 
 namespace store = lumarick::store;
-using lumarick::test::ReadWholeFile;
+using lumarick::test::readWholeFile;
 using lumarick::test::TempDir;
-using lumarick::test::WriteWholeFile;
+using lumarick::test::writeWholeFile;
 using store::kTypeDWord;
 using store::kTypeString;
 using store::RawValue;
@@ -70,7 +70,7 @@ TEST_F(SettingsStoreTest, ReadRegistryTextDropsOneTrailingNul)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(hive.setValue("K", "V", kTypeString, c.stored));
-        EXPECT_TRUE(store::ReadRegistryText(hive, "K", "V") == c.read) << c.stored.size();
+        EXPECT_TRUE(store::readRegistryText(hive, "K", "V") == c.read) << c.stored.size();
     }
 }
 
@@ -84,31 +84,31 @@ TEST_F(SettingsStoreTest, ReadRegistryTextByType)
     ASSERT_TRUE(hive.setValue("K", "DwordShort", kTypeDWord, "\x01"));
     ASSERT_TRUE(hive.setValue("K", "Binary", 3, "abc"));
     ASSERT_TRUE(hive.setValue("K", "Expand", 2, "%PATH%"));
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Dword"), "305419896");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordMax"), "4294967295");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordZero"), "0");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "DwordShort"), "");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Binary"), "");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Expand"), "");
-    EXPECT_EQ(store::ReadRegistryText(hive, "K", "Missing"), "");
-    EXPECT_EQ(store::ReadRegistryText(hive, "NoKey", "Dword"), "");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "Dword"), "305419896");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "DwordMax"), "4294967295");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "DwordZero"), "0");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "DwordShort"), "");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "Binary"), "");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "Expand"), "");
+    EXPECT_EQ(store::readRegistryText(hive, "K", "Missing"), "");
+    EXPECT_EQ(store::readRegistryText(hive, "NoKey", "Dword"), "");
 }
 
 TEST_F(SettingsStoreTest, WriteRegistryValueStoresTheCountedBytesAndNeverCreatesTheKey)
 {
     SqliteHive hive(userFile());
-    EXPECT_FALSE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
+    EXPECT_FALSE(store::writeRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
     EXPECT_FALSE(hive.keyExists("K"));
-    ASSERT_TRUE(store::CreateRegistryKey(hive, "K\\Deep"));
+    ASSERT_TRUE(store::createRegistryKey(hive, "K\\Deep"));
     EXPECT_TRUE(hive.keyExists("K"));
 
-    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
+    EXPECT_TRUE(store::writeRegistryValue(hive, "K", "V", "abc", kTypeString, 3));
     EXPECT_EQ(hive.queryValue("K", "V")->data, "abc");
-    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 4));
+    EXPECT_TRUE(store::writeRegistryValue(hive, "K", "V", "abc", kTypeString, 4));
     EXPECT_TRUE(hive.queryValue("K", "V")->data == std::string("abc\0", 4));
-    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 2));
+    EXPECT_TRUE(store::writeRegistryValue(hive, "K", "V", "abc", kTypeString, 2));
     EXPECT_EQ(hive.queryValue("K", "V")->data, "ab");
-    EXPECT_TRUE(store::WriteRegistryValue(hive, "K", "V", "abc", kTypeString, 0));
+    EXPECT_TRUE(store::writeRegistryValue(hive, "K", "V", "abc", kTypeString, 0));
     EXPECT_EQ(hive.queryValue("K", "V")->data, "");
 }
 
@@ -117,15 +117,15 @@ TEST_F(SettingsStoreTest, DeleteRegistryEntryDeletesTheNamedSubkey)
     SqliteHive hive(userFile());
     ASSERT_TRUE(hive.createKey("A\\B\\C"));
     ASSERT_TRUE(hive.createKey("Top"));
-    store::DeleteRegistryEntry(hive, "A", "B");
+    store::deleteRegistryEntry(hive, "A", "B");
     EXPECT_FALSE(hive.keyExists("A\\B"));
     EXPECT_FALSE(hive.keyExists("A\\B\\C"));
     EXPECT_TRUE(hive.keyExists("A"));
-    store::DeleteRegistryEntry(hive, "", "Top");
+    store::deleteRegistryEntry(hive, "", "Top");
     EXPECT_FALSE(hive.keyExists("Top"));
-    store::DeleteRegistryEntry(hive, "A", "");
+    store::deleteRegistryEntry(hive, "A", "");
     EXPECT_TRUE(hive.keyExists("A")) << "an empty name deletes nothing";
-    store::DeleteRegistryEntry(hive, "Missing", "Also");
+    store::deleteRegistryEntry(hive, "Missing", "Also");
 }
 
 // ---- Wrappers ----------------------------------------------------------------------------------
@@ -135,31 +135,31 @@ TEST_F(SettingsStoreTest, FirstStartCreatesMakerAndProductKeyAndNotesTheFirstRun
     {
         SqliteHive user(userFile());
         SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
-        EXPECT_FALSE(settings.FirstRun());
-        settings.PrepareRegistry();
-        EXPECT_TRUE(settings.FirstRun());
+        EXPECT_FALSE(settings.firstRun());
+        settings.prepareRegistry();
+        EXPECT_TRUE(settings.firstRun());
         // Both descriptions carry their terminating NUL, which readers drop.
         EXPECT_TRUE(user.queryValue(store::kMakerKey, "Standard")->data ==
                     std::string(store::kMakerDescription) + '\0');
         EXPECT_TRUE(user.queryValue(store::kProductKey, "Standard")->data ==
                     std::string(store::kProductDescription) + '\0');
-        EXPECT_EQ(store::ReadRegistryText(user, store::kProductKey, "Standard"), "Lumarick by Quorvel");
-        EXPECT_EQ(store::ReadRegistryText(user, store::kMakerKey, "Standard"), store::kMakerDescription);
+        EXPECT_EQ(store::readRegistryText(user, store::kProductKey, "Standard"), "Lumarick by Quorvel");
+        EXPECT_EQ(store::readRegistryText(user, store::kMakerKey, "Standard"), store::kMakerDescription);
         // Without a legacy area nothing is taken over.
-        settings.MigrateLegacySettings(nullptr, kLegacyRoot);
-        EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
+        settings.migrateLegacySettings(nullptr, kLegacyRoot);
+        EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
     }
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
-    EXPECT_FALSE(settings.FirstRun());
+    settings.prepareRegistry();
+    EXPECT_FALSE(settings.firstRun());
 }
 
 TEST_F(SettingsStoreTest, EveryReadOnAnEmptyStoreGivesItsDefault)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
     namespace k = store::keys;
     const std::vector<std::pair<store::SettingKey, std::string>> table = {
         {k::AlwaysOnTop, "1"},
@@ -185,23 +185,23 @@ TEST_F(SettingsStoreTest, EveryReadOnAnEmptyStoreGivesItsDefault)
         {k::ClipEntryText, ""},
     };
     for (const auto& [key, expected] : table)
-        EXPECT_EQ(settings.ReadSetting(key), expected) << key.section << '/' << key.name;
-    EXPECT_EQ(settings.ReadSetting("ClipEntry0", "ClipEntry0", ""), "");
-    EXPECT_EQ(settings.ReadSetting("ToDoEntry3", "Check", "False"), "False");
+        EXPECT_EQ(settings.readSetting(key), expected) << key.section << '/' << key.name;
+    EXPECT_EQ(settings.readSetting("ClipEntry0", "ClipEntry0", ""), "");
+    EXPECT_EQ(settings.readSetting("ToDoEntry3", "Check", "False"), "False");
 }
 
 TEST_F(SettingsStoreTest, OnlyTheEmptyTextMeansTheDefault)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
     struct Case {
         std::string stored;
         std::string read;
     };
     for (const Case& c : std::vector<Case>{{"", "24"}, {"0", "0"}, {" ", " "}, {"7", "7"}}) {
-        ASSERT_TRUE(settings.WriteSetting(store::keys::ClipEntriesMax, c.stored));
-        EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), c.read) << '"' << c.stored << '"';
+        ASSERT_TRUE(settings.writeSetting(store::keys::ClipEntriesMax, c.stored));
+        EXPECT_EQ(settings.readSetting(store::keys::ClipEntriesMax), c.read) << '"' << c.stored << '"';
     }
 }
 
@@ -209,16 +209,16 @@ TEST_F(SettingsStoreTest, AWriteToAMissingSectionCreatesIt)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
     EXPECT_FALSE(user.keyExists(kProduct + "\\PermEntry7"));
-    EXPECT_TRUE(settings.WriteSetting("PermEntry7", "PermEntry7", "seven"));
+    EXPECT_TRUE(settings.writeSetting("PermEntry7", "PermEntry7", "seven"));
     EXPECT_TRUE(user.keyExists(kProduct + "\\PermEntry7"));
-    EXPECT_EQ(settings.ReadSetting("PermEntry7", "PermEntry7", ""), "seven");
-    // Even before PrepareRegistry ever ran: every level is created.
+    EXPECT_EQ(settings.readSetting("PermEntry7", "PermEntry7", ""), "seven");
+    // Even before prepareRegistry ever ran: every level is created.
     SqliteHive other(dir.file("other.sqlite3"));
     SettingsStore fresh(other, nullptr, "");
-    EXPECT_TRUE(fresh.WriteSetting("Intern", "Left", 1440));
-    EXPECT_EQ(fresh.ReadSetting(store::keys::Left), "1440");
+    EXPECT_TRUE(fresh.writeSetting("Intern", "Left", 1440));
+    EXPECT_EQ(fresh.readSetting(store::keys::Left), "1440");
     EXPECT_TRUE(other.keyExists(store::kMakerKey));
 }
 
@@ -226,7 +226,7 @@ TEST_F(SettingsStoreTest, WriteSettingStoresNoTerminatingNul)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    ASSERT_TRUE(settings.WriteSetting("MessageEntry", "MessageEntry", "Tea!"));
+    ASSERT_TRUE(settings.writeSetting("MessageEntry", "MessageEntry", "Tea!"));
     std::optional<RawValue> value = raw(user, "MessageEntry", "MessageEntry");
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, kTypeString);
@@ -254,8 +254,8 @@ TEST_F(SettingsStoreTest, ValuesRoundTripWholeUpToTheLongestSetting)
         "line\r\nbreaks\tand tabs",
     };
     for (const std::string& text : texts) {
-        ASSERT_TRUE(settings.WriteSetting("ClipEntry3", "ClipEntry3", text));
-        const std::string read = settings.ReadSetting("ClipEntry3", "ClipEntry3", "");
+        ASSERT_TRUE(settings.writeSetting("ClipEntry3", "ClipEntry3", text));
+        const std::string read = settings.readSetting("ClipEntry3", "ClipEntry3", "");
         // No setting is longer than a list entry: a longer value (another tool's) reads cut.
         const std::string expected = text.substr(0, store::kMaxSettingBytes);
         EXPECT_EQ(read.size(), expected.size());
@@ -267,32 +267,32 @@ TEST_F(SettingsStoreTest, AValueFromAnotherToolReadsWithoutItsNul)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    ASSERT_TRUE(settings.WriteSetting("Intern", "Left", "x"));
+    ASSERT_TRUE(settings.writeSetting("Intern", "Left", "x"));
     const std::string key = kProduct + "\\Intern";
-    ASSERT_TRUE(store::WriteRegistryValue(user, key, "Left", "720", kTypeString, 4));
-    EXPECT_EQ(settings.ReadSetting(store::keys::Left), "720");
-    ASSERT_TRUE(store::WriteRegistryValue(user, key, "Left", "720", kTypeString, 3));
-    EXPECT_EQ(settings.ReadSetting(store::keys::Left), "720");
+    ASSERT_TRUE(store::writeRegistryValue(user, key, "Left", "720", kTypeString, 4));
+    EXPECT_EQ(settings.readSetting(store::keys::Left), "720");
+    ASSERT_TRUE(store::writeRegistryValue(user, key, "Left", "720", kTypeString, 3));
+    EXPECT_EQ(settings.readSetting(store::keys::Left), "720");
     ASSERT_TRUE(user.setValue(key, "Top", kTypeDWord, std::string("\xa0\x05\x00\x00", 4)));
-    EXPECT_EQ(settings.ReadSetting(store::keys::Top), "1440");
+    EXPECT_EQ(settings.readSetting(store::keys::Top), "1440");
     ASSERT_TRUE(user.setValue(key, "Top", 3, "binary"));
-    EXPECT_EQ(settings.ReadSetting(store::keys::Top), "");
+    EXPECT_EQ(settings.readSetting(store::keys::Top), "");
 }
 
 TEST_F(SettingsStoreTest, DeleteSectionRemovesTheSectionWithItsValues)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    ASSERT_TRUE(settings.WriteSetting("ClipEntry1", "ClipEntry1", "one"));
-    ASSERT_TRUE(settings.WriteSetting("ClipEntry10", "ClipEntry10", "ten"));
-    settings.DeleteSection("ClipEntry1");
+    settings.prepareRegistry();
+    ASSERT_TRUE(settings.writeSetting("ClipEntry1", "ClipEntry1", "one"));
+    ASSERT_TRUE(settings.writeSetting("ClipEntry10", "ClipEntry10", "ten"));
+    settings.deleteSection("ClipEntry1");
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
-    EXPECT_EQ(settings.ReadSetting("ClipEntry1", "ClipEntry1", "gone"), "gone");
-    EXPECT_EQ(settings.ReadSetting("ClipEntry10", "ClipEntry10", ""), "ten");
-    settings.DeleteSection("ClipEntry1");
-    settings.DeleteSection("NeverThere");
-    settings.DeleteSection("");
+    EXPECT_EQ(settings.readSetting("ClipEntry1", "ClipEntry1", "gone"), "gone");
+    EXPECT_EQ(settings.readSetting("ClipEntry10", "ClipEntry10", ""), "ten");
+    settings.deleteSection("ClipEntry1");
+    settings.deleteSection("NeverThere");
+    settings.deleteSection("");
     EXPECT_TRUE(user.keyExists(kProduct)) << "an empty section name must not delete the product key";
 }
 
@@ -302,22 +302,22 @@ TEST_F(SettingsStoreTest, AStoreFileThatIsNotADatabaseRunsOnDefaults)
     std::string garbage;
     for (int i = 0; i < 3000; ++i)
         garbage += static_cast<char>((i * 7919) % 251);
-    WriteWholeFile(userFile(), garbage);
+    writeWholeFile(userFile(), garbage);
     {
         SqliteHive user(userFile());
         SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
-        settings.PrepareRegistry();
-        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
-        EXPECT_EQ(settings.ReadSetting(store::keys::ClipEntriesMax), "24");
+        settings.prepareRegistry();
+        EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
+        EXPECT_EQ(settings.readSetting(store::keys::ClipEntriesMax), "24");
         // The write waits for a store that can be opened, and is what the program reads meanwhile.
-        EXPECT_TRUE(settings.WriteSetting(store::keys::AlwaysOnTop, "2"));
-        EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "2");
+        EXPECT_TRUE(settings.writeSetting(store::keys::AlwaysOnTop, "2"));
+        EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "2");
         EXPECT_FALSE(settings.retryPendingWrites());
         EXPECT_TRUE(settings.writesPending());
-        settings.DeleteSection("Intern");
-        settings.MigrateLegacySettings(nullptr, kLegacyRoot);
+        settings.deleteSection("Intern");
+        settings.migrateLegacySettings(nullptr, kLegacyRoot);
     }
-    EXPECT_TRUE(ReadWholeFile(userFile()) == garbage);
+    EXPECT_TRUE(readWholeFile(userFile()) == garbage);
 }
 
 // ---- Takeover of an earlier version's settings ------------------------------------------------
@@ -338,7 +338,7 @@ protected:
     {
         ASSERT_TRUE(legacy->createKey(kLegacyRoot + '\\' + section));
         // Values of the old settings store end with a NUL, as the registry's other writers do.
-        ASSERT_TRUE(store::WriteRegistryValue(*legacy, kLegacyRoot + '\\' + section, name, value, kTypeString,
+        ASSERT_TRUE(store::writeRegistryValue(*legacy, kLegacyRoot + '\\' + section, name, value, kTypeString,
                                               value.size() + 1));
     }
 
@@ -379,14 +379,14 @@ TEST_F(MigrationTest, Version1IsNeverTakenOver)
     fillLegacy("1");
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    ASSERT_TRUE(settings.FirstRun());
-    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
-    EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+    settings.prepareRegistry();
+    ASSERT_TRUE(settings.firstRun());
+    settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
+    EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
-    EXPECT_EQ(store::ReadRegistryText(*legacy, kLegacyRoot + "\\ClipEntry1", "ClipEntry1"), "first clip");
+    EXPECT_EQ(store::readRegistryText(*legacy, kLegacyRoot + "\\ClipEntry1", "ClipEntry1"), "first clip");
 }
 
 TEST_F(MigrationTest, NoVersionOrNoLegacyAreaTakesNothing)
@@ -394,10 +394,10 @@ TEST_F(MigrationTest, NoVersionOrNoLegacyAreaTakesNothing)
     putLegacy("Intern", "AlwaysOnTop", "2");
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
-    settings.MigrateLegacySettings(nullptr, kLegacyRoot);
-    EXPECT_EQ(settings.ReadSetting(store::keys::AlwaysOnTop), "1");
+    settings.prepareRegistry();
+    settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
+    settings.migrateLegacySettings(nullptr, kLegacyRoot);
+    EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
 }
 
@@ -406,9 +406,9 @@ TEST_F(MigrationTest, Version2OnAFirstRunTakesEverythingOverAndDeletesTheLegacyA
     fillLegacy("2");
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    ASSERT_TRUE(settings.FirstRun());
-    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
+    settings.prepareRegistry();
+    ASSERT_TRUE(settings.firstRun());
+    settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
 
     struct Expect {
         const char* section;
@@ -436,7 +436,7 @@ TEST_F(MigrationTest, Version2OnAFirstRunTakesEverythingOverAndDeletesTheLegacyA
          }) {
         std::optional<RawValue> value = raw(user, e.section, e.name);
         ASSERT_TRUE(value) << e.section << '/' << e.name;
-        // Written by WriteSetting: without the legacy area's NUL.
+        // Written by writeSetting: without the legacy area's NUL.
         EXPECT_EQ(value->data, e.value) << e.section << '/' << e.name;
     }
     // Every listed "Intern" value is written, empty ones included; others are not.
@@ -455,7 +455,7 @@ TEST_F(MigrationTest, Version2OnAFirstRunTakesEverythingOverAndDeletesTheLegacyA
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry100"));
     EXPECT_FALSE(user.keyExists(kProduct + "\\PermEntry2"));
     EXPECT_FALSE(user.keyExists(kProduct + "\\ToDoEntry2"));
-    EXPECT_EQ(settings.ReadSetting(store::keys::Warning), "2") << "an empty value reads as the default";
+    EXPECT_EQ(settings.readSetting(store::keys::Warning), "2") << "an empty value reads as the default";
 
     // The legacy area is gone; the rest of the legacy store is not.
     EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
@@ -469,15 +469,15 @@ TEST_F(MigrationTest, Version2OnALaterRunTakesNothing)
     {
         SqliteHive user(userFile());
         SettingsStore first(user, nullptr, "");
-        first.PrepareRegistry();
+        first.prepareRegistry();
     }
     fillLegacy("2");
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    ASSERT_FALSE(settings.FirstRun());
-    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), "");
+    settings.prepareRegistry();
+    ASSERT_FALSE(settings.firstRun());
+    settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\ClipEntry1"));
 }
@@ -487,17 +487,17 @@ TEST_F(MigrationTest, ALeadingNumberAboveOneIsEnough)
     fillLegacy(" 2.5 beta");
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "");
-    settings.PrepareRegistry();
-    settings.MigrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.ReadSetting(store::keys::VMajor), " 2.5 beta");
+    settings.prepareRegistry();
+    settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
+    EXPECT_EQ(settings.readSetting(store::keys::VMajor), " 2.5 beta");
     EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
 }
 
 // ---- Auto-start --------------------------------------------------------------------------------
 
-std::string ExecLine(const std::string& desktopFile)
+std::string execLineOf(const std::string& desktopFile)
 {
-    std::istringstream in(ReadWholeFile(desktopFile));
+    std::istringstream in(readWholeFile(desktopFile));
     for (std::string line; std::getline(in, line);)
         if (line.rfind("Exec=", 0) == 0)
             return line;
@@ -523,16 +523,16 @@ TEST_P(AutostartAtStart, WritesTheRunCommandUnlessTheFlagIsNo)
     }
     SqliteHive user(userFile());
     SettingsStore settings(user, &machine, c.programFile);
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
     if (c.execLine.empty()) {
-        EXPECT_EQ(ExecLine(machine.entryFile()), "<no Exec>");
-        EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "");
+        EXPECT_EQ(execLineOf(machine.entryFile()), "<no Exec>");
+        EXPECT_EQ(store::readRegistryText(machine, store::kRunKey, store::kRunValue), "");
     } else {
-        EXPECT_EQ(ExecLine(machine.entryFile()), c.execLine);
+        EXPECT_EQ(execLineOf(machine.entryFile()), c.execLine);
         // The exact path, never lower-cased and with nothing appended.
-        EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), c.programFile);
+        EXPECT_EQ(store::readRegistryText(machine, store::kRunKey, store::kRunValue), c.programFile);
     }
-    EXPECT_EQ(settings.ReadRunFlag(), c.flag.value_or(""));
+    EXPECT_EQ(settings.readRunFlag(), c.flag.value_or(""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,25 +556,25 @@ TEST_F(SettingsStoreTest, TheRunFlagNoKeepsTheEntryAsTheDialogLeftIt)
     store::AutostartHive machine(autostartFolder());
     SqliteHive user(userFile());
     SettingsStore settings(user, &machine, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
-    EXPECT_EQ(ExecLine(machine.entryFile()), R"(Exec="/usr/bin/lumarick")");
+    settings.prepareRegistry();
+    EXPECT_EQ(execLineOf(machine.entryFile()), R"(Exec="/usr/bin/lumarick")");
 
     // The settings dialog switches auto-start off: emptied command, flag "No".
-    EXPECT_TRUE(settings.WriteRunCommand(""));
-    EXPECT_TRUE(settings.WriteRunFlag("No"));
+    EXPECT_TRUE(settings.writeRunCommand(""));
+    EXPECT_TRUE(settings.writeRunFlag("No"));
     SettingsStore nextStart(user, &machine, "/usr/bin/lumarick");
-    nextStart.PrepareRegistry();
-    EXPECT_EQ(nextStart.ReadRunFlag(), "No");
-    EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "");
-    const std::string text = ReadWholeFile(machine.entryFile());
+    nextStart.prepareRegistry();
+    EXPECT_EQ(nextStart.readRunFlag(), "No");
+    EXPECT_EQ(store::readRegistryText(machine, store::kRunKey, store::kRunValue), "");
+    const std::string text = readWholeFile(machine.entryFile());
     EXPECT_NE(text.find("\nHidden=true\n"), std::string::npos) << text;
 
     // And on again.
-    EXPECT_EQ(settings.RunCommand(), "/usr/bin/lumarick");
-    EXPECT_TRUE(settings.WriteRunCommand(settings.RunCommand()));
-    EXPECT_TRUE(settings.WriteRunFlag("Yes"));
-    EXPECT_EQ(store::ReadRegistryText(machine, store::kRunKey, store::kRunValue), "/usr/bin/lumarick");
-    EXPECT_EQ(ReadWholeFile(machine.entryFile()).find("Hidden"), std::string::npos);
+    EXPECT_EQ(settings.runCommand(), "/usr/bin/lumarick");
+    EXPECT_TRUE(settings.writeRunCommand(settings.runCommand()));
+    EXPECT_TRUE(settings.writeRunFlag("Yes"));
+    EXPECT_EQ(store::readRegistryText(machine, store::kRunKey, store::kRunValue), "/usr/bin/lumarick");
+    EXPECT_EQ(readWholeFile(machine.entryFile()).find("Hidden"), std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, AMissingAutostartFolderIsNotCreated)
@@ -582,21 +582,21 @@ TEST_F(SettingsStoreTest, AMissingAutostartFolderIsNotCreated)
     store::AutostartHive machine(autostartFolder());
     SqliteHive user(userFile());
     SettingsStore settings(user, &machine, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
+    settings.prepareRegistry();
     EXPECT_FALSE(std::filesystem::exists(autostartFolder()));
-    EXPECT_FALSE(settings.WriteRunCommand("/usr/bin/lumarick"));
-    EXPECT_FALSE(settings.WriteRunFlag("No"));
-    EXPECT_EQ(settings.ReadRunFlag(), "");
+    EXPECT_FALSE(settings.writeRunCommand("/usr/bin/lumarick"));
+    EXPECT_FALSE(settings.writeRunFlag("No"));
+    EXPECT_EQ(settings.readRunFlag(), "");
 }
 
 TEST_F(SettingsStoreTest, NoMachineHiveMeansNoAutostart)
 {
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
-    EXPECT_EQ(settings.ReadRunFlag(), "");
-    EXPECT_FALSE(settings.WriteRunFlag("Yes"));
-    EXPECT_FALSE(settings.WriteRunCommand("/usr/bin/lumarick"));
+    settings.prepareRegistry();
+    EXPECT_EQ(settings.readRunFlag(), "");
+    EXPECT_FALSE(settings.writeRunFlag("Yes"));
+    EXPECT_FALSE(settings.writeRunCommand("/usr/bin/lumarick"));
 }
 
 TEST_F(SettingsStoreTest, AnAutostartFolderTheUserMayNotWriteIsPassedOver)
@@ -608,11 +608,11 @@ TEST_F(SettingsStoreTest, AnAutostartFolderTheUserMayNotWriteIsPassedOver)
     store::AutostartHive machine(autostartFolder());
     SqliteHive user(userFile());
     SettingsStore settings(user, &machine, "/usr/bin/lumarick");
-    settings.PrepareRegistry();
-    EXPECT_TRUE(settings.FirstRun());
+    settings.prepareRegistry();
+    EXPECT_TRUE(settings.firstRun());
     EXPECT_FALSE(std::filesystem::exists(machine.entryFile()));
-    EXPECT_FALSE(settings.WriteRunFlag("No"));
-    EXPECT_FALSE(settings.WriteRunCommand(""));
+    EXPECT_FALSE(settings.writeRunFlag("No"));
+    EXPECT_FALSE(settings.writeRunCommand(""));
 }
 
 // ---- Store locations -------------------------------------------------------------------------
@@ -648,19 +648,19 @@ TEST(StorePaths, TheStoreFileFollowsXdgConfigHome)
     ScopedEnv home("HOME", "/home/tester");
     {
         ScopedEnv config("XDG_CONFIG_HOME", "/tmp/cfg");
-        EXPECT_EQ(store::DefaultStoreFile(), "/tmp/cfg/Quorvel/Lumarick.sqlite3");
+        EXPECT_EQ(store::defaultStoreFile(), "/tmp/cfg/Quorvel/Lumarick.sqlite3");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+        EXPECT_EQ(store::defaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", "");
-        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+        EXPECT_EQ(store::defaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
-        EXPECT_EQ(store::DefaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
+        EXPECT_EQ(store::defaultStoreFile(), "/home/tester/.config/Quorvel/Lumarick.sqlite3");
     }
 }
 
@@ -673,7 +673,7 @@ TEST(StorePaths, WithoutAUsableHomeTheStoreFollowsThePasswordDatabaseOrIsNone)
                                          : std::string();
     for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
         ScopedEnv homeEnv("HOME", home);
-        EXPECT_EQ(store::DefaultStoreFile(), fromDatabase) << (home ? home : "(unset)");
+        EXPECT_EQ(store::defaultStoreFile(), fromDatabase) << (home ? home : "(unset)");
     }
 }
 
@@ -682,7 +682,7 @@ TEST(StorePaths, AConfigFolderOrHomeThatIsAFileOrMissingGivesAStoreThatIsNeverWr
     TempDir dir;
     ASSERT_TRUE(dir.valid());
     const std::string file = dir.file("not-a-folder");
-    WriteWholeFile(file, "user data");
+    writeWholeFile(file, "user data");
     struct Case {
         const char* name;
         const char* home;
@@ -698,14 +698,14 @@ TEST(StorePaths, AConfigFolderOrHomeThatIsAFileOrMissingGivesAStoreThatIsNeverWr
         SCOPED_TRACE(c.name);
         ScopedEnv home("HOME", c.home);
         ScopedEnv config("XDG_CONFIG_HOME", c.config);
-        EXPECT_EQ(store::DefaultStoreFile(), c.storeFile);
-        SqliteHive hive(store::DefaultStoreFile());
+        EXPECT_EQ(store::defaultStoreFile(), c.storeFile);
+        SqliteHive hive(store::defaultStoreFile());
         SettingsStore store(hive, nullptr, "/usr/bin/lumarick");
         EXPECT_FALSE(hive.usable());
-        EXPECT_TRUE(store.WriteSetting("Intern", "Warning", "1")) << "kept until a store can be opened";
+        EXPECT_TRUE(store.writeSetting("Intern", "Warning", "1")) << "kept until a store can be opened";
         EXPECT_FALSE(store.retryPendingWrites());
-        EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "1");
-        EXPECT_EQ(ReadWholeFile(file), "user data");
+        EXPECT_EQ(store.readSetting("Intern", "Warning", "2"), "1");
+        EXPECT_EQ(readWholeFile(file), "user data");
     }
 
     // No store file at all (no home folder): the same, on the defaults.
@@ -727,7 +727,7 @@ TEST(StorePaths, TheAutostartFolderIsUnderTheFirstConfigDir)
                                            {"/first/:/second", "/first/autostart"},
                                            {"relative:/second", "/second/autostart"}}) {
         ScopedEnv dirs("XDG_CONFIG_DIRS", c.dirs);
-        EXPECT_EQ(store::SystemAutostartFolder(), c.folder) << (c.dirs ? c.dirs : "(unset)");
+        EXPECT_EQ(store::systemAutostartFolder(), c.folder) << (c.dirs ? c.dirs : "(unset)");
     }
 }
 

@@ -19,13 +19,13 @@ using lumarick::store::kTypeString;
 using lumarick::store::OpenFailure;
 using lumarick::store::RawValue;
 using lumarick::store::SqliteHive;
-using lumarick::test::ReadWholeFile;
+using lumarick::test::readWholeFile;
 using lumarick::test::TempDir;
-using lumarick::test::WriteWholeFile;
+using lumarick::test::writeWholeFile;
 
 namespace {
 
-mode_t ModeOf(const std::string& path)
+mode_t modeOf(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
@@ -33,7 +33,7 @@ mode_t ModeOf(const std::string& path)
     return st.st_mode & 07777;
 }
 
-std::string RandomBytes(std::size_t size, unsigned seed)
+std::string randomBytes(std::size_t size, unsigned seed)
 {
     std::mt19937 generator(seed);
     std::string bytes(size, '\0');
@@ -95,9 +95,9 @@ TEST_F(SqliteHiveTest, CreatesPrivateFolderAndFile)
 {
     SqliteHive hive(storeFile());
     EXPECT_TRUE(hive.usable());
-    EXPECT_EQ(ModeOf(dir.file("config/Quorvel")), 0700u);
-    EXPECT_EQ(ModeOf(dir.file("config")), 0700u);
-    EXPECT_EQ(ModeOf(storeFile()), 0600u);
+    EXPECT_EQ(modeOf(dir.file("config/Quorvel")), 0700u);
+    EXPECT_EQ(modeOf(dir.file("config")), 0700u);
+    EXPECT_EQ(modeOf(storeFile()), 0600u);
 }
 
 TEST_F(SqliteHiveTest, KeepsAnExistingStoreAcrossOpenings)
@@ -177,8 +177,8 @@ TEST_P(SqliteHiveRoundTrip, ReadsBackTheExactBytes)
 INSTANTIATE_TEST_SUITE_P(
     Values, SqliteHiveRoundTrip,
     ::testing::Values(RoundTripCase{"InvalidUtf8", kTypeString, "\xff\xfe\x80 \xc3\x28 end"},
-                      RoundTripCase{"OneMegabyte", kTypeString, RandomBytes(1 << 20, 1)},
-                      RoundTripCase{"FiveMegabytes", kTypeString, RandomBytes(5 << 20, 2)}),
+                      RoundTripCase{"OneMegabyte", kTypeString, randomBytes(1 << 20, 1)},
+                      RoundTripCase{"FiveMegabytes", kTypeString, randomBytes(5 << 20, 2)}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.label); });
 
 // What stays visible is in the hive contract; here, that no row of a deleted key stays in the file,
@@ -190,7 +190,7 @@ TEST_F(SqliteHiveTest, WritingTheBytesAValueHoldsSucceedsAndWritesNothing)
 {
     SqliteHive hive(storeFile());
     ASSERT_TRUE(hive.createKey(kIntern));
-    const std::string entry = RandomBytes(16362, 5);
+    const std::string entry = randomBytes(16362, 5);
     ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, entry));
     ASSERT_TRUE(hive.setValue("", "Standard", kTypeString, "root"));
     const auto walSize = std::filesystem::file_size(storeFile() + "-wal");
@@ -344,9 +344,9 @@ TEST_F(SqliteHiveTest, AnAbandonedTransactionTakesNoFurtherWrites)
 TEST_F(SqliteHiveTest, AFileThatIsNotADatabaseIsNeverTouched)
 {
     std::filesystem::create_directories(dir.file("config/Quorvel"));
-    for (const std::string& content : {RandomBytes(4096, 3), std::string("plain text settings\n"),
-                                       std::string("SQLite format 3") + '\0' + RandomBytes(8192, 4)}) {
-        WriteWholeFile(storeFile(), content);
+    for (const std::string& content : {randomBytes(4096, 3), std::string("plain text settings\n"),
+                                       std::string("SQLite format 3") + '\0' + randomBytes(8192, 4)}) {
+        writeWholeFile(storeFile(), content);
         {
             SqliteHive hive(storeFile());
             EXPECT_FALSE(hive.usable());
@@ -361,7 +361,7 @@ TEST_F(SqliteHiveTest, AFileThatIsNotADatabaseIsNeverTouched)
             EXPECT_FALSE(hive.commitTransaction());
             hive.rollbackTransaction();
         }
-        EXPECT_TRUE(ReadWholeFile(storeFile()) == content);
+        EXPECT_TRUE(readWholeFile(storeFile()) == content);
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.file("config/Quorvel")))
             names.push_back(entry.path().filename().string());
@@ -377,20 +377,20 @@ TEST_F(SqliteHiveTest, ADatabaseOfAnotherProgramIsNeverTouched)
         ASSERT_TRUE(raw.exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) "
                              "VALUES('mine')"));
     }
-    const std::string before = ReadWholeFile(storeFile());
+    const std::string before = readWholeFile(storeFile());
     {
         SqliteHive hive(storeFile());
         EXPECT_FALSE(hive.usable());
         EXPECT_EQ(hive.openFailure(), OpenFailure::ForeignDatabase);
         EXPECT_FALSE(hive.createKey(kIntern));
     }
-    EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
+    EXPECT_TRUE(readWholeFile(storeFile()) == before);
 }
 
 TEST_F(SqliteHiveTest, AnEmptyExistingFileBecomesTheStore)
 {
     std::filesystem::create_directories(dir.file("config/Quorvel"));
-    WriteWholeFile(storeFile(), "");
+    writeWholeFile(storeFile(), "");
     SqliteHive hive(storeFile());
     EXPECT_TRUE(hive.usable());
     EXPECT_TRUE(hive.createKey(kIntern));
@@ -406,7 +406,7 @@ TEST_F(SqliteHiveTest, AReadOnlyStoreReadsButRefusesWrites)
         ASSERT_TRUE(hive.setValue(kIntern, "A", kTypeString, "kept"));
     }
     ASSERT_EQ(::chmod(storeFile().c_str(), 0400), 0);
-    const std::string before = ReadWholeFile(storeFile());
+    const std::string before = readWholeFile(storeFile());
     {
         SqliteHive hive(storeFile());
         std::optional<RawValue> value = hive.queryValue(kIntern, "A");
@@ -416,7 +416,7 @@ TEST_F(SqliteHiveTest, AReadOnlyStoreReadsButRefusesWrites)
         EXPECT_FALSE(hive.createKey("Software\\New"));
         EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "kept");
     }
-    EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
+    EXPECT_TRUE(readWholeFile(storeFile()) == before);
 }
 
 TEST_F(SqliteHiveTest, AFolderThatCannotBeWrittenGivesAnUnusableStore)
@@ -437,7 +437,7 @@ TEST_F(SqliteHiveTest, AFolderThatCannotBeWrittenGivesAnUnusableStore)
 TEST_F(SqliteHiveTest, AFileInPlaceOfTheFolderIsUnreadableAndAStoreThatOpensHasNoFailure)
 {
     std::filesystem::create_directories(dir.file("config"));
-    WriteWholeFile(dir.file("config/Quorvel"), "not a folder");
+    writeWholeFile(dir.file("config/Quorvel"), "not a folder");
     {
         SqliteHive hive(storeFile());
         EXPECT_FALSE(hive.usable());
@@ -449,7 +449,7 @@ TEST_F(SqliteHiveTest, AFileInPlaceOfTheFolderIsUnreadableAndAStoreThatOpensHasN
         EXPECT_TRUE(hive.reopen());
         EXPECT_EQ(hive.openFailure(), OpenFailure::None);
     }
-    WriteWholeFile(storeFile(), "this is not a database");
+    writeWholeFile(storeFile(), "this is not a database");
     SqliteHive hive(storeFile());
     EXPECT_EQ(hive.openFailure(), OpenFailure::NotADatabase);
 }
@@ -475,9 +475,9 @@ TEST_F(SqliteHiveTest, ALooseStoreIsMadePrivateWithItsJournals)
     SqliteHive hive(storeFile());
     EXPECT_TRUE(hive.usable());
     EXPECT_EQ(hive.queryValue(kIntern, "A")->data, "kept");
-    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
     for (const char* suffix : {"", "-wal", "-shm"})
-        EXPECT_EQ(ModeOf(storeFile() + suffix), 0600u) << suffix;
+        EXPECT_EQ(modeOf(storeFile() + suffix), 0600u) << suffix;
 }
 
 TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
@@ -488,7 +488,7 @@ TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
         SqliteHive hive(elsewhere);
         ASSERT_TRUE(hive.createKey(kIntern));
     }
-    const std::string before = ReadWholeFile(elsewhere);
+    const std::string before = readWholeFile(elsewhere);
     const std::string folder = dir.file("config/Quorvel");
     struct Case {
         const char* name;
@@ -514,7 +514,7 @@ TEST_F(SqliteHiveTest, SymlinksInThePlaceOfTheStoreAreNotFollowed)
         EXPECT_FALSE(hive.usable());
         EXPECT_EQ(hive.openFailure(), OpenFailure::Refused);
         EXPECT_FALSE(hive.createKey("Software\\New"));
-        EXPECT_TRUE(ReadWholeFile(elsewhere) == before);
+        EXPECT_TRUE(readWholeFile(elsewhere) == before);
         EXPECT_FALSE(std::filesystem::exists(elsewhere + "-wal"));
         EXPECT_FALSE(std::filesystem::exists(elsewhere + "-shm"));
     }
@@ -575,18 +575,18 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
             other = std::make_unique<RawDb>(storeFile());
             ASSERT_EQ(other->scalar("SELECT count(*) FROM keys"), "4");
         } else {
-            WriteWholeFile(storeFile(), "");
+            writeWholeFile(storeFile(), "");
         }
         ASSERT_EQ(::chmod(c.changed.c_str(), c.mode), 0);
         ASSERT_EQ(::chown(c.changed.c_str(), c.owner, c.group == kSameAsOwner ? c.owner : c.group), 0);
-        const std::string before = ReadWholeFile(storeFile());
+        const std::string before = readWholeFile(storeFile());
 
         SqliteHive hive(storeFile());
         EXPECT_FALSE(hive.usable());
         EXPECT_EQ(hive.openFailure(), OpenFailure::Refused);
         EXPECT_FALSE(hive.createKey("Software\\New"));
-        EXPECT_TRUE(ReadWholeFile(storeFile()) == before);
-        EXPECT_EQ(ModeOf(c.changed), c.mode) << "what is not ours alone was changed";
+        EXPECT_TRUE(readWholeFile(storeFile()) == before);
+        EXPECT_EQ(modeOf(c.changed), c.mode) << "what is not ours alone was changed";
         if (!c.journal) {
             EXPECT_FALSE(std::filesystem::exists(storeFile() + "-wal"));
         }
@@ -597,7 +597,7 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         EXPECT_TRUE(hive.reopen());
         EXPECT_EQ(hive.openFailure(), OpenFailure::None);
         EXPECT_TRUE(hive.createKey("Software\\New"));
-        EXPECT_EQ(ModeOf(c.changed), c.modeAfter);
+        EXPECT_EQ(modeOf(c.changed), c.modeAfter);
     }
 
     // Others may write a folder above, but its sticky bit keeps them from renaming what is ours.
@@ -676,8 +676,8 @@ TEST_F(SqliteHiveTest, AFolderSwappedBetweenTheCheckAndTheOpeningIsNotUsed)
             ASSERT_TRUE(hive.createKey(kIntern));
             ASSERT_TRUE(hive.setValue(kIntern, "Owner", kTypeString, text));
         }
-        const std::string plantedBefore = ReadWholeFile(planted + "/Lumarick.sqlite3");
-        const std::string checkedBefore = ReadWholeFile(storeFile());
+        const std::string plantedBefore = readWholeFile(planted + "/Lumarick.sqlite3");
+        const std::string checkedBefore = readWholeFile(storeFile());
 
         std::unique_ptr<SqliteHive> hive;
         {
@@ -692,10 +692,10 @@ TEST_F(SqliteHiveTest, AFolderSwappedBetweenTheCheckAndTheOpeningIsNotUsed)
         EXPECT_FALSE(hive->queryValue(kIntern, "Owner"));
         EXPECT_FALSE(hive->setValue(kIntern, "Owner", kTypeString, "written"));
         hive.reset();
-        EXPECT_TRUE(ReadWholeFile(folder + "/Lumarick.sqlite3") == plantedBefore);
+        EXPECT_TRUE(readWholeFile(folder + "/Lumarick.sqlite3") == plantedBefore);
         EXPECT_FALSE(std::filesystem::exists(folder + "/Lumarick.sqlite3-wal"));
         EXPECT_FALSE(std::filesystem::exists(folder + "/Lumarick.sqlite3-shm"));
-        EXPECT_TRUE(ReadWholeFile(folder + ".checked/Lumarick.sqlite3") == checkedBefore);
+        EXPECT_TRUE(readWholeFile(folder + ".checked/Lumarick.sqlite3") == checkedBefore);
     }
 }
 

@@ -64,7 +64,7 @@ struct Fault {
 
 std::string describe(const Fault& fault)
 {
-    return "call " + std::to_string(fault.call) + " (" + NameOf(fault.kind) + ") fails with " +
+    return "call " + std::to_string(fault.call) + " (" + nameOf(fault.kind) + ") fails with " +
            sqlite3_errstr(fault.code) + " (" + std::to_string(fault.code) + ")" +
            (fault.lasting ? ", and its kind after it until healed" : ", once");
 }
@@ -75,7 +75,7 @@ std::vector<Fault> faultsOf(const std::vector<FaultVfs::Call>& calls)
 {
     std::vector<Fault> faults;
     for (std::size_t i = 0; i < calls.size(); ++i)
-        for (int code : FaultsFor(calls[i]))
+        for (int code : faultsFor(calls[i]))
             for (bool lasting : {false, true})
                 if (!lasting || calls[i] != FaultVfs::Call::Lock)
                     faults.push_back({static_cast<int>(i) + 1, calls[i], code, lasting});
@@ -125,11 +125,11 @@ TEST_F(StoreFaultTest, AListSaveKeepsTheStoreSoundTellsOnceAndLandsOnceTheDiskIs
         const std::string file = dir.file(kStoreName);
         StoreProgram program(file);
         for (const QString& text : before)
-            program.clip.AddEntry(text, program.clip.rows());
+            program.clip.addEntry(text, program.clip.rows());
         ASSERT_TRUE(program.storage.saveClipList());
         // A copy: the new entry on top, the oldest one gone.
-        program.clip.AddEntry(after[0], 0);
-        program.clip.DeleteEntry(program.clip.rows() - 1);
+        program.clip.addEntry(after[0], 0);
+        program.clip.deleteEntry(program.clip.rows() - 1);
 
         arm(fault);
         const bool saved = program.storage.saveClipList();
@@ -170,18 +170,18 @@ TEST_F(StoreFaultTest, ASingleSettingWriteLandsWholeOrNotAndLandsOnceTheDiskIsBa
         TempDir dir;
         const std::string file = dir.file(kStoreName);
         StoreProgram program(file);
-        ASSERT_TRUE(program.settings.WriteSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
+        ASSERT_TRUE(program.settings.writeSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
                                                   QStringLiteral("100")));
 
         arm(fault);
-        const bool written = program.settings.WriteSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
+        const bool written = program.settings.writeSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
                                                            QStringLiteral("200"));
         for (int tick = 0; fault && fault->lasting && tick < 3; ++tick)
             program.store.retryPendingWrites();
         vfs.heal();
         if (written) {
             EXPECT_EQ(
-                program.settings.ReadSetting(QStringLiteral("Intern"), QStringLiteral("Top"), QString()),
+                program.settings.readSetting(QStringLiteral("Intern"), QStringLiteral("Top"), QString()),
                 QStringLiteral("200"));
         }
         for (int tick = 0; tick < 3 && program.store.writesPending(); ++tick)
@@ -198,7 +198,7 @@ TEST_F(StoreFaultTest, ASingleSettingWriteLandsWholeOrNotAndLandsOnceTheDiskIsBa
             EXPECT_TRUE(stored == "100" || stored == "200") << stored;
         }
         if (stored != "200") {
-            EXPECT_TRUE(program.settings.WriteSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
+            EXPECT_TRUE(program.settings.writeSetting(QStringLiteral("Intern"), QStringLiteral("Top"),
                                                       QStringLiteral("200")));
         }
         EXPECT_EQ(image.setting("Intern", "Top"), "200");
@@ -219,10 +219,10 @@ TEST_F(StoreFaultTest, TheJournalTrimLosesNothingAndTrimsOnceTheDiskIsBack)
         StoreProgram program(file);
         // Three copies into a full list: the log outgrows the store.
         for (const QString& text : listOf("old", 25))
-            program.clip.AddEntry(text, program.clip.rows());
+            program.clip.addEntry(text, program.clip.rows());
         for (const char* copy : {"copy 1", "copy 2", "copy 3"}) {
-            program.clip.AddEntry(QLatin1String(copy), 0);
-            program.clip.DeleteEntry(program.clip.rows() - 1);
+            program.clip.addEntry(QLatin1String(copy), 0);
+            program.clip.deleteEntry(program.clip.rows() - 1);
             ASSERT_TRUE(program.storage.saveClipList());
         }
         ASSERT_GT(sizeOf(file + "-wal"), sizeOf(file));
@@ -240,8 +240,8 @@ TEST_F(StoreFaultTest, TheJournalTrimLosesNothingAndTrimsOnceTheDiskIsBack)
         EXPECT_TRUE(program.hive.trimJournal());
         EXPECT_LE(sizeOf(file + "-wal"), sizeOf(file));
         EXPECT_LIST(image.slots("ClipEntry"), kept);
-        program.clip.AddEntry(QStringLiteral("copy 4"), 0);
-        program.clip.DeleteEntry(program.clip.rows() - 1);
+        program.clip.addEntry(QStringLiteral("copy 4"), 0);
+        program.clip.deleteEntry(program.clip.rows() - 1);
         EXPECT_TRUE(program.storage.saveClipList());
         EXPECT_LIST(image.slots("ClipEntry"), StoreProgram::rowsOf(program.clip));
         EXPECT_TRUE(program.shown.isEmpty());
@@ -258,9 +258,9 @@ TEST_F(StoreFaultTest, AnOpeningWithALogToRecoverLosesNothingOnceTheDiskIsBack)
     {
         StoreProgram program(crashed);
         for (const QString& text : clip)
-            program.clip.AddEntry(text, program.clip.rows());
+            program.clip.addEntry(text, program.clip.rows());
         for (const QString& text : pad)
-            program.pad.AddEntry(text, program.pad.rows());
+            program.pad.addEntry(text, program.pad.rows());
         ASSERT_TRUE(program.storage.saveClipList());
         ASSERT_TRUE(program.storage.savePadList());
         ASSERT_GT(sizeOf(crashed + "-wal"), 0);
@@ -298,8 +298,8 @@ TEST_F(StoreFaultTest, AnOpeningWithALogToRecoverLosesNothingOnceTheDiskIsBack)
         StoreImage image(file);
         EXPECT_EQ(image.integrity(), "ok");
         EXPECT_LIST(image.slots("ClipEntry"), clip);
-        program.clip.AddEntry(QStringLiteral("next copy"), 0);
-        program.clip.DeleteEntry(program.clip.rows() - 1);
+        program.clip.addEntry(QStringLiteral("next copy"), 0);
+        program.clip.deleteEntry(program.clip.rows() - 1);
         EXPECT_TRUE(program.storage.saveClipList());
         EXPECT_LIST(image.slots("ClipEntry"), StoreProgram::rowsOf(program.clip));
     });

@@ -28,44 +28,44 @@ protected:
 
 TEST_F(StoreFileGoneTest, SavesAfterTheFileWasDeletedReachANewFile)
 {
-    clip.AddEntry(QStringLiteral("before"), 0);
+    clip.addEntry(QStringLiteral("before"), 0);
     ASSERT_TRUE(storage.saveClipList());
     ASSERT_EQ(std::remove(file().c_str()), 0);
 
-    clip.AddEntry(QStringLiteral("after"), 0);
+    clip.addEntry(QStringLiteral("after"), 0);
     EXPECT_TRUE(storage.saveClipList());
     EXPECT_EQ(clipAtNextStart(), QStringList({"after", "before"}));
 }
 
 TEST_F(StoreFileGoneTest, SavesAfterTheFileWasReplacedReachTheNewFile)
 {
-    clip.AddEntry(QStringLiteral("before"), 0);
+    clip.addEntry(QStringLiteral("before"), 0);
     ASSERT_TRUE(storage.saveClipList());
     const std::string backup = dir.file("backup.sqlite3");
     {
         store::SqliteHive other(backup);
         store::SettingsStore otherStore(other, nullptr, "/usr/bin/lumarick");
-        ASSERT_TRUE(otherStore.WriteSetting("Intern", "Warning", "1"));
+        ASSERT_TRUE(otherStore.writeSetting("Intern", "Warning", "1"));
     }
     ASSERT_EQ(std::rename(backup.c_str(), file().c_str()), 0);
 
-    clip.AddEntry(QStringLiteral("after"), 0);
+    clip.addEntry(QStringLiteral("after"), 0);
     EXPECT_TRUE(storage.saveClipList());
     EXPECT_EQ(clipAtNextStart(), QStringList({"after", "before"}));
-    EXPECT_EQ(store.ReadSetting("Intern", "Warning", "2"), "1") << "the restored settings are read";
+    EXPECT_EQ(store.readSetting("Intern", "Warning", "2"), "1") << "the restored settings are read";
 }
 
 TEST_F(StoreFileGoneTest, AFileReplacedByOneThatIsNoStoreIsNeverWritten)
 {
     const std::string garbage = dir.file("garbage");
     const std::string content(4096, 'g');
-    WriteWholeFile(garbage, content);
+    writeWholeFile(garbage, content);
     ASSERT_EQ(std::rename(garbage.c_str(), file().c_str()), 0);
 
-    clip.AddEntry(QStringLiteral("after"), 0);
+    clip.addEntry(QStringLiteral("after"), 0);
     EXPECT_FALSE(storage.saveClipList());
     EXPECT_TRUE(messages.empty()) << "a store that cannot be opened is no overload";
-    EXPECT_EQ(ReadWholeFile(file()), content);
+    EXPECT_EQ(readWholeFile(file()), content);
     EXPECT_EQ(clip.slot(0), QStringLiteral("after"));
 }
 

@@ -70,18 +70,18 @@ protected:
     void workOnDefaults()
     {
         for (const char* copied : {"stored clip 1", "copied meanwhile"}) {
-            clip.AddEntry(QString::fromLatin1(copied), 0);
+            clip.addEntry(QString::fromLatin1(copied), 0);
             if (clip.slot(1).isEmpty())
-                clip.DeleteEntry(1);
+                clip.deleteEntry(1);
             EXPECT_FALSE(storage->saveClipList());
         }
-        pad.AddEntry(QStringLiteral("pad meanwhile"), 0);
+        pad.addEntry(QStringLiteral("pad meanwhile"), 0);
         EXPECT_FALSE(storage->savePadList());
         todo.appendTask(QStringLiteral("task meanwhile"));
         storage->saveTodoList();
-        EXPECT_TRUE(settings->WriteSetting(store::keys::MessageEntry, QStringLiteral("tea")));
-        EXPECT_TRUE(settings->WriteSetting(store::keys::Insert, QStringLiteral("1")));  // as shown
-        EXPECT_TRUE(settings->WriteSetting(store::keys::Warning, QStringLiteral("1"))); // changed
+        EXPECT_TRUE(settings->writeSetting(store::keys::MessageEntry, QStringLiteral("tea")));
+        EXPECT_TRUE(settings->writeSetting(store::keys::Insert, QStringLiteral("1")));  // as shown
+        EXPECT_TRUE(settings->writeSetting(store::keys::Warning, QStringLiteral("1"))); // changed
         storage->applyNewMaxima();
         EXPECT_TRUE(storage->savesPending());
         EXPECT_TRUE(messages.empty()) << "a store that cannot be opened is no overload";
@@ -146,7 +146,7 @@ TEST_F(StoreOpenedLaterTest, AStoreHeldAtStartIsTakenInWhenItIsFree)
     EXPECT_TRUE(hive->busy());
     EXPECT_EQ(hive->openFailure(), store::OpenFailure::Held) << "a passing state: nothing to tell";
     EXPECT_EQ(rowsOf(clip), QStringList({""}));
-    EXPECT_EQ(settings->ReadSetting(store::keys::Insert), QStringLiteral("1")) << "the defaults meanwhile";
+    EXPECT_EQ(settings->readSetting(store::keys::Insert), QStringLiteral("1")) << "the defaults meanwhile";
     EXPECT_EQ(notices, 1) << "the store is tried again";
     workOnDefaults();
 
@@ -158,19 +158,19 @@ TEST_F(StoreOpenedLaterTest, AStoreHeldAtStartIsTakenInWhenItIsFree)
     storage->retryPendingSaves();
     EXPECT_TRUE(hive->usable());
     expectMergedAndStored();
-    EXPECT_EQ(settings->ReadSetting(store::keys::Insert), QStringLiteral("2")) << "the store's own options";
+    EXPECT_EQ(settings->readSetting(store::keys::Insert), QStringLiteral("2")) << "the store's own options";
 }
 
 TEST_F(StoreOpenedLaterTest, AFileThatIsNoStoreYetAtStartIsTakenInOnceItIsOne)
 {
     // A sync tool has written the first bytes of the file.
-    WriteWholeFile(file(), std::string(100, 'x'));
+    writeWholeFile(file(), std::string(100, 'x'));
     start();
     EXPECT_FALSE(hive->usable());
     EXPECT_FALSE(hive->busy());
     workOnDefaults();
     EXPECT_FALSE(storage->finishPendingSaves(100));
-    EXPECT_EQ(ReadWholeFile(file()), std::string(100, 'x'));
+    EXPECT_EQ(readWholeFile(file()), std::string(100, 'x'));
 
     // ... and now the whole store is there.
     const std::string whole = dir.file("whole.sqlite3");

@@ -53,13 +53,13 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::string ReadWholeFile(const std::string& file)
+inline std::string readWholeFile(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteWholeFile(const std::string& file, const std::string& content)
+inline void writeWholeFile(const std::string& file, const std::string& content)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;

@@ -45,7 +45,7 @@ protected:
         hive_ = std::make_unique<store::SqliteHive>(dir_.file("Lumarick.sqlite3"));
         ASSERT_TRUE(hive_->usable());
         store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
-        store_->PrepareRegistry();
+        store_->prepareRegistry();
         settings_ = std::make_unique<Settings>(*store_);
         watch_ = std::make_unique<TimerWatch>(*settings_, clock_, clipboard_);
         QObject::connect(watch_.get(), &TimerWatch::fired, [this](const QString& text) {
@@ -85,7 +85,7 @@ protected:
         return watch_->startingValue(Box::Hours) + QLatin1Char(' ') + watch_->startingValue(Box::Minutes) +
                QLatin1Char(' ') + watch_->startingValue(Box::Seconds);
     }
-    QString stored() const { return settings_->ReadSetting(store::keys::MessageEntry); }
+    QString stored() const { return settings_->readSetting(store::keys::MessageEntry); }
 
     test::TempDir dir_;
     std::unique_ptr<store::SqliteHive> hive_;
@@ -343,7 +343,7 @@ TEST_F(TimerWatchTest, AnArmedWatchBlinksItsColons)
     seconds(1);
     watch_->activateOrStop();
     seconds(1);
-    watch_->StopTimerWatch();
+    watch_->stopTimerWatch();
     EXPECT_EQ(watch_->hoursUnit(), QStringLiteral(":"));
     EXPECT_EQ(watch_->minutesUnit(), QStringLiteral(":"));
 
@@ -499,7 +499,7 @@ TEST_F(TimerWatchTest, TheMessageIsStoredAtEveryChange)
 
     watch_->clearMessage();
     EXPECT_EQ(watch_->message(), QString());
-    EXPECT_EQ(settings_->ReadSetting(QStringLiteral("MessageEntry"), QStringLiteral("MessageEntry"),
+    EXPECT_EQ(settings_->readSetting(QStringLiteral("MessageEntry"), QStringLiteral("MessageEntry"),
                                      QStringLiteral("<missing>")),
               QStringLiteral("<missing>")); // an empty value reads as the default
 }

@@ -7,14 +7,14 @@ namespace lumarick {
 TEST(Twips, CentredPositionUsesTheWholeScreen)
 {
     // 1024 x 768 at 15 twips per pixel, the main window of 5412 x 6372 twips.
-    EXPECT_EQ(CentredPosition(15360, 5412), 4974);
-    EXPECT_EQ(CentredPosition(11520, 6372), 2574);
+    EXPECT_EQ(centredPosition(15360, 5412), 4974);
+    EXPECT_EQ(centredPosition(11520, 6372), 2574);
     // Rounded ties to even before halving, then truncated toward zero.
-    EXPECT_EQ(CentredPosition(100.5, 0), 50);
-    EXPECT_EQ(CentredPosition(101.5, 0), 51);
-    EXPECT_EQ(CentredPosition(1001, 0), 500);
-    EXPECT_EQ(CentredPosition(0, 5412), -2706);
-    EXPECT_EQ(CentredPosition(0, 5413), -2706);
+    EXPECT_EQ(centredPosition(100.5, 0), 50);
+    EXPECT_EQ(centredPosition(101.5, 0), 51);
+    EXPECT_EQ(centredPosition(1001, 0), 500);
+    EXPECT_EQ(centredPosition(0, 5412), -2706);
+    EXPECT_EQ(centredPosition(0, 5413), -2706);
 }
 
 TEST(Twips, TwipsToPixelsRoundsDivisorsAndResults)
@@ -31,7 +31,7 @@ TEST(Twips, TwipsToPixelsRoundsDivisorsAndResults)
     for (const Case& c : cases) {
         double x = c.x;
         double y = c.y;
-        TwipsToPixels(x, y, c.tppX, c.tppY);
+        twipsToPixels(x, y, c.tppX, c.tppY);
         EXPECT_EQ(x, c.px) << c.x;
         EXPECT_EQ(y, c.py) << c.y;
     }
@@ -39,10 +39,10 @@ TEST(Twips, TwipsToPixelsRoundsDivisorsAndResults)
 
 TEST(Twips, TwipsPerPixelFollowsTheLogicalDpi)
 {
-    EXPECT_EQ(TwipsPerPixel(96), 15);
-    EXPECT_EQ(TwipsPerPixel(120), 12);
-    EXPECT_EQ(TwipsPerPixel(144), 10);
-    EXPECT_EQ(TwipsPerPixel(0), 15); // a screen that reports nothing
+    EXPECT_EQ(twipsPerPixel(96), 15);
+    EXPECT_EQ(twipsPerPixel(120), 12);
+    EXPECT_EQ(twipsPerPixel(144), 10);
+    EXPECT_EQ(twipsPerPixel(0), 15); // a screen that reports nothing
 }
 
 } // namespace lumarick

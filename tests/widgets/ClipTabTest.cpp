@@ -91,7 +91,7 @@ TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
     EXPECT_EQ(storedEntry("ClipEntry", 0), QStringLiteral("<none>"));
 
     // A Clear Board then gives one empty row; the next copied text is the only row, saved at once.
-    clipTab().ClearBoard();
+    clipTab().clearBoard();
     EXPECT_EQ(lists->clip().rows(), 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("fresh"));
     WAIT_EQ(rows(lists->clip()), QStringLiteral("fresh"));
@@ -189,7 +189,7 @@ TEST_F(ClipTabTest, ClearBoardKeepsItsWordThroughTheFocusMove)
 
     // With "Minimize" "1" the window goes as well.
     setting(store::keys::Minimize, QStringLiteral("1"));
-    clipTab().ClearBoard();
+    clipTab().clearBoard();
     EXPECT_TRUE(shell.main().isHidden());
 }
 
@@ -346,7 +346,7 @@ TEST_F(ClipTabTest, ReturnOnARowActsAsADoubleClick)
 TEST_F(ClipTabTest, TheBoxKeepsEveryCharacterAndAPasteWithoutKeysIsSavedOnLeaving)
 {
     const QString nbsp = QStringLiteral("non\u00a0breaking");
-    lists->clip().AddEntry(nbsp, 0);
+    lists->clip().addEntry(nbsp, 0);
     start();
     clipTab().currentEntryBox()->setText(nbsp);
     EntryTextEdit* box = clipTab().currentEntryBox();

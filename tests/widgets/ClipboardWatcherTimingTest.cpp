@@ -30,7 +30,7 @@ protected:
 
 TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextTickNotAtTheRetry)
 {
-    clip.AddEntry(QStringLiteral("A"), 0);
+    clip.addEntry(QStringLiteral("A"), 0);
     clipboard.failNextReadings();
     const int readsBefore = clipboard.reads;
     watcher.start();
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASkippedOne)
 {
-    clip.AddEntry(QStringLiteral("A"), 0);
+    clip.addEntry(QStringLiteral("A"), 0);
     watcher.start();
     // A user name and a password taken from two buttons in one breath, then an owner that was gone
     // before it could be asked: its change must not be taken for a copy of what stood before.
@@ -89,7 +89,7 @@ TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASki
     watcher.stop();
     write(QStringLiteral("Intern"), QStringLiteral("Insert"), QStringLiteral("2"));
     clipboard.setText(QStringLiteral("A"));
-    clip.DeleteEntry(2);
+    clip.deleteEntry(2);
     watcher.checkClipboard();
     watcher.start();
     clipboard.copy(QStringLiteral("other"));
@@ -113,8 +113,8 @@ TEST_F(HandedOverChangesTest, EachChangeIsCheckedInOrderAroundOurOwnWriteAndASki
 // the box under the user's typing.
 TEST_F(HandedOverChangesTest, OurOwnWritesInQuickSuccessionCountAsTheLastOnly)
 {
-    clip.AddEntry(QStringLiteral("older"), 0);
-    clip.AddEntry(QStringLiteral("top"), 0);
+    clip.addEntry(QStringLiteral("older"), 0);
+    clip.addEntry(QStringLiteral("top"), 0);
     watcher.start();
     const QString typed = QStringLiteral("Xabcdef");
     for (qsizetype n = 1; n <= typed.size(); ++n) {
@@ -156,7 +156,7 @@ TEST_F(HandedOverChangesTest, ABurstKeepsTheNewestUpToTheMaximumAndIsSavedInFewT
 TEST_F(HandedOverChangesTest, TheEndChecksWhatCameAndSavesWithoutTheLongTextMessage)
 {
     write(QStringLiteral("Intern"), QStringLiteral("Warning"), QStringLiteral("1"));
-    clip.AddEntry(QStringLiteral("A"), 0);
+    clip.addEntry(QStringLiteral("A"), 0);
     watcher.start();
     clipboard.copy(QStringLiteral("first"));
     const QString huge(20000, QLatin1Char('h'));

@@ -133,7 +133,7 @@ TEST(ToolkitClipboardSecrets, TheWatcherNeitherKeepsNorShowsASecret)
     EXPECT_EQ(lists.clipTab()->currentEntryBox()->toPlainText(), QStringLiteral("public"));
     for (int n = 0; n <= 24; ++n) {
         const QString section = QStringLiteral("ClipEntry%1").arg(n);
-        EXPECT_NE(shell.settings().ReadSetting(section, section, QString()), QStringLiteral("hunter2")) << n;
+        EXPECT_NE(shell.settings().readSetting(section, section, QString()), QStringLiteral("hunter2")) << n;
     }
     // Still on the clipboard, for a button that takes it on request.
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hunter2"));

@@ -94,7 +94,7 @@ TEST_F(InfoWindowsTest, AboutClosesByOkEscapeOrEnterAndGivesTheBandBack)
     for (How how : {OkClick, Escape, Enter}) {
         SCOPED_TRACE(how);
         ASSERT_TRUE(shell_.store("AlwaysOnTop", QStringLiteral("1")));
-        MakeTopmost(&shell_.main());
+        makeTopmost(&shell_.main());
         QPointer<AboutWindow> about = open<AboutWindow>();
         ASSERT_FALSE(isTopmost(&shell_.main()));
 

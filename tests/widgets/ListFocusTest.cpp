@@ -17,9 +17,9 @@ protected:
         int n = 0;
         for (const char* task : tasks) {
             const QString section = QStringLiteral("ToDoEntry%1").arg(n++);
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QLatin1String(task)));
+            ASSERT_TRUE(shell.settings().writeSetting(section, section, QLatin1String(task)));
             ASSERT_TRUE(
-                shell.settings().WriteSetting(section, QStringLiteral("Check"), QStringLiteral("False")));
+                shell.settings().writeSetting(section, QStringLiteral("Check"), QStringLiteral("False")));
         }
     }
 

@@ -70,16 +70,16 @@ protected:
         int n = 0;
         for (const char* text : texts) {
             const QString section = QLatin1String(prefix) + QString::number(n++);
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QLatin1String(text)));
+            ASSERT_TRUE(shell.settings().writeSetting(section, section, QLatin1String(text)));
         }
         for (; n <= 24; ++n) {
             const QString section = QLatin1String(prefix) + QString::number(n);
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QString()));
+            ASSERT_TRUE(shell.settings().writeSetting(section, section, QString()));
         }
     }
     void setting(const store::SettingKey& key, const QString& value)
     {
-        ASSERT_TRUE(shell.settings().WriteSetting(key, value));
+        ASSERT_TRUE(shell.settings().writeSetting(key, value));
     }
 
     static QString rows(const EntryList& list)
@@ -92,7 +92,7 @@ protected:
     QString storedEntry(const char* prefix, int n)
     {
         const QString section = QLatin1String(prefix) + QString::number(n);
-        return shell.settings().ReadSetting(section, section, QStringLiteral("<none>"));
+        return shell.settings().readSetting(section, section, QStringLiteral("<none>"));
     }
     static QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 

@@ -178,7 +178,7 @@ TEST_F(LogoWindowTest, AlreadyDiscoveredAnimation)
 TEST_F(LogoWindowTest, OnlyAClickOnThePictureOrALabelClosesIt)
 {
     ASSERT_TRUE(shell_.store("AlwaysOnTop", QStringLiteral("1")));
-    MakeTopmost(&shell_.main());
+    makeTopmost(&shell_.main());
     const char* targets[] = {"Image1", "Label1", "Label2", "Label3"};
     for (const char* target : targets) {
         SCOPED_TRACE(target);

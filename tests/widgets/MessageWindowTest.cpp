@@ -33,7 +33,7 @@ protected:
     {
         if (!window_)
             window_ = new MessageWindow(shell_.settings(), shell_.windows, clock_);
-        window_->ShowTimerMessage(text);
+        window_->showTimerMessage(text);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
         return window_;
     }
@@ -165,7 +165,7 @@ TEST_F(MessageWindowTest, TheTopmostMainWindowStepsBackWhileItIsOpen)
         SCOPED_TRACE(onTop);
         ASSERT_TRUE(shell_.store("AlwaysOnTop", QLatin1String(onTop)));
         shell_.main().show();
-        MakeTopmost(&shell_.main());
+        makeTopmost(&shell_.main());
         show(QStringLiteral("Stand up"));
         const bool keepsBand = QLatin1String(onTop) != QLatin1String("1");
         EXPECT_EQ(isTopmost(&shell_.main()), keepsBand);

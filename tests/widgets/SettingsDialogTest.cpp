@@ -60,16 +60,16 @@ protected:
     {
         for (int n = 0; n < count; ++n) {
             const QString section = QStringLiteral("ToDoEntry%1").arg(n);
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QStringLiteral("t%1").arg(n)));
+            ASSERT_TRUE(shell.settings().writeSetting(section, section, QStringLiteral("t%1").arg(n)));
             ASSERT_TRUE(
-                shell.settings().WriteSetting(section, QStringLiteral("Check"), QStringLiteral("False")));
+                shell.settings().writeSetting(section, QStringLiteral("Check"), QStringLiteral("False")));
         }
     }
     void seedNumbered(const char* prefix, int first, int last)
     {
         for (int n = first; n <= last; ++n) {
             const QString section = QLatin1String(prefix) + QString::number(n);
-            ASSERT_TRUE(shell.settings().WriteSetting(section, section, QStringLiteral("e%1").arg(n)));
+            ASSERT_TRUE(shell.settings().writeSetting(section, section, QStringLiteral("e%1").arg(n)));
         }
     }
 
@@ -181,7 +181,7 @@ TEST_F(SettingsDialogTest, AnotherWindowInFrontLeavesASizeBoxBeingTyped)
     other.hide();
     typeInto("Text2", QStringLiteral("1"));
     press("Command1");
-    EXPECT_EQ(shell.settings().ReadSetting(store::keys::PermEntriesMax), QStringLiteral("2"))
+    EXPECT_EQ(shell.settings().readSetting(store::keys::PermEntriesMax), QStringLiteral("2"))
         << "OK brings the box into range";
 }
 
@@ -303,7 +303,7 @@ TEST_F(SettingsDialogTest, AStoreThatKeepsNoSizesLeavesTheListsAndTheDialogAsThe
 {
     seedNumbered("ClipEntry", 0, 24);
     start();
-    lists->clip().AddEntry(QStringLiteral("copied but not stored"), 0);
+    lists->clip().addEntry(QStringLiteral("copied but not stored"), 0);
     openDialog();
     typeInto("Text1", QStringLiteral("5"));
     shell.refuse(QStringLiteral("Intern"));

@@ -121,10 +121,10 @@ public:
     void startAgain()
     {
         store::SettingsStore next(*hive_, autostart_.get(), kProgramFile);
-        next.PrepareRegistry();
+        next.prepareRegistry();
     }
 
-    // A value of "Intern" exactly as stored ("<missing>" when absent): unlike ReadSetting, this
+    // A value of "Intern" exactly as stored ("<missing>" when absent): unlike readSetting, this
     // tells a stored "" from a missing value.
     QString stored(const char* name) const
     {
@@ -133,7 +133,7 @@ public:
     }
     bool store(const char* name, const QString& value)
     {
-        return settings_->WriteSetting(QStringLiteral("Intern"), QLatin1String(name), value);
+        return settings_->writeSetting(QStringLiteral("Intern"), QLatin1String(name), value);
     }
 
     QWidget& main() { return windows.main(); }

@@ -98,7 +98,7 @@ protected:
         click("Command45");
         ASSERT_TRUE(armed());
     }
-    QString stored() { return shell_.settings().ReadSetting(store::keys::MessageEntry); }
+    QString stored() { return shell_.settings().readSetting(store::keys::MessageEntry); }
 
     TestShell shell_;
     QtClipboard clipboard_;
@@ -362,7 +362,7 @@ protected:
     void seed(const char* section, const char* name, const char* value)
     {
         hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->WriteSetting(section, name, value));
+        ASSERT_TRUE(store_->writeSetting(section, name, value));
     }
 
     TrayWindow& start()

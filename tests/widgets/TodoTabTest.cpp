@@ -19,9 +19,9 @@ protected:
             const QString section = QStringLiteral("ToDoEntry%1").arg(n++);
             const bool checked = task[0] == '+';
             ASSERT_TRUE(
-                shell.settings().WriteSetting(section, section, QLatin1String(task + (checked ? 1 : 0))));
+                shell.settings().writeSetting(section, section, QLatin1String(task + (checked ? 1 : 0))));
             ASSERT_TRUE(
-                shell.settings().WriteSetting(section, QStringLiteral("Check"),
+                shell.settings().writeSetting(section, QStringLiteral("Check"),
                                               checked ? QStringLiteral("True") : QStringLiteral("False")));
         }
     }
@@ -45,7 +45,7 @@ protected:
             const QString text = storedEntry("ToDoEntry", n);
             if (text.isEmpty() || text == QLatin1String("<none>"))
                 continue;
-            const QString check = shell.settings().ReadSetting(QStringLiteral("ToDoEntry%1").arg(n),
+            const QString check = shell.settings().readSetting(QStringLiteral("ToDoEntry%1").arg(n),
                                                                QStringLiteral("Check"), QString());
             texts << (check == QLatin1String("True") ? QStringLiteral("+") : QString()) + text;
         }
@@ -277,7 +277,7 @@ TEST_F(TodoTabTest, RefreshSweepsOutTheCompletedTasks)
 
     // Nothing marked: the list stays and is stored all the same.
     lists->todo().setText(0, QStringLiteral("renamed"));
-    todoTab().RefreshToDoList();
+    todoTab().refreshToDoList();
     EXPECT_EQ(storedTasks(), QStringLiteral("renamed t4"));
 }
 
@@ -329,7 +329,7 @@ TEST_F(TodoTabTest, TheBoxTakesAThousandCharactersFromTheUser)
     QString stored = QString(1200, QLatin1Char('s'));
     seedTodo({"x"});
     ASSERT_TRUE(
-        shell.settings().WriteSetting(QStringLiteral("ToDoEntry1"), QStringLiteral("ToDoEntry1"), stored));
+        shell.settings().writeSetting(QStringLiteral("ToDoEntry1"), QStringLiteral("ToDoEntry1"), stored));
     startOnTodo();
 
     focusBox();

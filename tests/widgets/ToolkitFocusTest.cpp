@@ -83,7 +83,7 @@ protected:
     void seed(const char* section, const char* name, const char* value)
     {
         hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->WriteSetting(section, name, value));
+        ASSERT_TRUE(store_->writeSetting(section, name, value));
     }
 
     TrayWindow& start()

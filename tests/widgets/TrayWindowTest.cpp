@@ -63,7 +63,7 @@ protected:
     void seed(const char* section, const char* name, const char* value)
     {
         hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->WriteSetting(section, name, value));
+        ASSERT_TRUE(store_->writeSetting(section, name, value));
     }
 
     // A later start of this version with the start help turned off: nothing opens by itself.
@@ -89,7 +89,7 @@ protected:
 
     QString read(const char* section, const char* name) const
     {
-        return QString::fromStdString(store_->ReadSetting(section, name, "<missing>"));
+        return QString::fromStdString(store_->readSetting(section, name, "<missing>"));
     }
 
     static QWidget* openWindow(const char* name)
@@ -106,7 +106,7 @@ protected:
         // The formula on this screen, for the window's size as placed (5412 x 6372 twips, whole pixels).
         const ScreenTwips screen = screenTwips(w);
         const QSize size = windowSizeTwips(w);
-        return {CentredPosition(screen.width, size.width()), CentredPosition(screen.height, size.height())};
+        return {centredPosition(screen.width, size.width()), centredPosition(screen.height, size.height())};
     }
 
     QTemporaryDir dir_;
@@ -130,7 +130,7 @@ TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
     EXPECT_FALSE(w.isVisible()) << "after start-up only the tray icon shows";
     ASSERT_NE(w.trayIcon(), nullptr);
     EXPECT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
-    EXPECT_TRUE(store_->FirstRun());
+    EXPECT_TRUE(store_->firstRun());
     EXPECT_EQ(read("Extern", "LumarickVMajor"), QStringLiteral("3"));
     EXPECT_EQ(read("Extern", "LumarickVMinor"), QStringLiteral("20"));
     EXPECT_EQ(read("Extern", "LumarickVRev"), QStringLiteral("256"));
@@ -313,7 +313,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     bool topmostWhileAsking = true;
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
     prompt_.answers = {mb::IdNo};
-    EXPECT_EQ(w.MessageBox(QStringLiteral("Sure?"), mb::Question | mb::YesNo, QStringLiteral("Lumarick")),
+    EXPECT_EQ(w.messageBox(QStringLiteral("Sure?"), mb::Question | mb::YesNo, QStringLiteral("Lumarick")),
               mb::IdNo);
     EXPECT_FALSE(topmostWhileAsking);
     EXPECT_TRUE(isTopmost(&w));
@@ -326,14 +326,14 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     openWindow("frmAbout")->close();
     EXPECT_FALSE(isTopmost(&w));
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
-    EXPECT_EQ(w.MessageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
+    EXPECT_EQ(w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
     EXPECT_FALSE(topmostWhileAsking);
     EXPECT_FALSE(isTopmost(&w));
 
     // A hidden main window stays hidden around a message box.
     w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
     w.setMinimizedState();
-    w.MessageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
+    w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(isTopmost(&w));
 }
@@ -355,8 +355,8 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
 
     w.menuEntry(QStringLiteral("mnuCenter"))->trigger();
     EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>")); // "" reads as missing
-    EXPECT_EQ(store_->ReadSetting("Intern", "Left", "d"), "d");
-    EXPECT_EQ(store_->ReadSetting("Intern", "Top", "d"), "d");
+    EXPECT_EQ(store_->readSetting("Intern", "Left", "d"), "d");
+    EXPECT_EQ(store_->readSetting("Intern", "Top", "d"), "d");
     EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
 }
 
@@ -475,7 +475,7 @@ TEST_F(TrayWindowTest, ASessionSaveRequestStoresTheListsAndTheProgramGoesOn)
 {
     seedLaterStart();
     TrayWindow& w = start();
-    w.lists().pad().AddEntry(QStringLiteral("kept at the checkpoint"), 0);
+    w.lists().pad().addEntry(QStringLiteral("kept at the checkpoint"), 0);
     w.saveForSession();
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("kept at the checkpoint"));
     EXPECT_FALSE(w.hasEnded());
@@ -626,14 +626,14 @@ TEST(TrayWindowStoreFaults, TheStateClearsOnceTheFileIsMovedAway)
     TrayWindow w(settings, prompt, env);
     ASSERT_TRUE(w.startUp());
     WAIT_EQ(prompt.calls.size(), 1);
-    w.lists().pad().AddEntry(QStringLiteral("added meanwhile"), 0);
+    w.lists().pad().addEntry(QStringLiteral("added meanwhile"), 0);
     w.lists().storeLists();
 
     ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved away"))));
     // The retry of a store that is no store comes every 2 s.
     ASSERT_TRUE(QTest::qWaitFor([&] { return hive.usable(); }, 6000));
     WAIT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
-    WAIT_EQ(QString::fromStdString(store.ReadSetting("PermEntry0", "PermEntry0", "<missing>")),
+    WAIT_EQ(QString::fromStdString(store.readSetting("PermEntry0", "PermEntry0", "<missing>")),
             QStringLiteral("added meanwhile"));
     w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_EQ(prompt.calls.size(), 1);
@@ -662,9 +662,9 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_EQ(lists.padTab()->padText(), QString());
     EXPECT_TRUE(lists.watcher().isActive());
 
-    lists.pad().AddEntry(QStringLiteral("new pad"), 0);
+    lists.pad().addEntry(QStringLiteral("new pad"), 0);
     lists.todo().setChecked(0, false);
-    lists.clip().AddEntry(QStringLiteral("typed"), 1);
+    lists.clip().addEntry(QStringLiteral("typed"), 1);
     w.showMainWindow();
     w.onMinimizeClicked();
     EXPECT_FALSE(w.isVisible());
@@ -672,7 +672,7 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_EQ(read("ClipEntry1", "ClipEntry1"), QStringLiteral("typed"));
     EXPECT_EQ(read("ToDoEntry0", "Check"), QStringLiteral("False"));
 
-    lists.pad().AddEntry(QStringLiteral("at exit"), 0);
+    lists.pad().addEntry(QStringLiteral("at exit"), 0);
     w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_TRUE(w.hasEnded());
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("at exit"));

@@ -91,8 +91,8 @@ protected:
     QPoint pixels(int leftTwips, int topTwips)
     {
         const ScreenTwips t = screenTwips(&shell_.main());
-        return {static_cast<int>(RoundHalfEven(leftTwips / t.twipsPerPixelX)),
-                static_cast<int>(RoundHalfEven(topTwips / t.twipsPerPixelY))};
+        return {static_cast<int>(roundHalfEven(leftTwips / t.twipsPerPixelX)),
+                static_cast<int>(roundHalfEven(topTwips / t.twipsPerPixelY))};
     }
 
     // The main window's middle lies on the screen's middle, to the pixel.
@@ -183,7 +183,7 @@ TEST_F(WinPosDialogTest, StoredValueLoadsIntoLabelAndBar)
             EXPECT_FALSE(dialog_ && dialog_->isVisible());
             const QPoint at = shell_.main().frameGeometry().topLeft();
             if (c.label != QLatin1String("Centered")) {
-                const int twips = static_cast<int>(RoundHalfEven(c.label.toDouble()));
+                const int twips = static_cast<int>(roundHalfEven(c.label.toDouble()));
                 const QPoint expected = pixels(twips, twips);
                 EXPECT_EQ(xAxis ? at.x() : at.y(), xAxis ? expected.x() : expected.y());
             }

@@ -16,7 +16,7 @@ struct RawRegistryValue {
     std::wstring text; // the stored bytes as UTF-16 units (a trailing NUL included when stored)
 };
 
-inline std::wstring Wide(const std::string& utf8)
+inline std::wstring wide(const std::string& utf8)
 {
     if (utf8.empty())
         return {};
@@ -27,7 +27,7 @@ inline std::wstring Wide(const std::string& utf8)
 }
 
 // Removes root\path with everything below it; a missing key is no error.
-inline bool DeleteTree(HKEY root, const std::wstring& path)
+inline bool deleteTree(HKEY root, const std::wstring& path)
 {
     const LONG status = RegDeleteTreeW(root, path.c_str());
     if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND)
@@ -35,7 +35,7 @@ inline bool DeleteTree(HKEY root, const std::wstring& path)
     return false;
 }
 
-inline bool KeyExists(HKEY root, const std::wstring& path)
+inline bool rawKeyExists(HKEY root, const std::wstring& path)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -45,7 +45,7 @@ inline bool KeyExists(HKEY root, const std::wstring& path)
 }
 
 // Writes a string value as most tools do: UTF-16 with its terminating NUL, creating the key.
-inline bool WriteText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text)
+inline bool writeText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text)
 {
     HKEY key = nullptr;
     if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
@@ -58,7 +58,7 @@ inline bool WriteText(HKEY root, const std::wstring& path, const std::wstring& n
     return status == ERROR_SUCCESS;
 }
 
-inline std::optional<RawRegistryValue> ReadRaw(HKEY root, const std::wstring& path, const std::wstring& name)
+inline std::optional<RawRegistryValue> readRaw(HKEY root, const std::wstring& path, const std::wstring& name)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)

@@ -8,8 +8,8 @@ namespace {
 // A key of the current user's registry that only these tests use, emptied before and after each.
 class RegistryBackend {
 public:
-    RegistryBackend() { EXPECT_TRUE(DeleteTree(HKEY_CURRENT_USER, Wide(base()))); }
-    ~RegistryBackend() { EXPECT_TRUE(DeleteTree(HKEY_CURRENT_USER, Wide(base()))); }
+    RegistryBackend() { EXPECT_TRUE(deleteTree(HKEY_CURRENT_USER, wide(base()))); }
+    ~RegistryBackend() { EXPECT_TRUE(deleteTree(HKEY_CURRENT_USER, wide(base()))); }
     RegistryBackend(const RegistryBackend&) = delete;
     RegistryBackend& operator=(const RegistryBackend&) = delete;
 
@@ -18,7 +18,7 @@ public:
 
     bool writeForeignText(const std::string& path, const std::string& name, const std::string& text)
     {
-        return WriteText(HKEY_CURRENT_USER, Wide(path), Wide(name), Wide(text));
+        return writeText(HKEY_CURRENT_USER, wide(path), wide(name), wide(text));
     }
 
 private:

@@ -55,8 +55,8 @@ protected:
 
     void clean()
     {
-        ASSERT_TRUE(DeleteTree(HKEY_CURRENT_USER, kMaker));
-        ASSERT_TRUE(DeleteTree(HKEY_CURRENT_USER, kLegacyParent));
+        ASSERT_TRUE(deleteTree(HKEY_CURRENT_USER, kMaker));
+        ASSERT_TRUE(deleteTree(HKEY_CURRENT_USER, kLegacyParent));
         HKEY run = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRun.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &run,
                                   nullptr),
@@ -74,7 +74,7 @@ protected:
 
     std::optional<RawRegistryValue> runValue() const
     {
-        return ReadRaw(HKEY_LOCAL_MACHINE, kRun, L"Lumarick");
+        return readRaw(HKEY_LOCAL_MACHINE, kRun, L"Lumarick");
     }
 
     RegistryHive user_{RegistryHive::Root::CurrentUser};
@@ -84,32 +84,32 @@ protected:
 TEST_F(RegistrySettingsTest, FirstRunCreatesMakerAndProductKeysAndReadsDefaults)
 {
     SettingsStore store(user_, &machine_, kProgram);
-    store.PrepareRegistry();
-    EXPECT_TRUE(store.FirstRun());
+    store.prepareRegistry();
+    EXPECT_TRUE(store.firstRun());
     // Both descriptions are written as tools write strings: with their terminating NUL.
-    std::optional<RawRegistryValue> maker = ReadRaw(HKEY_CURRENT_USER, kMaker, L"Standard");
+    std::optional<RawRegistryValue> maker = readRaw(HKEY_CURRENT_USER, kMaker, L"Standard");
     ASSERT_TRUE(maker);
     EXPECT_EQ(maker->type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(maker->text, Wide(store::kMakerDescription) + L'\0');
-    std::optional<RawRegistryValue> product = ReadRaw(HKEY_CURRENT_USER, kProduct, L"Standard");
+    EXPECT_EQ(maker->text, wide(store::kMakerDescription) + L'\0');
+    std::optional<RawRegistryValue> product = readRaw(HKEY_CURRENT_USER, kProduct, L"Standard");
     ASSERT_TRUE(product);
     EXPECT_EQ(product->type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(product->text, std::wstring(L"Lumarick by Quorvel") + L'\0');
 
     // Without a legacy area nothing is taken over.
-    store.MigrateLegacySettings(&user_, store::kLegacyAreaKey);
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProduct + L"\\Extern"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry0"));
+    store.migrateLegacySettings(&user_, store::kLegacyAreaKey);
+    EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\Extern"));
+    EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry0"));
     for (const store::SettingKey& key : {store::keys::AlwaysOnTop, store::keys::ClipEntriesMax,
                                          store::keys::Minimize, store::keys::CalcMemory})
-        EXPECT_EQ(store.ReadSetting(key), key.defaultValue) << key.name;
+        EXPECT_EQ(store.readSetting(key), key.defaultValue) << key.name;
 
     // The next start finds the product key: no first run, and the settings made meanwhile stay.
-    ASSERT_TRUE(store.WriteSetting(store::keys::AlwaysOnTop, "2"));
+    ASSERT_TRUE(store.writeSetting(store::keys::AlwaysOnTop, "2"));
     SettingsStore next(user_, &machine_, kProgram);
-    next.PrepareRegistry();
-    EXPECT_FALSE(next.FirstRun());
-    EXPECT_EQ(next.ReadSetting(store::keys::AlwaysOnTop), "2");
+    next.prepareRegistry();
+    EXPECT_FALSE(next.firstRun());
+    EXPECT_EQ(next.readSetting(store::keys::AlwaysOnTop), "2");
 }
 
 // The store's texts are UTF-16 in the registry, written without a NUL: another program reading the
@@ -117,36 +117,36 @@ TEST_F(RegistrySettingsTest, FirstRunCreatesMakerAndProductKeysAndReadsDefaults)
 TEST_F(RegistrySettingsTest, SettingsAreStoredAsWideStringsWithoutNul)
 {
     SettingsStore store(user_, &machine_, kProgram);
-    for (const std::string& text : contract::WorldTexts()) {
+    for (const std::string& text : contract::worldTexts()) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(store.WriteSetting("ClipEntry3", "ClipEntry3", text));
+        ASSERT_TRUE(store.writeSetting("ClipEntry3", "ClipEntry3", text));
         std::optional<RawRegistryValue> raw =
-            ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry3", L"ClipEntry3");
+            readRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry3", L"ClipEntry3");
         ASSERT_TRUE(raw);
         EXPECT_EQ(raw->type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(raw->text, Wide(text));
-        EXPECT_EQ(store.ReadSetting("ClipEntry3", "ClipEntry3", "default"), text);
+        EXPECT_EQ(raw->text, wide(text));
+        EXPECT_EQ(store.readSetting("ClipEntry3", "ClipEntry3", "default"), text);
     }
     // A full list entry of characters outside the Basic Multilingual Plane: 16362 characters,
     // twice as many UTF-16 units.
-    const std::string entry = contract::Repeat("\xf0\x9f\x98\x80", 16362);
-    ASSERT_TRUE(store.WriteSetting("ClipEntry4", "ClipEntry4", entry));
+    const std::string entry = contract::repeat("\xf0\x9f\x98\x80", 16362);
+    ASSERT_TRUE(store.writeSetting("ClipEntry4", "ClipEntry4", entry));
     std::optional<RawRegistryValue> raw =
-        ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry4", L"ClipEntry4");
+        readRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry4", L"ClipEntry4");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->text.size(), 2u * 16362u);
-    EXPECT_EQ(store.ReadSetting("ClipEntry4", "ClipEntry4", ""), entry);
+    EXPECT_EQ(store.readSetting("ClipEntry4", "ClipEntry4", ""), entry);
     // Another program's value with its NUL reads back without it.
-    ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kProduct + L"\\MessageEntry", L"MessageEntry",
+    ASSERT_TRUE(writeText(HKEY_CURRENT_USER, kProduct + L"\\MessageEntry", L"MessageEntry",
                           L"\u00c4\u4f60\U0001F600"));
-    EXPECT_EQ(store.ReadSetting(store::keys::MessageEntry), "\xc3\x84\xe4\xbd\xa0\xf0\x9f\x98\x80");
+    EXPECT_EQ(store.readSetting(store::keys::MessageEntry), "\xc3\x84\xe4\xbd\xa0\xf0\x9f\x98\x80");
 }
 
 // A tool that counted bytes wrongly left half a character at the end: the whole characters before
 // it still read back.
 TEST_F(RegistrySettingsTest, AStrayOddByteOfAStringIsDropped)
 {
-    ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left", L""));
+    ASSERT_TRUE(writeText(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left", L""));
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (kProduct + L"\\Intern").c_str(), 0, KEY_SET_VALUE, &key),
               ERROR_SUCCESS);
@@ -155,7 +155,7 @@ TEST_F(RegistrySettingsTest, AStrayOddByteOfAStringIsDropped)
     RegCloseKey(key);
     ASSERT_EQ(status, ERROR_SUCCESS);
     SettingsStore store(user_, &machine_, kProgram);
-    EXPECT_EQ(store.ReadSetting(store::keys::Left), "12");
+    EXPECT_EQ(store.readSetting(store::keys::Left), "12");
 }
 
 TEST_F(RegistrySettingsTest, AutoStartIsWrittenUnlessTheRunFlagIsNo)
@@ -168,10 +168,10 @@ TEST_F(RegistrySettingsTest, AutoStartIsWrittenUnlessTheRunFlagIsNo)
         SCOPED_TRACE(c.flag ? c.flag : L"(missing)");
         clean();
         if (c.flag) {
-            ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun", c.flag));
+            ASSERT_TRUE(writeText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun", c.flag));
         }
         SettingsStore store(user_, &machine_, kProgram);
-        store.PrepareRegistry();
+        store.prepareRegistry();
         std::optional<RawRegistryValue> run = runValue();
         ASSERT_EQ(run.has_value(), c.written);
         if (run) {
@@ -184,21 +184,21 @@ TEST_F(RegistrySettingsTest, AutoStartIsWrittenUnlessTheRunFlagIsNo)
 TEST_F(RegistrySettingsTest, RunFlagAndRunValueRoundTripThroughTheStore)
 {
     SettingsStore store(user_, &machine_, kProgram);
-    EXPECT_EQ(store.ReadRunFlag(), "");
-    ASSERT_TRUE(store.WriteRunFlag("No"));
-    EXPECT_EQ(store.ReadRunFlag(), "No");
-    EXPECT_EQ(ReadRaw(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun")->text,
+    EXPECT_EQ(store.readRunFlag(), "");
+    ASSERT_TRUE(store.writeRunFlag("No"));
+    EXPECT_EQ(store.readRunFlag(), "No");
+    EXPECT_EQ(readRaw(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun")->text,
               std::wstring(L"No") + L'\0');
     // Switching auto-start off empties the Run value rather than deleting it.
-    ASSERT_TRUE(store.WriteRunCommand(store.RunCommand()));
-    ASSERT_TRUE(store.WriteRunCommand(""));
+    ASSERT_TRUE(store.writeRunCommand(store.runCommand()));
+    ASSERT_TRUE(store.writeRunCommand(""));
     ASSERT_TRUE(runValue());
     EXPECT_EQ(runValue()->text, std::wstring(1, L'\0'));
     // With "No" a start leaves the emptied value alone.
-    store.PrepareRegistry();
+    store.prepareRegistry();
     EXPECT_EQ(runValue()->text, std::wstring(1, L'\0'));
-    ASSERT_TRUE(store.WriteRunFlag("Yes"));
-    store.PrepareRegistry();
+    ASSERT_TRUE(store.writeRunFlag("Yes"));
+    store.prepareRegistry();
     EXPECT_EQ(runValue()->text, kRunCommand + L'\0');
 }
 
@@ -206,27 +206,27 @@ TEST_F(RegistrySettingsTest, RunFlagAndRunValueRoundTripThroughTheStore)
 TEST_F(RegistrySettingsTest, AProgramPathOutsideAsciiIsWrittenAsItsCharacters)
 {
     SettingsStore store(user_, &machine_, "C:\\Users\\J\xc3\xbcrgen \xe6\x9d\x8e\\Lumarick.exe");
-    store.PrepareRegistry();
+    store.prepareRegistry();
     ASSERT_TRUE(runValue());
     EXPECT_EQ(runValue()->text, std::wstring(L"c:\\users\\j\u00fcrgen \u674e\\lumarick.exe") + L'\0');
 }
 
 TEST_F(RegistrySettingsTest, AMissingRunKeyIsNotCreated)
 {
-    ASSERT_TRUE(DeleteTree(HKEY_LOCAL_MACHINE, kRun)); // put back by clean()
+    ASSERT_TRUE(deleteTree(HKEY_LOCAL_MACHINE, kRun)); // put back by clean()
     SettingsStore store(user_, &machine_, kProgram);
-    store.PrepareRegistry();
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRun));
-    EXPECT_FALSE(store.WriteRunCommand(store.RunCommand()));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRun));
-    EXPECT_TRUE(store.FirstRun()) << "the user's part of the start still ran";
+    store.prepareRegistry();
+    EXPECT_FALSE(rawKeyExists(HKEY_LOCAL_MACHINE, kRun));
+    EXPECT_FALSE(store.writeRunCommand(store.runCommand()));
+    EXPECT_FALSE(rawKeyExists(HKEY_LOCAL_MACHINE, kRun));
+    EXPECT_TRUE(store.firstRun()) << "the user's part of the start still ran";
 }
 
 // A user without administrator rights may read the machine's keys but not write them: the program
 // runs on without auto-start, and still reads the user's choice.
 TEST_F(RegistrySettingsTest, ARefusedMachineWriteIsPassedOver)
 {
-    ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun", L"Yes"));
+    ASSERT_TRUE(writeText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun", L"Yes"));
     ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kRun, kRefuseWrites));
     ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kCurrentVersion, kRefuseWrites));
     HKEY probe = nullptr;
@@ -234,16 +234,16 @@ TEST_F(RegistrySettingsTest, ARefusedMachineWriteIsPassedOver)
         << "the access rules must refuse the write for this test to mean anything";
 
     SettingsStore store(user_, &machine_, kProgram);
-    store.PrepareRegistry();
-    EXPECT_TRUE(store.FirstRun());
-    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kProduct, L"Standard")->text,
+    store.prepareRegistry();
+    EXPECT_TRUE(store.firstRun());
+    EXPECT_EQ(readRaw(HKEY_CURRENT_USER, kProduct, L"Standard")->text,
               std::wstring(L"Lumarick by Quorvel") + L'\0');
     EXPECT_FALSE(runValue());
-    EXPECT_FALSE(store.WriteRunCommand(store.RunCommand()));
-    EXPECT_FALSE(store.WriteRunFlag("No"));
+    EXPECT_FALSE(store.writeRunCommand(store.runCommand()));
+    EXPECT_FALSE(store.writeRunFlag("No"));
     EXPECT_FALSE(runValue());
     // Reading needs no write rights.
-    EXPECT_EQ(store.ReadRunFlag(), "Yes");
+    EXPECT_EQ(store.readRunFlag(), "Yes");
     EXPECT_TRUE(machine_.keyExists(std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run")));
 }
 
@@ -252,7 +252,7 @@ protected:
     // The values an earlier version left, as its settings store wrote them (with NUL).
     void writeLegacy(const std::wstring& section, const std::wstring& name, const std::wstring& text)
     {
-        ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kLegacy + L"\\" + section, name, text));
+        ASSERT_TRUE(writeText(HKEY_CURRENT_USER, kLegacy + L"\\" + section, name, text));
     }
     void writeLegacyArea(const std::wstring& major)
     {
@@ -274,13 +274,13 @@ protected:
         writeLegacy(L"ToDoEntry6", L"ToDoEntry6", L"no mark");
         writeLegacy(L"ToDoEntry7", L"Check", L"True");
         // Another program's area beside ours must survive the takeover.
-        ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, kLegacyParent + L"\\Other", L"Keep", L"1"));
+        ASSERT_TRUE(writeText(HKEY_CURRENT_USER, kLegacyParent + L"\\Other", L"Keep", L"1"));
     }
 
     void startProgram(SettingsStore& store)
     {
-        store.PrepareRegistry();
-        store.MigrateLegacySettings(&user_, store::kLegacyAreaKey);
+        store.prepareRegistry();
+        store.migrateLegacySettings(&user_, store::kLegacyAreaKey);
     }
 };
 
@@ -289,36 +289,36 @@ TEST_F(LegacyTakeoverTest, AFirstRunTakesOverVersionTwoAndDeletesTheLegacyArea)
     writeLegacyArea(L"2");
     SettingsStore store(user_, &machine_, kProgram);
     startProgram(store);
-    ASSERT_TRUE(store.FirstRun());
+    ASSERT_TRUE(store.firstRun());
 
-    EXPECT_EQ(store.ReadSetting(store::keys::VMajor), "2");
-    EXPECT_EQ(store.ReadSetting(store::keys::VMinor), "7");
-    EXPECT_EQ(store.ReadSetting(store::keys::VRev), "12");
-    EXPECT_EQ(store.ReadSetting(store::keys::AlwaysOnTop), "2");
-    EXPECT_EQ(store.ReadSetting(store::keys::ClipEntriesMax), "50");
-    EXPECT_EQ(store.ReadSetting(store::keys::CalcMemory), "3.14");
-    EXPECT_EQ(store.ReadSetting(store::keys::MessageEntry), "Tee \xe2\x98\x95");
-    EXPECT_EQ(store.ReadSetting("ClipEntry5", "ClipEntry5", ""),
+    EXPECT_EQ(store.readSetting(store::keys::VMajor), "2");
+    EXPECT_EQ(store.readSetting(store::keys::VMinor), "7");
+    EXPECT_EQ(store.readSetting(store::keys::VRev), "12");
+    EXPECT_EQ(store.readSetting(store::keys::AlwaysOnTop), "2");
+    EXPECT_EQ(store.readSetting(store::keys::ClipEntriesMax), "50");
+    EXPECT_EQ(store.readSetting(store::keys::CalcMemory), "3.14");
+    EXPECT_EQ(store.readSetting(store::keys::MessageEntry), "Tee \xe2\x98\x95");
+    EXPECT_EQ(store.readSetting("ClipEntry5", "ClipEntry5", ""),
               "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80");
-    EXPECT_EQ(store.ReadSetting("ClipEntry99", "ClipEntry99", ""), "last");
-    EXPECT_EQ(store.ReadSetting("PermEntry3", "PermEntry3", ""), "Gr\xc3\xbc\xc3\x9f"
+    EXPECT_EQ(store.readSetting("ClipEntry99", "ClipEntry99", ""), "last");
+    EXPECT_EQ(store.readSetting("PermEntry3", "PermEntry3", ""), "Gr\xc3\xbc\xc3\x9f"
                                                                  "e");
-    EXPECT_EQ(store.ReadSetting("ToDoEntry2", "ToDoEntry2", ""), "\xe8\xb2\xb7\xe3\x81\x84\xe7\x89\xa9");
-    EXPECT_EQ(store.ReadSetting("ToDoEntry2", "Check", ""), "True");
-    EXPECT_EQ(store.ReadSetting("ToDoEntry6", "Check", ""), "False")
+    EXPECT_EQ(store.readSetting("ToDoEntry2", "ToDoEntry2", ""), "\xe8\xb2\xb7\xe3\x81\x84\xe7\x89\xa9");
+    EXPECT_EQ(store.readSetting("ToDoEntry2", "Check", ""), "True");
+    EXPECT_EQ(store.readSetting("ToDoEntry6", "Check", ""), "False")
         << "a missing mark is taken over as False";
 
     // Every "Intern" value is written, empty ones included; Clip-List entry 0 always, other entries
     // only when they hold a text.
-    ASSERT_TRUE(ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left"));
-    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left")->text, L"");
-    ASSERT_TRUE(ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Warning"));
-    ASSERT_TRUE(ReadRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry0", L"ClipEntry0"));
+    ASSERT_TRUE(readRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left"));
+    EXPECT_EQ(readRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Left")->text, L"");
+    ASSERT_TRUE(readRaw(HKEY_CURRENT_USER, kProduct + L"\\Intern", L"Warning"));
+    ASSERT_TRUE(readRaw(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry0", L"ClipEntry0"));
     for (const wchar_t* absent : {L"ClipEntry1", L"PermEntry4", L"ToDoEntry7"})
-        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProduct + L"\\" + absent)) << absent;
+        EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\" + absent)) << absent;
 
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLegacy));
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kLegacyParent + L"\\Other"));
+    EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kLegacy));
+    EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, kLegacyParent + L"\\Other"));
 }
 
 TEST_F(LegacyTakeoverTest, VersionOneIsNeverTakenOver)
@@ -326,10 +326,10 @@ TEST_F(LegacyTakeoverTest, VersionOneIsNeverTakenOver)
     writeLegacyArea(L"1");
     SettingsStore store(user_, &machine_, kProgram);
     startProgram(store);
-    EXPECT_TRUE(store.FirstRun());
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProduct + L"\\Intern"));
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry5"));
-    EXPECT_EQ(ReadRaw(HKEY_CURRENT_USER, kLegacy + L"\\ClipEntry5", L"ClipEntry5")->text,
+    EXPECT_TRUE(store.firstRun());
+    EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\Intern"));
+    EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry5"));
+    EXPECT_EQ(readRaw(HKEY_CURRENT_USER, kLegacy + L"\\ClipEntry5", L"ClipEntry5")->text,
               std::wstring(L"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600") + L'\0');
 }
 
@@ -337,15 +337,15 @@ TEST_F(LegacyTakeoverTest, ALaterRunLeavesTheLegacyAreaAlone)
 {
     SettingsStore first(user_, &machine_, kProgram);
     startProgram(first);
-    ASSERT_TRUE(first.WriteSetting(store::keys::AlwaysOnTop, "1"));
+    ASSERT_TRUE(first.writeSetting(store::keys::AlwaysOnTop, "1"));
     writeLegacyArea(L"3");
 
     SettingsStore later(user_, &machine_, kProgram);
     startProgram(later);
-    EXPECT_FALSE(later.FirstRun());
-    EXPECT_EQ(later.ReadSetting(store::keys::AlwaysOnTop), "1");
-    EXPECT_EQ(later.ReadSetting(store::keys::ClipEntriesMax), "24");
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kLegacy + L"\\Intern"));
+    EXPECT_FALSE(later.firstRun());
+    EXPECT_EQ(later.readSetting(store::keys::AlwaysOnTop), "1");
+    EXPECT_EQ(later.readSetting(store::keys::ClipEntriesMax), "24");
+    EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, kLegacy + L"\\Intern"));
 }
 
 } // namespace
