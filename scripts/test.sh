@@ -16,6 +16,7 @@
 #   thread sanitizer   in build-tsan/ (unit, widgets, the e2e copies with the short soak, and the
 #                      Wayland tier with the reader's own tests; any report fails it)
 #   format check       every C++ source as .clang-format writes it (the check-format target)
+#   layers             no source includes a header of a higher layer (scripts/check-layers.py)
 # Prints a summary; the exit status is non-zero when any step fails.
 # Environment: JOBS (parallel build and test jobs, default 2).
 set -uo pipefail
@@ -206,6 +207,7 @@ if step "bootstrap" scripts/bootstrap.sh; then
     fi
     # The sources as .clang-format writes them (cmake --build build --target format rewrites them so).
     step "format check" cmake --build build --target check-format
+    step "layers" scripts/check-layers.py build
     # Packages are release builds: the program alone is built that way too, in a folder of its own.
     if step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
         timeout 1800 scripts/build.sh --target lumarick; then
