@@ -44,7 +44,7 @@ struct Store {
     std::unique_ptr<ListStorage> storage;
 };
 
-void ClipListSave(benchmark::State& state)
+void clipListSave(benchmark::State& state)
 {
     Store s;
     for (auto _ : state) {
@@ -57,9 +57,9 @@ void ClipListSave(benchmark::State& state)
         benchmark::DoNotOptimize(s.storage->saveClipList());
     }
 }
-BENCHMARK(ClipListSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipListSave)->Unit(benchmark::kMillisecond);
 
-void ClipListLoad(benchmark::State& state)
+void clipListLoad(benchmark::State& state)
 {
     Store s;
     s.storage->saveClipList();
@@ -69,11 +69,11 @@ void ClipListLoad(benchmark::State& state)
         benchmark::DoNotOptimize(s.clip.rows());
     }
 }
-BENCHMARK(ClipListLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipListLoad)->Unit(benchmark::kMillisecond);
 
 // The settings dialog's OK with the largest maxima kept: all three lists emptied, the sections above
 // each maximum dropped, and the lists loaded again, with the Clip- and the Pad-List full.
-void NewMaximaReload(benchmark::State& state)
+void newMaximaReload(benchmark::State& state)
 {
     Store s;
     s.settings->writeSetting(QStringLiteral("Intern"), QStringLiteral("PermEntriesMax"),
@@ -87,7 +87,7 @@ void NewMaximaReload(benchmark::State& state)
         benchmark::DoNotOptimize(s.pad.rows() + s.clip.rows());
     }
 }
-BENCHMARK(NewMaximaReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(newMaximaReload)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -56,7 +56,7 @@ bool saveFullList(SqliteHive& hive, SettingsStore& store, char fill)
     return transaction.commit();
 }
 
-void FullListSave(benchmark::State& state)
+void fullListSave(benchmark::State& state)
 {
     PreparedStore prepared;
     SqliteHive& hive = prepared.hive;
@@ -71,9 +71,9 @@ void FullListSave(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kSlots * static_cast<int64_t>(kEntryChars));
 }
-BENCHMARK(FullListSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullListSave)->Unit(benchmark::kMillisecond);
 
-void FullListLoad(benchmark::State& state)
+void fullListLoad(benchmark::State& state)
 {
     PreparedStore prepared;
     SqliteHive& hive = prepared.hive;
@@ -86,9 +86,9 @@ void FullListLoad(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(FullListLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullListLoad)->Unit(benchmark::kMillisecond);
 
-void OneSettingWrite(benchmark::State& state)
+void oneSettingWrite(benchmark::State& state)
 {
     PreparedStore prepared;
     SettingsStore& store = prepared.store;
@@ -96,7 +96,7 @@ void OneSettingWrite(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(store.writeSetting("Intern", "Left", std::to_string(n++)));
 }
-BENCHMARK(OneSettingWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(oneSettingWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -26,7 +26,7 @@ const std::string kProgram = "C:\\Program Files\\Quorvel\\Lumarick.exe";
 const std::wstring kRunCommand = L"c:\\program files\\quorvel\\lumarick.exe";
 
 // Replaces the access rules of root\path: sddl in the security descriptor language.
-bool SetAccessRules(HKEY root, const std::wstring& path, const wchar_t* sddl)
+bool setAccessRules(HKEY root, const std::wstring& path, const wchar_t* sddl)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
@@ -62,8 +62,8 @@ protected:
                                   nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(run);
-        ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kRun, kAllowAll));
-        ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kCurrentVersion, kAllowAll));
+        ASSERT_TRUE(setAccessRules(HKEY_LOCAL_MACHINE, kRun, kAllowAll));
+        ASSERT_TRUE(setAccessRules(HKEY_LOCAL_MACHINE, kCurrentVersion, kAllowAll));
         for (auto [key, name] : {std::pair{kRun, L"Lumarick"}, std::pair{kCurrentVersion, L"LumarickRun"}}) {
             HKEY open = nullptr;
             ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE, &open), ERROR_SUCCESS);
@@ -227,8 +227,8 @@ TEST_F(RegistrySettingsTest, AMissingRunKeyIsNotCreated)
 TEST_F(RegistrySettingsTest, ARefusedMachineWriteIsPassedOver)
 {
     ASSERT_TRUE(writeText(HKEY_LOCAL_MACHINE, kCurrentVersion, L"LumarickRun", L"Yes"));
-    ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kRun, kRefuseWrites));
-    ASSERT_TRUE(SetAccessRules(HKEY_LOCAL_MACHINE, kCurrentVersion, kRefuseWrites));
+    ASSERT_TRUE(setAccessRules(HKEY_LOCAL_MACHINE, kRun, kRefuseWrites));
+    ASSERT_TRUE(setAccessRules(HKEY_LOCAL_MACHINE, kCurrentVersion, kRefuseWrites));
     HKEY probe = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRun.c_str(), 0, KEY_SET_VALUE, &probe), ERROR_ACCESS_DENIED)
         << "the access rules must refuse the write for this test to mean anything";
