@@ -17,59 +17,18 @@
 #   mutter_session_stop         ends what mutter_session_start started and removes its folders
 # MUTTER_SESSION_DIR holds the folders and logs/ (dbus.log, mutter.log, seat.log).
 
-MUTTER_SESSION_PIDS=()
+# The parts every private desktop shares: beside this file, or in the copy handed over with it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/session.sh"
 
-mutter_unprivileged() {
-    ((EUID == 0)) || return 0
-    local user stage file staged=() status
-    # Only root gets here, from the script in its own folder: the copies below do without it.
-    source "$(dirname "${BASH_SOURCE[0]}")/unprivileged-user.sh"
-    user=$(unprivileged_user) || { echo "mutter-session: no unprivileged user" >&2; exit 1; }
-    stage=$(mktemp -d /tmp/lumarick-mutter.XXXXXX)
-    chmod 755 "$stage"
-    install -m 755 "$(realpath "$0")" "$stage/main.sh"
-    install -m 644 "${BASH_SOURCE[0]}" "$stage/mutter-session.sh"
-    while (($#)); do
-        file=$1
-        shift
-        if [[ "$file" == -- ]]; then
-            staged+=("$@")
-            break
-        fi
-        install -m 755 "$file" "$stage/$(basename "$file")"
-        staged+=("$stage/$(basename "$file")")
-    done
-    # A failed run must not end a caller under set -e before the copies are removed.
-    status=0
-    MUTTER_SESSION_SCRIPT=$stage/mutter-session.sh runuser -u "$user" -- "$stage/main.sh" "${staged[@]}" ||
-        status=$?
-    rm -rf "$stage"
-    exit $status
-}
+mutter_unprivileged() { session_as_test_user "${BASH_SOURCE[0]}" lumarick-mutter "$@"; }
 
 # mutter_wait SECONDS COMMAND...: polls the command every 50 ms until it succeeds.
-mutter_wait() {
-    local limit=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(date +%s%N) > limit)) && return 1
-        sleep 0.05
-    done
-}
+mutter_wait() { session_poll "$@"; }
 
 mutter_session_start() {
     local seat=$1
-    MUTTER_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lumarick-mutter.XXXXXX")
+    session_open mutter MUTTER_SESSION_DIR || return 1
     local root=$MUTTER_SESSION_DIR
-    mkdir -p "$root/runtime" "$root/home" "$root/config" "$root/xdg" "$root/logs"
-    chmod 700 "$root/runtime"
-    export HOME=$root/home XDG_RUNTIME_DIR=$root/runtime XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/xdg
-    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-    dbus-daemon --session --nofork --address="unix:path=$root/runtime/bus" >"$root/logs/dbus.log" 2>&1 &
-    MUTTER_SESSION_PIDS+=($!)
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/runtime/bus
-    mutter_wait 10 test -S "$root/runtime/bus" || { echo "mutter-session: no session bus" >&2; return 1; }
 
     # mutter sets DISPLAY and XAUTHORITY (XWayland's, which takes no client without its cookie) and
     # WAYLAND_DISPLAY only for the command it runs, and ends when that command ends: one that writes
@@ -78,7 +37,7 @@ mutter_session_start() {
         '{ env | grep -E "^(DISPLAY|WAYLAND_DISPLAY|XAUTHORITY)="; echo "MUTTER_SESSION_HOLDER=$$"; } >"$0.part" &&
          mv "$0.part" "$0" && exec sleep infinity' \
         "$root/mutter.env" >"$root/logs/mutter.log" 2>&1 &
-    MUTTER_SESSION_PIDS+=($!)
+    SESSION_PIDS+=($!)
     local mutter=$!
     mutter_wait 30 eval "test -s '$root/mutter.env' || ! kill -0 $mutter 2>/dev/null"
     if [[ ! -s "$root/mutter.env" ]]; then
@@ -90,12 +49,12 @@ mutter_session_start() {
     . "$root/mutter.env"
     set +a
     # Ended first, so that mutter ends by itself and takes XWayland along.
-    MUTTER_SESSION_PIDS+=("$MUTTER_SESSION_HOLDER")
+    SESSION_PIDS+=("$MUTTER_SESSION_HOLDER")
     unset MUTTER_SESSION_HOLDER
 
     mkfifo "$root/seat.in"
     "$seat" <"$root/seat.in" >"$root/logs/seat.log" 2>&1 &
-    MUTTER_SESSION_PIDS+=($!)
+    SESSION_PIDS+=($!)
     # Held open for the session: the seat program ends at the end of its input.
     exec {MUTTER_SEAT_FD}>"$root/seat.in"
     if ! mutter_wait 30 grep -q '^started$' "$root/logs/seat.log"; then
@@ -118,16 +77,7 @@ mutter_keys() {
 }
 
 mutter_session_stop() {
-    local i pid
     [[ -n "${MUTTER_SEAT_FD:-}" ]] && exec {MUTTER_SEAT_FD}>&-
     MUTTER_SEAT_FD=
-    for ((i = ${#MUTTER_SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${MUTTER_SESSION_PIDS[i]}" 2>/dev/null
-    done
-    sleep 0.5
-    for pid in "${MUTTER_SESSION_PIDS[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
-    MUTTER_SESSION_PIDS=()
-    [[ -n "${MUTTER_SESSION_DIR:-}" ]] && rm -rf "$MUTTER_SESSION_DIR"
+    session_close
 }

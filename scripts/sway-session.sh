@@ -16,58 +16,17 @@
 #                               swaybar's watcher; fails while there is none
 # SWAY_SESSION_DIR holds the folders and logs/ (dbus.log, sway.log).
 
-SWAY_SESSION_PIDS=()
+# The parts every private desktop shares: beside this file, or in the copy handed over with it.
+source "$(dirname "${BASH_SOURCE[0]}")/lib/session.sh"
 
-sway_unprivileged() {
-    ((EUID == 0)) || return 0
-    local user stage file staged=() status
-    # Only root gets here, from the script in its own folder: the copies below do without it.
-    source "$(dirname "${BASH_SOURCE[0]}")/unprivileged-user.sh"
-    user=$(unprivileged_user) || { echo "sway-session: no unprivileged user" >&2; exit 1; }
-    stage=$(mktemp -d /tmp/lumarick-wayland.XXXXXX)
-    chmod 755 "$stage"
-    install -m 755 "$(realpath "$0")" "$stage/main.sh"
-    install -m 644 "${BASH_SOURCE[0]}" "$stage/sway-session.sh"
-    while (($#)); do
-        file=$1
-        shift
-        if [[ "$file" == -- ]]; then
-            staged+=("$@")
-            break
-        fi
-        install -m 755 "$file" "$stage/$(basename "$file")"
-        staged+=("$stage/$(basename "$file")")
-    done
-    # A failed run must not end a caller under set -e before the copies are removed.
-    status=0
-    SWAY_SESSION_SCRIPT=$stage/sway-session.sh runuser -u "$user" -- "$stage/main.sh" "${staged[@]}" ||
-        status=$?
-    rm -rf "$stage"
-    exit $status
-}
+sway_unprivileged() { session_as_test_user "${BASH_SOURCE[0]}" lumarick-wayland "$@"; }
 
 # sway_wait SECONDS COMMAND...: polls the command every 50 ms until it succeeds.
-sway_wait() {
-    local limit=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(date +%s%N) > limit)) && return 1
-        sleep 0.05
-    done
-}
+sway_wait() { session_poll "$@"; }
 
 sway_session_start() {
-    SWAY_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/lumarick-sway.XXXXXX")
+    session_open sway SWAY_SESSION_DIR || return 1
     local root=$SWAY_SESSION_DIR
-    mkdir -p "$root/runtime" "$root/home" "$root/config" "$root/xdg" "$root/logs"
-    chmod 700 "$root/runtime"
-    export HOME=$root/home XDG_RUNTIME_DIR=$root/runtime XDG_CONFIG_HOME=$root/config XDG_CONFIG_DIRS=$root/xdg
-    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-
-    dbus-daemon --session --nofork --address="unix:path=$root/runtime/bus" >"$root/logs/dbus.log" 2>&1 &
-    SWAY_SESSION_PIDS+=($!)
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$root/runtime/bus
-    sway_wait 10 test -S "$root/runtime/bus" || { echo "sway-session: no session bus" >&2; return 1; }
 
     # sway passes DISPLAY (XWayland's) only to what it starts: one of those writes it down for us.
     cat >"$root/sway.conf" <<CONF
@@ -82,7 +41,7 @@ bar {
 CONF
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$root/sway.conf" \
         >"$root/logs/sway.log" 2>&1 &
-    SWAY_SESSION_PIDS+=($!)
+    SESSION_PIDS+=($!)
     if ! sway_wait 30 test -s "$root/sway.env"; then
         echo "sway-session: sway did not start within 30 s" >&2
         tail -n 20 "$root/logs/sway.log" >&2
@@ -94,18 +53,7 @@ CONF
     set +a
 }
 
-sway_session_stop() {
-    local i pid
-    for ((i = ${#SWAY_SESSION_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${SWAY_SESSION_PIDS[i]}" 2>/dev/null
-    done
-    sleep 0.5
-    for pid in "${SWAY_SESSION_PIDS[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
-    SWAY_SESSION_PIDS=()
-    [[ -n "${SWAY_SESSION_DIR:-}" ]] && rm -rf "$SWAY_SESSION_DIR"
-}
+sway_session_stop() { session_close; }
 
 sway_tray_item() {
     local name

@@ -1,5 +1,5 @@
 # The unprivileged user that root hands over to what it must not run itself: sway refuses root, and
-# permission bits stop anyone but root. Sourced by sway-session.sh and test.sh (bash).
+# permission bits stop anyone but root. Sourced by lib/session.sh and test.sh (bash).
 #   unprivileged_user   makes the user lumarick-e2e on first use and prints its name; fails (with a
 #                       message) when it cannot be made
 

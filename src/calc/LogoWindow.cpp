@@ -4,6 +4,7 @@
 #include "store/SettingKeys.h"
 #include "widgets/Artwork.h"
 #include "widgets/Fonts.h"
+#include "widgets/InfoWindowSize.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleArea.h"
 
@@ -16,9 +17,6 @@ namespace lumarick {
 
 namespace {
 
-// The information window's size, so that this window covers it exactly.
-constexpr double kWidthTwips = 5736;
-constexpr double kHeightTwips = 4224;
 constexpr double kPictureWidthTwips = 5532;
 constexpr double kPictureHeightTwips = 3612;
 constexpr double kPictureTopTwips = 60;
@@ -52,12 +50,12 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
     setWindowTitle(QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
     // No close box: only a click on the picture or a label closes it.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
+    setFixedSizeTwips(this, kInfoWindowWidthTwips, kInfoWindowHeightTwips);
 
     auto place = [this](QWidget* w, double left, double top, double width, double height) {
         setGeometryTwips(w, this, left, top, width, height);
     };
-    const double pictureLeft = (kWidthTwips - kPictureWidthTwips) / 2;
+    const double pictureLeft = (kInfoWindowWidthTwips - kPictureWidthTwips) / 2;
 
     picture_ = new ClickableLabel(this);
     picture_->setObjectName(QStringLiteral("Image1"));
@@ -84,7 +82,8 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
     announcement_->setFont(sansFont(12));
     announcement_->setAlignment(Qt::AlignCenter);
     const double announcementTop = kPictureTopTwips + kPictureHeightTwips + 30;
-    place(announcement_, 0, announcementTop, kWidthTwips, kHeightTwips - announcementTop - 30);
+    place(announcement_, 0, announcementTop, kInfoWindowWidthTwips,
+          kInfoWindowHeightTwips - announcementTop - 30);
     setLook(Look::Plain);
     announcement_->hide();
 

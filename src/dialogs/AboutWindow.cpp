@@ -2,6 +2,7 @@
 
 #include "widgets/Artwork.h"
 #include "widgets/Fonts.h"
+#include "widgets/InfoWindowSize.h"
 #include "widgets/Placement.h"
 #include "widgets/WindowOps.h"
 
@@ -17,8 +18,6 @@ namespace lumarick {
 
 namespace {
 
-constexpr double kWidthTwips = 5736;
-constexpr double kHeightTwips = 4224;
 constexpr double kIconTwips = 432;
 constexpr double kOkWidthTwips = 1212;
 constexpr double kOkHeightTwips = 372;
@@ -51,7 +50,7 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlag(Qt::WindowCloseButtonHint, true);
-    setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
+    setFixedSizeTwips(this, kInfoWindowWidthTwips, kInfoWindowHeightTwips);
 
     const QSize iconSize = pixelSizeFromTwips(this, kIconTwips, kIconTwips);
     auto* programIcon = new QToolButton(this);

@@ -9,8 +9,8 @@
 #ifdef LUMARICK_WAYLAND_CLIPBOARD
 #include "platform/WaylandClipboard.h"
 #endif
+#include "core/ClipboardNotice.h"
 #include "core/Settings.h"
-#include "shell/ClipboardNotice.h"
 #include "shell/RemoteService.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"

@@ -18,8 +18,9 @@
 #ifdef LUMARICK_X11_CLIPBOARD
 #include "platform/X11Activation.h"
 #endif
-#include "shell/StoreNotice.h"
-#include "shell/WinPosDialog.h"
+#include "core/StoreNotice.h"
+#include "dialogs/WinPosDialog.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowNotice.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
@@ -31,10 +32,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -123,14 +122,18 @@ TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environme
         nothingKept_ = false;
         updateTrayToolTip();
     });
-    buildTrayMenu();
+    tray_ = new TrayIcon(*this);
+    savePositionEntry_ = tray_->savePositionEntry();
+    alwaysOnTopEntry_ = tray_->alwaysOnTopEntry();
+    connect(tray_, &TrayIcon::hostMissing, this, &TrayWindow::onTrayHostMissing);
 }
 
 TrayWindow::~TrayWindow()
 {
     // Secondary windows reach back into this window while they close.
     closeSecondaryWindows();
-    delete menu_;
+    delete tray_;
+    tray_ = nullptr;
     // The tools' pages use the lists and the clipboard, and the lists the clipboard: they go in
     // that order, before the children that were made first.
     delete tabs_;
@@ -230,54 +233,6 @@ void TrayWindow::replacePage(int index, QWidget* page)
     delete placeholder;
     tabs_->insertTab(index, page, icon, caption);
     tabs_->setCurrentIndex(current);
-}
-
-QAction* TrayWindow::addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)())
-{
-    QAction* action = menu_->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, handler);
-    return action;
-}
-
-void TrayWindow::addSeparator(const char* name)
-{
-    menu_->addSeparator()->setObjectName(QLatin1String(name));
-}
-
-void TrayWindow::buildTrayMenu()
-{
-    // Not a child widget: a popup parented to a hidden window misbehaves on some desktops.
-    menu_ = new QMenu;
-    menu_->setObjectName(QStringLiteral("mnuBase"));
-    menu_->setTitle(QStringLiteral("&Optionen"));
-    addMenuEntry("mnuShow", QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
-    addMenuEntry("mnuClear", QStringLiteral("Clear &ClipBoard"), &TrayWindow::clearClipboard);
-    addSeparator("mnuTrennlinie3");
-    savePositionEntry_ =
-        addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::saveWindowPosition);
-    addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::centreAndSavePosition);
-    addMenuEntry("mnuWinPos", QStringLiteral("Reposition &Manually"), &TrayWindow::openWinPosWindow);
-    addSeparator("mnuTrennlinie4");
-    alwaysOnTopEntry_ =
-        addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::toggleAlwaysOnTop);
-    alwaysOnTopEntry_->setCheckable(true);
-    alwaysOnTopEntry_->setChecked(true);
-    addMenuEntry("mnuSettings", QStringLiteral("&Settings..."), &TrayWindow::openSettingsWindow);
-    addSeparator("mnuTrennlinie");
-    addMenuEntry("mnuInfo", QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
-    addMenuEntry("mnuStartHelp", QStringLiteral("Start&Help..."), &TrayWindow::openStartHelpWindow);
-    addSeparator("mnuTrennlinie2");
-    addMenuEntry("mnuEnd", QStringLiteral("E&xit Lumarick"), &TrayWindow::exitProgram);
-}
-
-QAction* TrayWindow::menuEntry(const QString& name) const
-{
-    const QList<QAction*> actions = menu_->actions();
-    for (QAction* action : actions)
-        if (action->objectName() == name)
-            return action;
-    return nullptr;
 }
 
 // ---- start-up ----
@@ -593,67 +548,27 @@ int TrayWindow::messageBox(const QString& text, int style, const QString& title)
 
 void TrayWindow::addTrayIcon()
 {
-    trayIcon_ = new QSystemTrayIcon(Artwork::programIcon(), this);
-    trayIcon_->setObjectName(QStringLiteral("TrayIcon"));
     updateTrayToolTip();
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TrayWindow::onTrayActivated);
-    trayIcon_->show();
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        waitForTray();
+    tray_->add(env_.trayWaitMs);
 }
 
 void TrayWindow::updateTrayToolTip()
 {
-    if (trayIcon_)
-        trayIcon_->setToolTip(nothingKept_ ? kStoreUnusableToolTip : QStringLiteral("Lumarick"));
+    if (tray_)
+        tray_->setToolTip(nothingKept_ ? kStoreUnusableToolTip : QStringLiteral("Lumarick"));
 }
 
-void TrayWindow::waitForTray()
+void TrayWindow::onTrayHostMissing()
 {
-    // Desktops often start their panel after the programs they auto-start; an XEmbed host that
-    // appears later embeds the icon by itself, so wait a little before falling back.
-    trayWait_ = new QTimer(this);
-    trayWait_->setSingleShot(true);
-    trayWait_->setInterval(env_.trayWaitMs);
-    connect(trayWait_, &QTimer::timeout, this, [this] {
-        if (QSystemTrayIcon::isSystemTrayAvailable() || ended_)
-            return;
-        trayMissing_ = true;
-        // A window that can be minimised to the taskbar, since there is no tray to hide in.
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
-                       (windowFlags() & Qt::WindowStaysOnTopHint));
-        showMainWindow();
-        messageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK,
-                   QString::fromLatin1(kNoTrayTitle));
-    });
-    trayWait_->start();
-}
-
-void TrayWindow::onTrayActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    if (reason == QSystemTrayIcon::Trigger)
-        showMainWindow();
-    else if (reason == QSystemTrayIcon::Context)
-        popUpTrayMenu(QCursor::pos());
-}
-
-void TrayWindow::popUpTrayMenu(const QPoint& pointer)
-{
-    menu_->ensurePolished();
-    const int width = menu_->sizeHint().width();
-    menu_->popup(QPoint(pointer.x() - width, pointer.y()));
-}
-
-void TrayWindow::removeTrayIcon()
-{
-    if (trayWait_)
-        trayWait_->stop();
-    if (!trayIcon_)
+    if (ended_)
         return;
-    trayIcon_->hide();
-    delete trayIcon_;
-    trayIcon_ = nullptr;
+    trayMissing_ = true;
+    // A window that can be minimised to the taskbar, since there is no tray to hide in.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                   (windowFlags() & Qt::WindowStaysOnTopHint));
+    showMainWindow();
+    messageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK, QString::fromLatin1(kNoTrayTitle));
 }
 
 // ---- secondary windows ----
@@ -795,7 +710,7 @@ void TrayWindow::clearClipboard()
 void TrayWindow::finishShutdown()
 {
     lists_->watcher().stop();
-    removeTrayIcon();
+    tray_->remove();
     closeSecondaryWindows();
     ended_ = true;
     hide();

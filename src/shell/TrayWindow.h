@@ -1,21 +1,18 @@
 #pragma once
 
 #include "core/Prompt.h"
-#include "shell/WinPosDialog.h"
+#include "dialogs/WinPosDialog.h"
 #include "widgets/WindowOps.h"
 
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
 class QAction;
-class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 
 namespace lumarick {
 
@@ -26,13 +23,14 @@ class Clock;
 class SecondaryWindow;
 class Settings;
 class TimerTab;
+class TrayIcon;
 
 namespace store {
 class Hive;
 }
 
-// The main window frmTray: its start-up and shutdown, the tray icon and menu, placement and the
-// always-on-top band, and the message box routine the whole program goes through.
+// The main window frmTray: its start-up and shutdown, placement and the always-on-top band, and the
+// message box routine the whole program goes through. Its tray icon and menu are a TrayIcon.
 class TrayWindow : public QWidget, public WindowOps, public MainWindowMover {
     Q_OBJECT
 public:
@@ -79,17 +77,13 @@ public:
     void exitProgram();
     void clearClipboard();
 
-    QMenu* trayMenu() const { return menu_; }
-    QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    TrayIcon& tray() const { return *tray_; }
     // The main window's tabs, built if the window has not been shown yet.
     QTabWidget* tabs();
     bool isWindowBuilt() const { return tabs_ != nullptr; }
     // Showing the window builds it first.
     void setVisible(bool visible) override;
     Lists& lists() const { return *lists_; }
-    QAction* menuEntry(const QString& name) const;
-    // Shows the tray menu with its right edge at the pointer.
-    void popUpTrayMenu(const QPoint& pointer);
 
     // The one way to show a message box: keeps it above a topmost main window.
     int messageBox(const QString& text, int style, const QString& title);
@@ -141,9 +135,6 @@ private:
     void loadPages();
     // Puts a tool's page in place of the placeholder page of tab `index`.
     void replacePage(int index, QWidget* page);
-    void buildTrayMenu();
-    QAction* addMenuEntry(const char* name, const QString& caption, void (TrayWindow::*handler)());
-    void addSeparator(const char* name);
 
     void placeFromSettings();
     QPoint storedOrCentredPosition() const;
@@ -153,9 +144,8 @@ private:
     // until it opens.
     void tellStoreUnusable();
     void updateTrayToolTip();
-    void waitForTray();
-    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
-    void removeTrayIcon();
+    // No tray host came: the window stays reachable as an ordinary window.
+    void onTrayHostMissing();
     void closeSecondaryWindows();
     void storeLists();
     void finishShutdown();
@@ -192,11 +182,10 @@ private:
     CalcTab* calcTab_ = nullptr;
     TimerTab* timerTab_ = nullptr;
     QPushButton* minimizeButton_ = nullptr;
-    QMenu* menu_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    // The tray menu's entries that this window enables and checks.
     QAction* savePositionEntry_ = nullptr;
     QAction* alwaysOnTopEntry_ = nullptr;
-    QSystemTrayIcon* trayIcon_ = nullptr;
-    QTimer* trayWait_ = nullptr;
     bool trayMissing_ = false;
     bool waylandWindows_ = false;
     bool placementTold_ = false;

@@ -1,4 +1,4 @@
-#include "shell/ClipboardNotice.h"
+#include "core/ClipboardNotice.h"
 
 #include "TestShell.h"
 

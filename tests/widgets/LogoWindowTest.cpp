@@ -1,6 +1,7 @@
 #include "calc/LogoWindow.h"
 
 #include "TestShell.h"
+#include "widgets/InfoWindowSize.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ protected:
     {
         ASSERT_TRUE(shell_.usable());
         // The information window's stand-in, somewhere off the centre.
-        over_.setFixedSize(pixelSizeFromTwips(&over_, 5736, 4224));
+        over_.setFixedSize(pixelSizeFromTwips(&over_, kInfoWindowWidthTwips, kInfoWindowHeightTwips));
         over_.move(37, 41);
         over_.show();
     }

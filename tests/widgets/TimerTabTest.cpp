@@ -3,6 +3,7 @@
 #include "FakePrompt.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
+#include "shell/TrayIcon.h"
 #include "shell/TrayWindow.h"
 #include "store/SqliteHive.h"
 #include "timer/MessageWindow.h"
@@ -415,7 +416,7 @@ TEST_F(TimerInTrayWindowTest, ATimerFiresWhileTheWindowIsHiddenAndTheExitClosesI
     EXPECT_FALSE(w.isVisible()) << "the main window stays in the tray";
     EXPECT_FALSE(isTopmost(&w)) << "out of the band while the message is open";
 
-    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_EQ(openWindow("frmMessage"), nullptr);
 }
 

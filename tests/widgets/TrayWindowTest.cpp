@@ -3,6 +3,7 @@
 #include "FakePrompt.h"
 #include "TestShell.h"
 #include "core/Settings.h"
+#include "core/StoreNotice.h"
 #include "core/Twips.h"
 #include "lists/ClipTab.h"
 #include "lists/EntryListView.h"
@@ -11,7 +12,7 @@
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
-#include "shell/StoreNotice.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowNotice.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
@@ -128,8 +129,8 @@ TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
     ASSERT_TRUE(started_);
 
     EXPECT_FALSE(w.isVisible()) << "after start-up only the tray icon shows";
-    ASSERT_NE(w.trayIcon(), nullptr);
-    EXPECT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
+    ASSERT_NE(w.tray().icon(), nullptr);
+    EXPECT_EQ(w.tray().icon()->toolTip(), QStringLiteral("Lumarick"));
     EXPECT_TRUE(store_->firstRun());
     EXPECT_EQ(read("Extern", "LumarickVMajor"), QStringLiteral("3"));
     EXPECT_EQ(read("Extern", "LumarickVMinor"), QStringLiteral("20"));
@@ -142,15 +143,15 @@ TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
     QTest::mouseClick(startHelp->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
     EXPECT_TRUE(isTopmost(&w));
     EXPECT_EQ(read("Intern", "StartHelp"), QStringLiteral("Yes"));
-    EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
-    EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+    EXPECT_FALSE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
     EXPECT_TRUE(prompt_.calls.isEmpty());
 
     // Shown from the tray: centred by the formula on this screen, "Save Window&Position" enabled.
-    Q_EMIT w.trayIcon()->activated(QSystemTrayIcon::Trigger);
+    Q_EMIT w.tray().icon()->activated(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
-    EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
 }
 
 TEST_F(TrayWindowTest, VersionCheckNeverLowersALaterStamp)
@@ -194,7 +195,7 @@ TEST_F(TrayWindowTest, MinimizeAndTheCloseBoxOnlyHide)
     EXPECT_EQ(minimize->toolTip(), QStringLiteral("Minimize Lumarick"));
     QTest::mouseClick(minimize, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_FALSE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
 
     w.showMainWindow();
     w.activateWindow();
@@ -221,7 +222,7 @@ TEST_F(TrayWindowTest, TheTabsAndTheTrayMenuInTheirOrder)
     EXPECT_EQ(tabs->currentIndex(), 0) << "the window opens on the Clip tab";
 
     QStringList entries;
-    const QList<QAction*> actions = w.trayMenu()->actions();
+    const QList<QAction*> actions = w.tray().menu()->actions();
     for (QAction* a : actions)
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(entries,
@@ -235,7 +236,7 @@ TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)
     seedLaterStart();
     seed("Intern", "AlwaysOnTop", "2");
     TrayWindow& w = start();
-    QAction* onTop = w.menuEntry(QStringLiteral("mnuOnTop"));
+    QAction* onTop = w.tray().menuEntry(QStringLiteral("mnuOnTop"));
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(isTopmost(&w));
 
@@ -264,14 +265,14 @@ TEST_F(TrayWindowTest, TheSettingsEntryOpensOneSettingsDialogWhoseOkReloadsTheLi
     TrayWindow& w = start();
     ASSERT_FALSE(w.isWindowBuilt());
 
-    w.menuEntry(QStringLiteral("mnuSettings"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuSettings"))->trigger();
     QWidget* settings = openWindow("frmSettings");
     ASSERT_NE(settings, nullptr);
     auto* clipSize = settings->findChild<QLineEdit*>(QStringLiteral("Text1"));
     ASSERT_NE(clipSize, nullptr);
     clipSize->setText(QStringLiteral("4"));
     // Chosen again while open: the same dialog comes up, with what was typed in it.
-    w.menuEntry(QStringLiteral("mnuSettings"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuSettings"))->trigger();
     EXPECT_EQ(openWindow("frmSettings"), settings);
     EXPECT_EQ(clipSize->text(), QStringLiteral("4"));
 
@@ -293,7 +294,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     w.showMainWindow();
     ASSERT_TRUE(isTopmost(&w));
 
-    w.menuEntry(QStringLiteral("mnuInfo"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuInfo"))->trigger();
     QWidget* info = openWindow("frmAbout");
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(isTopmost(&w));
@@ -320,7 +321,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     EXPECT_TRUE(w.isVisible());
 
     // With the band switched off nothing changes around the box or a secondary window.
-    w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuOnTop"))->trigger();
     w.openInfoWindow();
     EXPECT_FALSE(isTopmost(&w));
     openWindow("frmAbout")->close();
@@ -331,7 +332,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     EXPECT_FALSE(isTopmost(&w));
 
     // A hidden main window stays hidden around a message box.
-    w.menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuOnTop"))->trigger();
     w.setMinimizedState();
     w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
     EXPECT_FALSE(w.isVisible());
@@ -344,7 +345,7 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
     TrayWindow& w = start();
     w.showMainWindow();
     moveWindowTwips(&w, 1500, 900);
-    w.menuEntry(QStringLiteral("mnuSave"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuSave"))->trigger();
     EXPECT_EQ(read("Intern", "Left"), QStringLiteral("1500"));
     EXPECT_EQ(read("Intern", "Top"), QStringLiteral("900"));
 
@@ -353,7 +354,7 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
     w.showMainWindow();
     EXPECT_EQ(windowPosTwips(&w), QPoint(1500, 900));
 
-    w.menuEntry(QStringLiteral("mnuCenter"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuCenter"))->trigger();
     EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>")); // "" reads as missing
     EXPECT_EQ(store_->readSetting("Intern", "Left", "d"), "d");
     EXPECT_EQ(store_->readSetting("Intern", "Top", "d"), "d");
@@ -377,14 +378,14 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
         prompt_.calls.clear();
         TrayWindow& w = start();
         w.showMainWindow();
-        w.menuEntry(first)->trigger();
+        w.tray().menuEntry(first)->trigger();
         ASSERT_EQ(prompt_.calls.size(), 1);
         EXPECT_EQ(prompt_.calls[0].title, kWaylandWindowsTitle);
         EXPECT_EQ(prompt_.calls[0].text, kWaylandWindowsText);
         EXPECT_EQ(prompt_.calls[0].style, mb::Information | mb::OK);
         for (const QString& entry : entries) {
             w.showMainWindow();
-            w.menuEntry(entry)->trigger();
+            w.tray().menuEntry(entry)->trigger();
         }
         EXPECT_EQ(prompt_.calls.size(), 1);
         // "Ce&nter and Save" stored the centred place; "Save Window&Position" stored nothing over it.
@@ -396,7 +397,7 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
     }
     // "&Always on Top" still stores each choice, which the next start reads: toggled five times
     // from "1" over the four starts, it ends at "2".
-    EXPECT_FALSE(window_->menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+    EXPECT_FALSE(window_->tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
     EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("2"));
 
     // On windows the program places, the entries do their work without a word.
@@ -406,7 +407,7 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
     w.showMainWindow();
     for (const QString& entry : entries) {
         w.showMainWindow();
-        w.menuEntry(entry)->trigger();
+        w.tray().menuEntry(entry)->trigger();
     }
     EXPECT_TRUE(prompt_.calls.isEmpty());
     EXPECT_NE(read("Intern", "Left"), QStringLiteral("<missing>"));
@@ -494,7 +495,7 @@ TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)
                   "The start of Lumarick has been aborted, because an instance of the program is running "
                   "already. To display the form, click on the traybar icon."));
     EXPECT_EQ(prompt_.calls[0].style, 64);
-    EXPECT_EQ(w.trayIcon(), nullptr);
+    EXPECT_EQ(w.tray().icon(), nullptr);
     EXPECT_EQ(endedSpy_->count(), 1);
     EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
     // It never got to its version stamp.
@@ -508,10 +509,10 @@ TEST_F(TrayWindowTest, EndingsRunTheShutdownOnceAndCloseEveryWindow)
     w.openInfoWindow();
     ASSERT_NE(openWindow("frmAbout"), nullptr);
 
-    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_EQ(endedSpy_->count(), 1);
     EXPECT_TRUE(w.hasEnded());
-    EXPECT_EQ(w.trayIcon(), nullptr);
+    EXPECT_EQ(w.tray().icon(), nullptr);
     EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
     EXPECT_EQ(openWindow("frmAbout"), nullptr);
     EXPECT_TRUE(prompt_.calls.isEmpty()) << "the user's own exit shows no message";
@@ -576,7 +577,7 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
             EXPECT_TRUE(prompt.calls[0].text.contains(QStringLiteral("the file is not a database")));
             EXPECT_TRUE(prompt.calls[0].text.contains(
                 QStringLiteral("nothing you copy, add or change will be kept")));
-            EXPECT_EQ(w.trayIcon()->toolTip(), kStoreUnusableToolTip);
+            EXPECT_EQ(w.tray().icon()->toolTip(), kStoreUnusableToolTip);
 
             QWidget* startHelp = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -585,16 +586,16 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
             ASSERT_NE(startHelp, nullptr) << "nothing stored says the start help was turned off";
             startHelp->close();
             EXPECT_TRUE(isTopmost(&w)) << "the default of \"AlwaysOnTop\" applies";
-            EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+            EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
             w.showMainWindow();
             w.lists().padTab()->setPadText(QStringLiteral("kept nowhere"));
             w.lists().padTab()->onAddClicked();
             EXPECT_EQ(w.lists().pad().slot(0), QStringLiteral("kept nowhere"));
-            w.menuEntry(QStringLiteral("mnuSave"))->trigger();
+            w.tray().menuEntry(QStringLiteral("mnuSave"))->trigger();
             w.onMinimizeClicked();
             // Neither the saves nor a wait of the retry repeat the message.
             QTest::qWait(300);
-            w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+            w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
             EXPECT_TRUE(w.hasEnded());
             EXPECT_EQ(prompt.calls.size(), 1);
         }
@@ -632,10 +633,10 @@ TEST(TrayWindowStoreFaults, TheStateClearsOnceTheFileIsMovedAway)
     ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved away"))));
     // The retry of a store that is no store comes every 2 s.
     ASSERT_TRUE(QTest::qWaitFor([&] { return hive.usable(); }, 6000));
-    WAIT_EQ(w.trayIcon()->toolTip(), QStringLiteral("Lumarick"));
+    WAIT_EQ(w.tray().icon()->toolTip(), QStringLiteral("Lumarick"));
     WAIT_EQ(QString::fromStdString(store.readSetting("PermEntry0", "PermEntry0", "<missing>")),
             QStringLiteral("added meanwhile"));
-    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_EQ(prompt.calls.size(), 1);
 }
 
@@ -673,7 +674,7 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_EQ(read("ToDoEntry0", "Check"), QStringLiteral("False"));
 
     lists.pad().addEntry(QStringLiteral("at exit"), 0);
-    w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
     EXPECT_TRUE(w.hasEnded());
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("at exit"));
     EXPECT_FALSE(lists.watcher().isActive());
@@ -705,7 +706,7 @@ TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
         if (c.end == Abrupt)
             w.storeOnAbruptEnd();
         else
-            w.menuEntry(QStringLiteral("mnuEnd"))->trigger();
+            w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
         EXPECT_EQ(read("ToDoEntry0", "ToDoEntry0"), QLatin1String(c.firstTask));
         if (c.end == ExitShown) {
             EXPECT_EQ(w.lists().todoTab()->lengthLine()->caption(),
@@ -723,7 +724,7 @@ TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
     QGuiApplication::clipboard()->setText(QStringLiteral("current"));
     TrayWindow& w = start();
     w.showMainWindow();
-    w.menuEntry(QStringLiteral("mnuClear"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuClear"))->trigger();
     EXPECT_TRUE(w.isVisible()) << "\"Minimize\" is \"2\"";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
     EXPECT_EQ(w.lists().clip().rows(), 2);
@@ -735,7 +736,7 @@ TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
 
     seed("Intern", "Minimize", "1");
     w.lists().clip().removeAll();
-    w.menuEntry(QStringLiteral("mnuClear"))->trigger();
+    w.tray().menuEntry(QStringLiteral("mnuClear"))->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.lists().clip().rows(), 1) << "an emptied list gets one empty entry";
 }

@@ -1,4 +1,4 @@
-#include "shell/WinPosDialog.h"
+#include "dialogs/WinPosDialog.h"
 
 #include "TestShell.h"
 #include "core/Twips.h"

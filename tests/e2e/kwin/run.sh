@@ -10,51 +10,30 @@
 # the four programs (see scripts/kwin-session.sh). Without KWin it ends with status 77 (skipped).
 set -uo pipefail
 
-if (($# != 4)); then
-    echo "usage: $0 PROGRAM WLOFFER READER_TESTS TRAYWATCHER" >&2
-    exit 2
-fi
+# The session's helpers: beside this script in the source tree, or handed over by kwin_unprivileged;
+# the tiers' library and the XWayland windows' finders come with them.
+source "${KWIN_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/kwin-session.sh}"
+source "$SESSION_LIB_DIR/tier.sh"
+source "$SESSION_LIB_DIR/xwayland-windows.sh"
+tier_arguments 4 "PROGRAM WLOFFER READER_TESTS TRAYWATCHER" "$@"
 if ! command -v kwin_wayland >/dev/null; then
     echo "kwin tier skipped: kwin_wayland is not installed (Debian package kwin-wayland, see scripts/bootstrap.sh)"
     exit 77
 fi
-# The session's helpers: beside this script in the source tree, or handed over by kwin_unprivileged.
-source "${KWIN_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/kwin-session.sh}"
 kwin_unprivileged "$1" "$2" "$3" "$4"
 program=$(realpath "$1")
 helper=$(realpath "$2")
 reader_tests=$(realpath "$3")
 watcher=$(realpath "$4")
 
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
+    end_pids
     kwin_session_stop
 }
 trap cleanup EXIT
 kwin_session_start "$watcher" || exit 1
 root=$KWIN_SESSION_DIR
 echo "KWin runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
-
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "passed: $*"
-}
-show_logs() {
-    local log
-    for log in "$root"/logs/*.log; do
-        echo "--- $(basename "$log") (last lines)"
-        tail -n 20 "$log"
-    done
-}
-wait_for() { kwin_wait "$@"; }
 
 # wl-copy --primary refuses KWin 5.27 ("does not seem to support primary selection"): KWin's
 # data-control device announces no primary selection until there is one, and wl-copy takes that for
@@ -66,14 +45,6 @@ grep -q '^\[  PASSED  \]' "$root/logs/reader-tests.log" && ! grep -q '^\[  FAILE
     fail "the reader's own tests"
 
 store=$root/config/Quorvel/Lumarick.sqlite3
-# clip_entry N: the stored text of Clip-List slot N.
-clip_entry() {
-    sqlite3 "file:$store?mode=ro" \
-        "SELECT CAST(data AS TEXT) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry$1' AND name='ClipEntry$1'" \
-        2>/dev/null | tr -d '\0'
-}
-entry_is() { [[ "$(clip_entry "$1")" == "$2" ]]; }
-store_has() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM vals WHERE instr(data, CAST('$1' AS BLOB)) > 0" 2>/dev/null | grep -qv '^0$'; }
 slots() {
     local n out=()
     for n in $(seq 0 $(($1 - 1))); do
@@ -82,16 +53,6 @@ slots() {
     (IFS=,; echo "${out[*]}")
 }
 
-launch() {
-    "$program" >>"$root/logs/lumarick.log" 2>&1 &
-    lumarick=$!
-    pids+=("$lumarick")
-}
-# wl-copy serves from the background: it must not hold our output open.
-copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
-pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
-
-bus() { dbus-send --session --print-reply "$@" 2>/dev/null; }
 # The bus name of the program's tray item, as registered with the watcher (its entries are the bus
 # name and the object path); empty while there is none.
 tray_item() {
@@ -107,14 +68,6 @@ tray_item() {
     done
     return 1
 }
-help_window() { xdotool search --onlyvisible --name '^General Starting Information' 2>/dev/null | head -1; }
-help_shown() { [[ -n "$(help_window)" ]]; }
-help_gone() { [[ -z "$(help_window)" ]]; }
-main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | head -1; }
-main_shown() { [[ -n "$(main_window)" ]]; }
-main_gone() { ! main_shown; }
-is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
-main_active() { main_shown && is_active "$(main_window)"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 launch
@@ -151,36 +104,10 @@ fi
 
 # 2. Two copies 20 ms apart, as a user name and then a password from a password manager's two
 # buttons: both recorded, in order, in every trial.
-missed=0
-for trial in 1 2 3 4 5; do
-    copy "user $trial"
-    sleep 0.02
-    copy "password $trial"
-    if ! wait_for 10 entry_is 0 "password $trial" || ! entry_is 1 "user $trial"; then
-        missed=$((missed + 1))
-        echo "trial $trial: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)'"
-    fi
-done
-if ((missed == 0)); then
-    pass "two copies 20 ms apart both recorded, in order, 5 of 5"
-else
-    fail "two copies 20 ms apart: $missed of 5 trials lost one or changed their order"
-fi
+case_copy_pairs
 
 # 3. A password manager's secret never reaches the store.
-"$helper" secret "hunter2-kwin" >"$root/logs/wloffer-secret.log" 2>&1 &
-secret=$!
-pids+=("$secret")
-wait_for 10 grep -q owned "$root/logs/wloffer-secret.log" || fail "the secret helper did not take the clipboard"
-sleep 1
-copy "after the secret"
-wait_for 10 entry_is 0 "after the secret" || fail "copy after the secret not recorded"
-if store_has "hunter2-kwin" || grep -qa "hunter2-kwin" "$store"*; then
-    fail "the secret is in the store file"
-else
-    pass "secret not stored"
-fi
-kill "$secret" 2>/dev/null
+case_secret "$helper" hunter2-kwin
 
 # 4. An image gives no text: it stands as the empty top entry, and stays on the clipboard (the
 # program does not put a text of its own in its place).
@@ -206,14 +133,6 @@ kill "$image" 2>/dev/null
 # it must read no text.
 copy "to be cleared"
 wait_for 10 entry_is 0 "to be cleared" || fail "'to be cleared' not recorded"
-tray_menu_shown() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$lumarick" 2>/dev/null); do
-        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
-tray_menu_gone() { ! tray_menu_shown; }
 held_empty() { [[ -z "$("$program" --print clip 0 2>&1)" ]]; }
 bus --dest="$(tray_item)" /StatusNotifierItem org.kde.StatusNotifierItem.ContextMenu int32:600 int32:400 >/dev/null
 if wait_for 10 tray_menu_shown; then
@@ -316,9 +235,4 @@ else
     fail "typing into the box: wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)', slot 0 '$(clip_entry 0)' (stored already?)"
 fi
 
-if ((failures)); then
-    show_logs
-    echo "kwin tier: $failures FAILED"
-    exit 1
-fi
-echo "kwin tier: all passed"
+tier_end "kwin tier" "$root"

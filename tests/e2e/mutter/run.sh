@@ -11,23 +11,18 @@
 # scripts/mutter-session.sh).
 set -uo pipefail
 
-if (($# != 3)); then
-    echo "usage: $0 PROGRAM SEAT CLIPOWNER" >&2
-    exit 2
-fi
-# The session's helpers: beside this script in the source tree, or handed over by mutter_unprivileged.
+# The session's helpers: beside this script in the source tree, or handed over by mutter_unprivileged;
+# the tiers' library comes with them.
 source "${MUTTER_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/mutter-session.sh}"
+source "$SESSION_LIB_DIR/tier.sh"
+tier_arguments 3 "PROGRAM SEAT CLIPOWNER" "$@"
 mutter_unprivileged "$1" "$2" "$3"
 program=$(realpath "$1")
 seat=$(realpath "$2")
 clipowner=$(realpath "$3")
 
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
+    end_pids
     mutter_session_stop
 }
 trap cleanup EXIT
@@ -45,32 +40,7 @@ esac
 root=$MUTTER_SESSION_DIR
 echo "mutter runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "passed: $*"
-}
-show_logs() {
-    local log
-    for log in "$root"/logs/*.log; do
-        echo "--- $(basename "$log") (last lines)"
-        tail -n 20 "$log"
-    done
-}
-wait_for() { mutter_wait "$@"; }
-
 store=$root/config/Quorvel/Lumarick.sqlite3
-# clip_entry N: the stored text of Clip-List slot N.
-clip_entry() {
-    sqlite3 "file:$store?mode=ro" \
-        "SELECT CAST(data AS TEXT) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry$1' AND name='ClipEntry$1'" \
-        2>/dev/null | tr -d '\0'
-}
-entry_is() { [[ "$(clip_entry "$1")" == "$2" ]]; }
-store_has() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM vals WHERE instr(data, CAST('$1' AS BLOB)) > 0" 2>/dev/null | grep -qv '^0$'; }
 entries() {
     local n
     for n in $(seq 0 $(($1 - 1))); do
@@ -85,11 +55,6 @@ x_copy() { printf '%s' "$1" | xclip -selection clipboard -i >/dev/null 2>&1; }
 wl_pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
 x_pastes() { [[ "$(timeout 3 xclip -selection clipboard -o 2>/dev/null)" == "$1" ]]; }
 
-launch() {
-    "$program" >>"$root/logs/lumarick.log" 2>&1 &
-    lumarick=$!
-    pids+=("$lumarick")
-}
 # The first start's help window would stay open behind the others: mutter gave it the focus in some
 # runs and not in others, and the seat has no pointer to click it with. A first start ended at once
 # and the help marked as seen (as closing it does) keep it away.
@@ -266,9 +231,4 @@ else
     fail "lumarick --quit did not end the program"
 fi
 
-if ((failures)); then
-    show_logs
-    echo "mutter tier: $failures FAILED"
-    exit 1
-fi
-echo "mutter tier: all passed"
+tier_end "mutter tier" "$root"

@@ -10,12 +10,11 @@
 # (created on first use) from a copy of the program (see scripts/sway-session.sh).
 set -uo pipefail
 
-if (($# != 1)); then
-    echo "usage: $0 PROGRAM" >&2
-    exit 2
-fi
-# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged.
+# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged;
+# the tiers' library comes with them.
 source "${SWAY_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/sway-session.sh}"
+source "$SESSION_LIB_DIR/tier.sh"
+tier_arguments 1 PROGRAM "$@"
 sway_unprivileged "$1"
 program=$(realpath "$1")
 
@@ -24,28 +23,14 @@ program=$(realpath "$1")
 # window or copy) does not.
 log_bound=5
 
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
+    end_pids
     kill "$keyboard" 2>/dev/null
     sway_session_stop
     # The next sway must make its own socket, not look for this one's.
     unset SWAYSOCK
 }
 trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAILED: [$mode] $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "passed: [$mode] $*"
-}
-wait_for() { sway_wait "$@"; }
 
 # The program's toplevel windows as sway sees them, one a line: shell (xdg_shell for a Wayland
 # window, xwayland for an X11 one), whether it has the focus, and its title.
@@ -87,17 +72,8 @@ close_window() {
     wait_for 10 gone "$1" || fail "'$1' did not close"
 }
 
-store() { echo "$SWAY_SESSION_DIR/config/Quorvel/Lumarick.sqlite3"; }
 # stored SECTION NAME: the value as stored ("<missing>" when absent).
-stored() {
-    sqlite3 "file:$(store)?mode=ro" \
-        "SELECT CAST(data AS TEXT) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\$1' AND name='$2'" \
-        2>/dev/null | tr -d '\0' | grep . || echo "<missing>"
-}
-clip_entry() { stored "ClipEntry$1" "ClipEntry$1" | sed 's/^<missing>$//'; }
-entry_is() { [[ "$(clip_entry "$1")" == "$2" ]]; }
-copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
-pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
+stored() { stored_value "$1" "$2" | grep . || echo "<missing>"; }
 no_selection() { ! timeout 3 wl-paste --no-newline >/dev/null 2>&1; }
 
 tray_item() { sway_tray_item "$lumarick"; }
@@ -219,13 +195,7 @@ run_cases() {
     wtype -k F12
     wait_for 10 focused Lumarick && pass "the key bound in sway showed the window with the focus" ||
         fail "the key bound in sway did not show the window with the focus: $(windows | tr '\n' ';')"
-    local second
-    second=$("$program" --print clip 1)
-    if [[ -n "$second" ]] && "$program" --copy clip 1 && wait_for 10 pastes "$second"; then
-        pass "lumarick --copy clip 1: wl-paste reads '$second'"
-    else
-        fail "lumarick --copy clip 1: wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)', not '$second'"
-    fi
+    case_copy_clip_1
 
     # 9. Still running after all that; --quit ends it with status 0; a short log.
     local status=0
@@ -244,15 +214,15 @@ run_cases() {
     else
         fail "$lines log lines, $log_bound or more"
     fi
-    echo "--- the program's log [$mode]"
+    echo "--- the program's log [$tier_mode]"
     sort "$log" | uniq -c
 }
 
 # session MODE: sway as MODE needs it, the program started in it, the cases.
 session() {
-    mode=$1
+    tier_mode=$1
     local platform=()
-    if [[ "$mode" == "QT_QPA_PLATFORM=wayland" ]]; then
+    if [[ "$tier_mode" == "QT_QPA_PLATFORM=wayland" ]]; then
         SWAY_SESSION_XWAYLAND=enable sway_session_start || exit 1
         platform=(QT_QPA_PLATFORM=wayland)
     else
@@ -266,8 +236,9 @@ session() {
     wtype -s 3600000 &
     keyboard=$!
     pids+=("$keyboard")
-    echo "sway runs [$mode]: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
+    echo "sway runs [$tier_mode]: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
     log=$SWAY_SESSION_DIR/logs/lumarick.log
+    store=$SWAY_SESSION_DIR/config/Quorvel/Lumarick.sqlite3
     env "${platform[@]}" "$program" >"$log" 2>&1 &
     lumarick=$!
     pids+=("$lumarick")
@@ -285,8 +256,4 @@ session() {
 session "QT_QPA_PLATFORM=wayland"
 session "no XWayland"
 
-if ((failures)); then
-    echo "native wayland tier: $failures FAILED"
-    exit 1
-fi
-echo "native wayland tier: all passed"
+tier_end "native wayland tier"

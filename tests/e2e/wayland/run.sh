@@ -9,23 +9,19 @@
 # (created on first use) from copies of the three programs (see scripts/sway-session.sh).
 set -uo pipefail
 
-if (($# != 3)); then
-    echo "usage: $0 PROGRAM WLOFFER READER_TESTS" >&2
-    exit 2
-fi
-# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged.
+# The session's helpers: beside this script in the source tree, or handed over by sway_unprivileged;
+# the tiers' library and the XWayland windows' finders come with them.
 source "${SWAY_SESSION_SCRIPT:-$(dirname "$(realpath "$0")")/../../../scripts/sway-session.sh}"
+source "$SESSION_LIB_DIR/tier.sh"
+source "$SESSION_LIB_DIR/xwayland-windows.sh"
+tier_arguments 3 "PROGRAM WLOFFER READER_TESTS" "$@"
 sway_unprivileged "$1" "$2" "$3"
 program=$(realpath "$1")
 helper=$(realpath "$2")
 reader_tests=$(realpath "$3")
 
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null
-    done
+    end_pids
     sway_session_stop
 }
 trap cleanup EXIT
@@ -33,22 +29,6 @@ sway_session_start || exit 1
 root=$SWAY_SESSION_DIR
 echo "sway runs: WAYLAND_DISPLAY=$WAYLAND_DISPLAY DISPLAY=${DISPLAY:-}"
 
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-pass() {
-    echo "passed: $*"
-}
-show_logs() {
-    local log
-    for log in "$root"/logs/*.log; do
-        echo "--- $(basename "$log") (last lines)"
-        tail -n 20 "$log"
-    done
-}
-wait_for() { sway_wait "$@"; }
 # The cases that click and type into the program's windows use xdotool, which reaches them only on
 # XWayland; with XWayland off they are Wayland windows, which native.sh drives.
 xwayland_windows() { [[ -n "${DISPLAY:-}" ]]; }
@@ -63,26 +43,9 @@ else
 fi
 
 store=$root/config/Quorvel/Lumarick.sqlite3
-# clip_entry N: the stored text of Clip-List slot N.
-clip_entry() {
-    sqlite3 "file:$store?mode=ro" \
-        "SELECT CAST(data AS TEXT) FROM vals WHERE path='Software\\Quorvel\\Lumarick\\ClipEntry$1' AND name='ClipEntry$1'" \
-        2>/dev/null | tr -d '\0'
-}
-entry_is() { [[ "$(clip_entry "$1")" == "$2" ]]; }
-store_has() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM vals WHERE instr(data, CAST('$1' AS BLOB)) > 0" 2>/dev/null | grep -qv '^0$'; }
-
-launch() {
-    "$program" >>"$root/logs/lumarick.log" 2>&1 &
-    lumarick=$!
-    pids+=("$lumarick")
-}
-# wl-copy serves from the background: it must not hold our output open.
-copy() { wl-copy -- "$1" </dev/null >/dev/null 2>&1; }
 
 launch
 # The bus name of the tray item the program registered with swaybar's watcher (empty: none yet).
-bus() { dbus-send --session --print-reply "$@" 2>/dev/null; }
 tray_item() { sway_tray_item "$lumarick"; }
 if wait_for 30 tray_item >/dev/null; then
     pass "the tray icon is registered with swaybar's watcher as $(tray_item)"
@@ -100,14 +63,6 @@ fi
 
 # 2. Choosing an older row puts it on the clipboard through our own source: a Wayland program
 # reads it. The window runs on XWayland, where xdotool can click and type.
-# Each is a command for wait_for, so that it looks again at every try.
-help_window() { xdotool search --onlyvisible --name '^General Starting Information' 2>/dev/null | head -1; }
-help_shown() { [[ -n "$(help_window)" ]]; }
-help_gone() { [[ -z "$(help_window)" ]]; }
-main_window() { xdotool search --onlyvisible --name '^Lumarick$' 2>/dev/null | head -1; }
-main_shown() { [[ -n "$(main_window)" ]]; }
-is_active() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
-pastes() { [[ "$(timeout 3 wl-paste --no-newline 2>/dev/null)" == "$1" ]]; }
 copy "older row"
 wait_for 10 entry_is 0 "older row" || fail "'older row' not recorded"
 copy "newer row"
@@ -165,33 +120,11 @@ fi
 
 # 3a. Two copies 20 ms apart, as a user name and then a password from a password manager's two
 # buttons: both recorded, in order, in every trial.
-missed=0
-for trial in 1 2 3 4 5; do
-    copy "user $trial"
-    sleep 0.02
-    copy "password $trial"
-    if ! wait_for 10 entry_is 0 "password $trial" || ! entry_is 1 "user $trial"; then
-        missed=$((missed + 1))
-        echo "trial $trial: slot 0 '$(clip_entry 0)', slot 1 '$(clip_entry 1)'"
-    fi
-done
-if ((missed == 0)); then
-    pass "two copies 20 ms apart both recorded, in order, 5 of 5"
-else
-    fail "two copies 20 ms apart: $missed of 5 trials lost one or changed their order"
-fi
+case_copy_pairs
 
 # 3b. "Clear &ClipBoard" from the tray menu (swaybar's right click: the item's ContextMenu, on which
 # the program pops up its menu on XWayland) empties the Wayland clipboard: wl-paste finds no
 # selection at all, and slot 0 is stored empty.
-tray_menu_shown() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$lumarick" 2>/dev/null); do
-        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
-tray_menu_gone() { ! tray_menu_shown; }
 no_selection() {
     local out err status
     out=$(timeout 3 wl-paste --no-newline 2>"$root/logs/wl-paste.err")
@@ -286,19 +219,7 @@ fi
 kill "$silent" 2>/dev/null
 
 # 5. A password manager's secret never reaches the store.
-"$helper" secret "hunter2-wayland" >"$root/logs/wloffer-secret.log" 2>&1 &
-secret=$!
-pids+=("$secret")
-wait_for 10 grep -q owned "$root/logs/wloffer-secret.log" || fail "the secret helper did not take the clipboard"
-sleep 1
-copy "after the secret"
-wait_for 10 entry_is 0 "after the secret" || fail "copy after the secret not recorded"
-if store_has "hunter2-wayland" || grep -qa "hunter2-wayland" "$store"*; then
-    fail "the secret is in the store file"
-else
-    pass "secret not stored"
-fi
-kill "$secret" 2>/dev/null
+case_secret "$helper" hunter2-wayland
 
 # 6. A source offering 10000 forms: sway (libwayland 1.21) gives up sending to a clipboard reader
 # whose buffer that many offer events fill, without closing its connection. The next copy must
@@ -322,8 +243,6 @@ fi
 # 7. The command line: a key bound with sway's bindsym runs `lumarick --toggle` (wtype presses it
 # through a virtual keyboard, which sway's bindings see as any keyboard); `--copy clip 1` puts that
 # entry on the clipboard, and a Wayland program reads it.
-main_gone() { ! main_shown; }
-main_active() { main_shown && is_active "$(main_window)"; }
 if xwayland_windows; then
     swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" "bindsym F12 exec $program --toggle" >/dev/null ||
         fail "sway took no key binding"
@@ -346,12 +265,7 @@ if xwayland_windows; then
 else
     not_here "7 (the key bound in sway shows and hides the window)"
 fi
-second=$("$program" --print clip 1)
-if [[ -n "$second" ]] && "$program" --copy clip 1 && wait_for 10 pastes "$second"; then
-    pass "lumarick --copy clip 1: wl-paste reads '$second'"
-else
-    fail "lumarick --copy clip 1: wl-paste read '$(timeout 3 wl-paste --no-newline 2>&1)', not '$second'"
-fi
+case_copy_clip_1
 
 # 8. SIGKILL in the middle of fast copies: the store stays a whole database.
 for n in $(seq 1 30); do
@@ -365,9 +279,4 @@ else
     fail "store damaged after SIGKILL: $(sqlite3 "file:$store?mode=ro" 'PRAGMA integrity_check' 2>&1 | head -3)"
 fi
 
-if ((failures)); then
-    show_logs
-    echo "wayland tier: $failures FAILED"
-    exit 1
-fi
-echo "wayland tier: all passed"
+tier_end "wayland tier" "$root"

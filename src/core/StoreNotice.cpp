@@ -1,4 +1,4 @@
-#include "shell/StoreNotice.h"
+#include "core/StoreNotice.h"
 
 namespace lumarick {
 

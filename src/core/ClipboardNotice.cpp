@@ -1,4 +1,4 @@
-#include "shell/ClipboardNotice.h"
+#include "core/ClipboardNotice.h"
 
 #include "core/Prompt.h"
 #include "core/Settings.h"

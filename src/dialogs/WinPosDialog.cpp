@@ -1,4 +1,4 @@
-#include "shell/WinPosDialog.h"
+#include "dialogs/WinPosDialog.h"
 
 #include "core/Settings.h"
 #include "core/Twips.h"
