@@ -2,12 +2,14 @@
 
 #include "FakePrompt.h"
 #include "core/Settings.h"
+#include "shell/TrayWindowNames.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/RefusingHive.h"
 #include "widgets/Placement.h"
+#include "widgets/TitleAreaNames.h"
 #include "widgets/WindowOps.h"
 
 #include <QAbstractButton>
@@ -52,7 +54,7 @@ class TestWindows : public WindowOps {
 public:
     TestWindows() : main_(std::make_unique<QWidget>())
     {
-        main_->setObjectName(QStringLiteral("frmTray"));
+        main_->setObjectName(QLatin1String(names::mainWindow::kWindow));
         setFixedSizeTwips(main_.get(), 5412, 6372);
     }
 
@@ -213,7 +215,7 @@ inline void expectNothingCutOff(QWidget* window)
     for (QWidget* w : controls) {
         SCOPED_TRACE(w->objectName().toStdString() + " \"" +
                      w->property("text").toString().left(30).toStdString() + "\"");
-        QWidget* titleArea = window->findChild<QWidget*>(QStringLiteral("TitleArea"));
+        QWidget* titleArea = window->findChild<QWidget*>(QLatin1String(names::title::kArea));
         if (!titleArea || !titleArea->isAncestorOf(w)) {
             const bool wraps = w->hasHeightForWidth();
             if (!wraps) {
