@@ -63,9 +63,7 @@ protected:
 
     template <class Child> Child* child(const char* name) const
     {
-        auto* c = tab_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(tab_.get(), name);
     }
     QLineEdit* display() const { return child<QLineEdit>(calc::kDisplay); }
     QString text() const { return display()->text(); }

@@ -50,9 +50,7 @@ protected:
 
     template <class Child> static Child* child(QWidget* w, const char* name)
     {
-        auto* c = w->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(w, name);
     }
 
     static void pressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }

@@ -91,9 +91,7 @@ protected:
 
     template <class Child> Child* child(const char* name) const
     {
-        auto* c = window_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(window_.get(), name);
     }
 
     QTemporaryDir dir_;

@@ -46,9 +46,7 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = window_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(window_.data(), name);
     }
     QPushButton* ok() { return child<QPushButton>(messageWindow::kOkButton); }
     bool okShows() { return ok()->isVisible() && ok()->isEnabled(); }

@@ -156,6 +156,14 @@ public:
     TestWindows windows;
 };
 
+// The control of that object name below root; a missing one fails the test, naming it.
+template <class Child> Child* namedChild(const QObject* root, const char* name)
+{
+    auto* c = root->findChild<Child*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
 // Shows a window and waits until it has the focus, so that key presses reach it.
 // The window manager's close (its close box or shortcut), delivered as the window system delivers
 // it. Returns whether the window accepted it; an accepted close then ends as Qt ends it.

@@ -70,9 +70,7 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = tab_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(tab_.get(), name);
     }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
     QPlainTextEdit* message() { return child<QPlainTextEdit>(timer::kMessageBox); }

@@ -70,9 +70,7 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = dialog_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(dialog_.data(), name);
     }
     QLabel* label(const char* name) { return child<QLabel>(name); }
     QScrollBar* bar(const char* name) { return child<QScrollBar>(name); }
