@@ -1,5 +1,6 @@
 #include "calc/CalcTab.h"
 
+#include "calc/CalcTabNames.h"
 #include "platform/Clipboard.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleArea.h"
@@ -116,7 +117,7 @@ void fitCaption(QPushButton* button)
 CalcTab::CalcTab(Settings& settings, WindowOps& windows, Clipboard& clipboard, QWidget* parent)
     : QWidget(parent), windows_(windows), clipboard_(clipboard), engine_(settings)
 {
-    setObjectName(QStringLiteral("CalcTab"));
+    setObjectName(QLatin1String(names::calc::kTab));
     buildControls();
     showState();
 }
@@ -142,7 +143,7 @@ QPushButton* CalcTab::addButton(const char* name, const QString& caption, int co
 void CalcTab::buildControls()
 {
     pad_ = new QWidget(this);
-    pad_->setObjectName(QStringLiteral("CalcPad"));
+    pad_->setObjectName(QLatin1String(names::calc::kPad));
     pad_->setFixedSize(pixelSizeFromTwips(this, kPadWidth, kPadHeight));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pad_, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -164,7 +165,7 @@ void CalcTab::buildControls()
 void CalcTab::buildDisplay()
 {
     display_ = new QLineEdit(QStringLiteral("0"), pad_);
-    display_->setObjectName(QStringLiteral("Text7"));
+    display_->setObjectName(QLatin1String(names::calc::kDisplay));
     display_->setAccessibleName(QStringLiteral("Calculator display"));
     display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     display_->setFont(calculatorFont());
@@ -183,17 +184,20 @@ void CalcTab::buildDisplay()
 void CalcTab::buildMemoryRow()
 {
     CalcEngine& e = engine_;
-    QPushButton* memoryStore = addButton("Command35", QStringLiteral("M"), 1, 1, [&e] { e.memoryStore(); });
+    QPushButton* memoryStore =
+        addButton(names::calc::kMemoryStoreButton, QStringLiteral("M"), 1, 1, [&e] { e.memoryStore(); });
     memoryStore->setToolTip(QStringLiteral("Save result to memory"));
-    memoryRecall_ = addButton("Command38", QStringLiteral("MR"), 2, 1, [&e] { e.memoryRecall(); });
+    memoryRecall_ =
+        addButton(names::calc::kMemoryRecallButton, QStringLiteral("MR"), 2, 1, [&e] { e.memoryRecall(); });
     memoryRecall_->setToolTip(QStringLiteral("Get result from memory"));
-    memoryClear_ = addButton("Command39", QStringLiteral("MC"), 3, 1, [&e] { e.memoryClear(); });
+    memoryClear_ =
+        addButton(names::calc::kMemoryClearButton, QStringLiteral("MC"), 3, 1, [&e] { e.memoryClear(); });
     memoryClear_->setToolTip(QStringLiteral("Clear memory"));
     buildConverter();
-    addButton("Command9", QStringLiteral("CE"), 5, 1, [&e] {
+    addButton(names::calc::kClearEntryButton, QStringLiteral("CE"), 5, 1, [&e] {
         e.clearEverything();
     })->setToolTip(QStringLiteral("Clear the number field"));
-    QPushButton* back = addButton("Command22", QString(), 6, 1, [&e] { e.backspace(); });
+    QPushButton* back = addButton(names::calc::kBackspaceButton, QString(), 6, 1, [&e] { e.backspace(); });
     back->setToolTip(QStringLiteral("Delete the last number entered"));
     back->setAccessibleName(QStringLiteral("Backspace"));
     const QSize arrow = pixelSizeFromTwips(this, kButtonWidth * 0.5, kButtonHeight * 0.6);
@@ -212,10 +216,13 @@ void CalcTab::buildKeypad()
         int column;
         int row;
     } functions[] = {
-        {"Command40", "1/x", Function::Reciprocal, 1, 2}, {"Command30", "Sqrt", Function::SquareRoot, 2, 2},
-        {"Command33", "x^2", Function::Square, 2, 3},     {"Command37", "ln", Function::NaturalLog, 1, 4},
-        {"Command32", "%", Function::Percent, 2, 4},      {"Command36", "e^x", Function::Exponential, 1, 5},
-        {"Command31", "Pi", Function::Pi, 2, 5},
+        {names::calc::kReciprocalButton, "1/x", Function::Reciprocal, 1, 2},
+        {names::calc::kSquareRootButton, "Sqrt", Function::SquareRoot, 2, 2},
+        {names::calc::kSquareButton, "x^2", Function::Square, 2, 3},
+        {names::calc::kNaturalLogButton, "ln", Function::NaturalLog, 1, 4},
+        {names::calc::kPercentButton, "%", Function::Percent, 2, 4},
+        {names::calc::kExponentialButton, "e^x", Function::Exponential, 1, 5},
+        {names::calc::kPiButton, "Pi", Function::Pi, 2, 5},
     };
     const struct {
         const char* name;
@@ -223,10 +230,10 @@ void CalcTab::buildKeypad()
         Operator op;
         int row;
     } operators[] = {
-        {"Command23", QStringLiteral("+"), Operator::Add, 2},
-        {"Command24", QStringLiteral("-"), Operator::Subtract, 3},
-        {"Command25", QStringLiteral("x"), Operator::Multiply, 4},
-        {"Command26", QString(QChar(0x00F7)), Operator::Divide, 5},
+        {names::calc::kAddButton, QStringLiteral("+"), Operator::Add, 2},
+        {names::calc::kSubtractButton, QStringLiteral("-"), Operator::Subtract, 3},
+        {names::calc::kMultiplyButton, QStringLiteral("x"), Operator::Multiply, 4},
+        {names::calc::kDivideButton, QString(QChar(0x00F7)), Operator::Divide, 5},
     };
     auto functionAt = [&](int column, int row) {
         for (const auto& f : functions)
@@ -237,20 +244,21 @@ void CalcTab::buildKeypad()
     for (int row = 2; row <= 5; ++row) {
         functionAt(1, row);
         if (row == 3)
-            addButton("Command34", QStringLiteral("x^y"), 1, 3, [&e] { e.operatorButton(Operator::Power); });
+            addButton(names::calc::kPowerButton, QStringLiteral("x^y"), 1, 3,
+                      [&e] { e.operatorButton(Operator::Power); });
         functionAt(2, row);
         if (row < 5) {
             // 7 8 9 / 4 5 6 / 1 2 3
             const int first = 7 - 3 * (row - 2);
             for (int i = 0; i < 3; ++i) {
                 const int d = first + i;
-                addButton(QByteArray("Command1").append(char('0' + d)).constData(), QString::number(d), 3 + i,
-                          row, [&e, d] { e.digit(d); });
+                addButton(names::calc::kDigitButtons[d], QString::number(d), 3 + i, row,
+                          [&e, d] { e.digit(d); });
             }
         } else {
-            addButton("Command10", QStringLiteral("0"), 3, 5, [&e] { e.digit(0); });
-            addButton("Command20", QStringLiteral(","), 4, 5, [&e] { e.point(); });
-            addButton("Command21", QStringLiteral("+/-"), 5, 5, [&e] { e.changeSign(); });
+            addButton(names::calc::kDigitButtons[0], QStringLiteral("0"), 3, 5, [&e] { e.digit(0); });
+            addButton(names::calc::kPointButton, QStringLiteral(","), 4, 5, [&e] { e.point(); });
+            addButton(names::calc::kChangeSignButton, QStringLiteral("+/-"), 5, 5, [&e] { e.changeSign(); });
         }
         const auto& op = operators[row - 2];
         addButton(op.name, op.caption, 6, row, [&e, o = op.op] { e.operatorButton(o); });
@@ -267,12 +275,12 @@ void CalcTab::buildUnitRow()
         const char* tooltip;
         Conversion conversion;
     } units[] = {
-        {"Commandu1", "cm > in", "Transform centimeters into inches", Conversion::CmToIn},
-        {"Commandu2", "in > cm", "Transform inches into centimeters", Conversion::InToCm},
-        {"Commandu3", "g > oz", "Transform grams into ounces", Conversion::GToOz},
-        {"Commandu4", "oz > g", "Transform ounces into grams", Conversion::OzToG},
-        {"Commandu5", "kg > lb", "Transform kilograms into pounds", Conversion::KgToLb},
-        {"Commandu6", "lb > kg", "Transform pounds into kilograms", Conversion::LbToKg},
+        {names::calc::kCmToInButton, "cm > in", "Transform centimeters into inches", Conversion::CmToIn},
+        {names::calc::kInToCmButton, "in > cm", "Transform inches into centimeters", Conversion::InToCm},
+        {names::calc::kGToOzButton, "g > oz", "Transform grams into ounces", Conversion::GToOz},
+        {names::calc::kOzToGButton, "oz > g", "Transform ounces into grams", Conversion::OzToG},
+        {names::calc::kKgToLbButton, "kg > lb", "Transform kilograms into pounds", Conversion::KgToLb},
+        {names::calc::kLbToKgButton, "lb > kg", "Transform pounds into kilograms", Conversion::LbToKg},
     };
     for (int i = 0; i < 6; ++i) {
         QPushButton* unit = addButton(units[i].name, QLatin1String(units[i].caption), 1 + i / 2, 6,
@@ -281,7 +289,8 @@ void CalcTab::buildUnitRow()
         unit->setFont(unitFont());
         placeTwips(unit, columnLeft(1 + i / 2), rowTop(6) + (i % 2) * kUnitHeight, kButtonWidth, kUnitHeight);
     }
-    QPushButton* equals = addButton("Command27", QStringLiteral("="), 5, 6, [&e] { e.equals(); });
+    QPushButton* equals =
+        addButton(names::calc::kEqualsButton, QStringLiteral("="), 5, 6, [&e] { e.equals(); });
     equals->setToolTip(QStringLiteral("Get the result of the calculation"));
     placeTwips(equals, columnLeft(5), rowTop(6), kEqualsWidth, kEqualsHeight);
 }
@@ -289,13 +298,13 @@ void CalcTab::buildUnitRow()
 // Row 7: the clipboard.
 void CalcTab::buildClipboardRow()
 {
-    QPushButton* get = addButton("Command29", QStringLiteral("Get number from ClipBoard"), 1, 7,
-                                 [this] { onGetNumberClicked(); });
+    QPushButton* get = addButton(names::calc::kGetNumberButton, QStringLiteral("Get number from ClipBoard"),
+                                 1, 7, [this] { onGetNumberClicked(); });
     get->setToolTip(QStringLiteral("Use the current ClipBoard Entry as input for the Calculator"));
     get->setFont(QFont());
     placeTwips(get, columnLeft(1), rowTop(7), kClipboardWidth, kButtonHeight);
-    QPushButton* copy = addButton("Command28", QStringLiteral("Copy result to ClipBoard"), 4, 7,
-                                  [this] { clipboard_.setText(engine_.copyResult()); });
+    QPushButton* copy = addButton(names::calc::kCopyResultButton, QStringLiteral("Copy result to ClipBoard"),
+                                  4, 7, [this] { clipboard_.setText(engine_.copyResult()); });
     copy->setToolTip(QStringLiteral("Use the current Calculator Result as ClipBoard Entry"));
     copy->setFont(QFont());
     placeTwips(copy, columnLeft(4), rowTop(7), kClipboardWidth, kButtonHeight);
@@ -314,7 +323,7 @@ void CalcTab::buildConverter()
     const double left = columnLeft(4);
     const double top = rowTop(1);
     shape_ = new QFrame(pad_);
-    shape_->setObjectName(QStringLiteral("Shape1"));
+    shape_->setObjectName(QLatin1String(names::calc::kConverterFrame));
     shape_->setFrameShape(QFrame::Box);
     shape_->setFrameShadow(QFrame::Plain);
     placeTwips(shape_, left, top, kButtonWidth, kButtonHeight);
@@ -322,7 +331,7 @@ void CalcTab::buildConverter()
     const double third = kButtonWidth / 3;
     for (int i = 1; i <= 2; ++i) {
         auto* line = new QFrame(pad_);
-        line->setObjectName(QStringLiteral("Line%1").arg(7 + i));
+        line->setObjectName(QLatin1String(names::calc::kConverterLines[i - 1]));
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Plain);
         const QSize at = pixelSizeFromTwips(this, left + i * third, top);
@@ -335,8 +344,9 @@ void CalcTab::buildConverter()
         const char* name;
         const char* caption;
         Base base;
-    } labels[] = {
-        {"Label9", "D", Base::Decimal}, {"Label10", "H", Base::Hexadecimal}, {"Label11", "O", Base::Octal}};
+    } labels[] = {{names::calc::kDecimalLabel, "D", Base::Decimal},
+                  {names::calc::kHexadecimalLabel, "H", Base::Hexadecimal},
+                  {names::calc::kOctalLabel, "O", Base::Octal}};
     for (int i = 0; i < 3; ++i) {
         auto* label = new ClickableLabel(QLatin1String(labels[i].caption), pad_);
         label->setObjectName(QLatin1String(labels[i].name));

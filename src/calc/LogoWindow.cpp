@@ -1,5 +1,6 @@
 #include "calc/LogoWindow.h"
 
+#include "calc/LogoWindowNames.h"
 #include "core/Settings.h"
 #include "store/SettingKeys.h"
 #include "widgets/Artwork.h"
@@ -46,7 +47,7 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
       firstDiscoveryTimer_(new IntervalTimer(kShortMs, timers, this)),
       rediscoveryTimer_(new IntervalTimer(kShortMs, timers, this))
 {
-    setObjectName(QStringLiteral("frmLogo"));
+    setObjectName(QLatin1String(names::logoWindow::kWindow));
     setWindowTitle(QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
     // No close box: only a click on the picture or a label closes it.
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -58,16 +59,16 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
     const double pictureLeft = (kInfoWindowWidthTwips - kPictureWidthTwips) / 2;
 
     picture_ = new ClickableLabel(this);
-    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setObjectName(QLatin1String(names::logoWindow::kPicture));
     picture_->setAccessibleName(QStringLiteral("Quorvel logo"));
     place(picture_, pictureLeft, kPictureTopTwips, kPictureWidthTwips, kPictureHeightTwips);
     picture_->setPixmap(Artwork::makerLogo(picture_->size()));
 
     // The two words stand on the dark picture: light letters keep them readable.
     easter_ = new ClickableLabel(QStringLiteral("Easter"), this);
-    easter_->setObjectName(QStringLiteral("Label2"));
+    easter_->setObjectName(QLatin1String(names::logoWindow::kEasterLabel));
     egg_ = new ClickableLabel(QStringLiteral("Egg"), this);
-    egg_->setObjectName(QStringLiteral("Label3"));
+    egg_->setObjectName(QLatin1String(names::logoWindow::kEggLabel));
     for (ClickableLabel* word : {easter_, egg_}) {
         word->setFont(sansFont(13.8));
         word->setAlignment(Qt::AlignCenter);
@@ -78,7 +79,7 @@ LogoWindow::LogoWindow(Settings& settings, WindowOps& windows, QWidget* over, In
     place(egg_, pictureLeft + 1920, kPictureTopTwips + 1080, 1560, 480);
 
     announcement_ = new ClickableLabel(QString::fromLatin1(kAdded), this);
-    announcement_->setObjectName(QStringLiteral("Label1"));
+    announcement_->setObjectName(QLatin1String(names::logoWindow::kAnnouncementLabel));
     announcement_->setFont(sansFont(12));
     announcement_->setAlignment(Qt::AlignCenter);
     const double announcementTop = kPictureTopTwips + kPictureHeightTwips + 30;

@@ -1,5 +1,6 @@
 #include "dialogs/AboutWindow.h"
 
+#include "dialogs/AboutWindowNames.h"
 #include "widgets/Artwork.h"
 #include "widgets/Fonts.h"
 #include "widgets/InfoWindowSize.h"
@@ -29,7 +30,7 @@ const char* const kWebAddress = "www.quorvel.example";
 QFrame* separator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("Line1"));
+    line->setObjectName(QLatin1String(names::about::kSeparator));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
@@ -48,20 +49,20 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
 AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent)
     : SecondaryWindow(settings, windows, parent)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QLatin1String(names::about::kWindow));
     setWindowFlag(Qt::WindowCloseButtonHint, true);
     setFixedSizeTwips(this, kInfoWindowWidthTwips, kInfoWindowHeightTwips);
 
     const QSize iconSize = pixelSizeFromTwips(this, kIconTwips, kIconTwips);
     auto* programIcon = new QToolButton(this);
-    programIcon->setObjectName(QStringLiteral("picIcon"));
+    programIcon->setObjectName(QLatin1String(names::about::kProgramIcon));
     programIcon->setAutoRaise(true);
     programIcon->setIcon(QIcon(Artwork::programPixmap(iconSize.width())));
     programIcon->setIconSize(iconSize);
     programIcon->setAccessibleName(QStringLiteral("Program icon"));
     connect(programIcon, &QToolButton::clicked, this, [this] { this->windows().openLogoWindow(this); });
 
-    QLabel* productName = label("lblTitle", QString::fromLatin1(kProductName), this);
+    QLabel* productName = label(names::about::kTitleLabel, QString::fromLatin1(kProductName), this);
     QFont titleFont(QStringLiteral("Times New Roman"));
     titleFont.setStyleHint(QFont::Serif);
     titleFont.setPointSizeF(28.2);
@@ -69,12 +70,12 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
     productName->setFont(titleFont);
     productName->setAlignment(Qt::AlignCenter);
 
-    QLabel* version = label("lblVersion", QStringLiteral("Version 3.2"), this);
+    QLabel* version = label(names::about::kVersionLabel, QStringLiteral("Version 3.2"), this);
     version->setFont(sansFont(12));
     version->setAlignment(Qt::AlignCenter);
 
     QLabel* note =
-        label("Label2",
+        label(names::about::kNoteLabel,
               QStringLiteral("Lumarick was designed and developed by Quorvel. Questions, suggestions "
                              "or just a hello are always welcome: use the button marked \"Contact\" "
                              "on our web site %1. Please look there for updates and new products, "
@@ -85,13 +86,13 @@ AboutWindow::AboutWindow(Settings& settings, WindowOps& windows, QWidget* parent
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QLatin1String(names::about::kOkButton));
     ok->setToolTip(QStringLiteral("Click here to close the Information Form"));
     ok->setMinimumSize(pixelSizeFromTwips(this, kOkWidthTwips, kOkHeightTwips));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 
-    QLabel* address = label("Label5", QString::fromLatin1(kWebAddress), this);
+    QLabel* address = label(names::about::kAddressLabel, QString::fromLatin1(kWebAddress), this);
     address->setFont(sansFont(13.8));
     address->setAlignment(Qt::AlignCenter);
 

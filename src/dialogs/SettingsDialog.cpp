@@ -1,6 +1,7 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "core/Settings.h"
+#include "dialogs/SettingsDialogNames.h"
 #include "lists/Lists.h"
 #include "store/Hive.h"
 #include "store/SettingKeys.h"
@@ -72,7 +73,7 @@ QString shownListSize(const Settings& settings, const store::SettingKey& key)
 SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& lists, QWidget* parent)
     : SecondaryWindow(settings, windows, parent), lists_(lists)
 {
-    setObjectName(QStringLiteral("frmSettings"));
+    setObjectName(QLatin1String(names::settings::kWindow));
     setWindowTitle(QStringLiteral("Lumarick Settings"));
     UserFocus::watchInput();
 
@@ -81,10 +82,12 @@ SettingsDialog::SettingsDialog(Settings& settings, WindowOps& windows, Lists& li
     QGroupBox* options = makeOtherOptions();
     QGroupBox* sizes = makeListSizes();
 
-    QPushButton* ok = pushButton("Command1", "OK", "Accept and save settings", this);
+    QPushButton* ok = pushButton(names::settings::kOkButton, "OK", "Accept and save settings", this);
     ok->setDefault(true);
-    QPushButton* defaults = pushButton("Command4", "Default", "Reset all settings to Default", this);
-    QPushButton* cancel = pushButton("Command2", "Cancel", "Cancel without saving settings", this);
+    QPushButton* defaults =
+        pushButton(names::settings::kDefaultButton, "Default", "Reset all settings to Default", this);
+    QPushButton* cancel =
+        pushButton(names::settings::kCancelButton, "Cancel", "Cancel without saving settings", this);
     connect(ok, &QPushButton::clicked, this, &SettingsDialog::onOkClicked);
     connect(defaults, &QPushButton::clicked, this, &SettingsDialog::onDefaultClicked);
     connect(cancel, &QPushButton::clicked, this, &SettingsDialog::onCancelClicked);
@@ -128,15 +131,15 @@ QGroupBox* SettingsDialog::makeDoubleClickChoice()
 {
     auto* frame =
         new QGroupBox(QStringLiteral("Action when double-clicking on an Entry in the Clip-List"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    exchangeOnDoubleClick_ =
-        toggle<WrappingRadioButton>("Option1", "Simply exchange text with ClipBoard",
-                                    "The Entry you double-click on will be exchanged with the current "
-                                    "ClipBoard Entry, without moving other "
-                                    "Entries in the List (Default)",
-                                    frame);
+    frame->setObjectName(QLatin1String(names::settings::kDoubleClickFrame));
+    exchangeOnDoubleClick_ = toggle<WrappingRadioButton>(
+        names::settings::kExchangeOnDoubleClick, "Simply exchange text with ClipBoard",
+        "The Entry you double-click on will be exchanged with the current "
+        "ClipBoard Entry, without moving other "
+        "Entries in the List (Default)",
+        frame);
     slideOnDoubleClick_ = toggle<WrappingRadioButton>(
-        "Option2", "Move text to ClipBoard and let the Entries above slide down",
+        names::settings::kSlideOnDoubleClick, "Move text to ClipBoard and let the Entries above slide down",
         "The Entry you double-click on will replace the current ClipBoard Entry, the Entries above in the "
         "Clip-List will slide down",
         frame);
@@ -150,27 +153,27 @@ QGroupBox* SettingsDialog::makeDoubleClickChoice()
 QGroupBox* SettingsDialog::makeOtherOptions()
 {
     auto* frame = new QGroupBox(QStringLiteral("Other settings of Lumarick"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
+    frame->setObjectName(QLatin1String(names::settings::kOtherSettingsFrame));
     runAtStartup_ = toggle<WrappingCheckBox>(
-        "Check5", "Always run Lumarick on system startup (affects every user)",
+        names::settings::kRunAtStartupBox, "Always run Lumarick on system startup (affects every user)",
         "Lumarick will automatically be executed whenever the system is turned on (Default = YES)", frame);
     padEntryToTop_ = toggle<WrappingCheckBox>(
-        "Check3", "Move Pad Entry to top when copying it to ClipBoard",
+        names::settings::kPadEntryToTopBox, "Move Pad Entry to top when copying it to ClipBoard",
         "The Pad Entry you copy to ClipBoard will be moved to the top of the Pad-List (Default = YES)",
         frame);
-    minimizeOnNewClip_ =
-        toggle<WrappingCheckBox>("Check2", "Minimize Lumarick when user changes the ClipBoard Entry",
-                                 "Lumarick will be minimized when you change the current ClipBoard "
-                                 "Entry, so you can instantly continue "
-                                 "with your work (Default = NO)",
-                                 frame);
-    refreshToDoOnExit_ =
-        toggle<WrappingCheckBox>("Check4", "Automatically refresh ToDo-List when exiting Lumarick",
-                                 "All Entries marked \"completed\" in the ToDo-List will be deleted "
-                                 "when you exit Lumarick (Default = NO)",
-                                 frame);
+    minimizeOnNewClip_ = toggle<WrappingCheckBox>(
+        names::settings::kMinimizeOnNewClipBox, "Minimize Lumarick when user changes the ClipBoard Entry",
+        "Lumarick will be minimized when you change the current ClipBoard "
+        "Entry, so you can instantly continue "
+        "with your work (Default = NO)",
+        frame);
+    refreshToDoOnExit_ = toggle<WrappingCheckBox>(
+        names::settings::kRefreshToDoOnExitBox, "Automatically refresh ToDo-List when exiting Lumarick",
+        "All Entries marked \"completed\" in the ToDo-List will be deleted "
+        "when you exit Lumarick (Default = NO)",
+        frame);
     alwaysWarnLarge_ = toggle<WrappingCheckBox>(
-        "Check1", "Always display the 16-KB-Warning",
+        names::settings::kAlwaysWarnLargeBox, "Always display the 16-KB-Warning",
         "The 16-KB-Warning will be displayed whenever a ClipBoard Entry is larger than 16 KB (Default = NO)",
         frame);
     auto* column = new QVBoxLayout(frame);
@@ -184,7 +187,7 @@ QGroupBox* SettingsDialog::makeOtherOptions()
 QGroupBox* SettingsDialog::makeListSizes()
 {
     auto* frame = new QGroupBox(QStringLiteral("Set highest possible number of Entries in the Lists"), this);
-    frame->setObjectName(QStringLiteral("Frame2"));
+    frame->setObjectName(QLatin1String(names::settings::kListSizesFrame));
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(0, 1);
@@ -209,9 +212,12 @@ QGroupBox* SettingsDialog::makeListSizes()
         grid->addWidget(box, row, 1);
         return box;
     };
-    clipListSize_ = sizeRow(0, "Label7", "Text1", "Clip-List");
-    padListSize_ = sizeRow(1, "Label4", "Text2", "Pad-List");
-    toDoListSize_ = sizeRow(2, "Label3", "Text3", "ToDo-List");
+    clipListSize_ =
+        sizeRow(0, names::settings::kClipListSizeLabel, names::settings::kClipListSizeBox, "Clip-List");
+    padListSize_ =
+        sizeRow(1, names::settings::kPadListSizeLabel, names::settings::kPadListSizeBox, "Pad-List");
+    toDoListSize_ =
+        sizeRow(2, names::settings::kToDoListSizeLabel, names::settings::kToDoListSizeBox, "ToDo-List");
     return frame;
 }
 

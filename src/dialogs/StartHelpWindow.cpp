@@ -1,6 +1,7 @@
 #include "dialogs/StartHelpWindow.h"
 
 #include "core/Settings.h"
+#include "dialogs/StartHelpWindowNames.h"
 #include "store/SettingKeys.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleArea.h"
@@ -197,14 +198,14 @@ QScrollArea* makePage(int page, const QString& caption, QWidget* parent)
 StartHelpWindow::StartHelpWindow(Settings& settings, WindowOps& windows, QWidget* parent)
     : SecondaryWindow(settings, windows, parent)
 {
-    setObjectName(QStringLiteral("frmStartHelp"));
+    setObjectName(QLatin1String(names::startHelp::kWindow));
     setWindowTitle(QStringLiteral("General Starting Information on Lumarick"));
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
     const TitleArea title = makeTitleArea(windows, this);
 
     tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->setObjectName(QLatin1String(names::startHelp::kPages));
     tabs_->setUsesScrollButtons(false);
     for (int page = 0; page < static_cast<int>(std::size(kTabCaptions)); ++page) {
         const QString caption = QString::fromLatin1(kTabCaptions[page]);
@@ -215,11 +216,11 @@ StartHelpWindow::StartHelpWindow(Settings& settings, WindowOps& windows, QWidget
         QStringLiteral(
             "Display this StartHelp form at every startup (you may also call it later using the menu)"),
         this);
-    showAtStart_->setObjectName(QStringLiteral("Check1"));
+    showAtStart_->setObjectName(QLatin1String(names::startHelp::kShowAtStartBox));
     showAtStart_->setChecked(true);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QLatin1String(names::startHelp::kOkButton));
     ok->setToolTip(QStringLiteral("Click here to close the General Starting Information Form"));
     ok->setMinimumSize(pixelSizeFromTwips(this, kOkWidthTwips, kOkHeightTwips));
     ok->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/Twips.h"
+#include "dialogs/WinPosDialogNames.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "widgets/Placement.h"
@@ -93,7 +94,7 @@ QFrame* separator(const char* name, QWidget* parent, QFrame::Shape shape = QFram
 WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMover& mover, QWidget* parent)
     : SecondaryWindow(settings, windows, parent), mover_(mover)
 {
-    setObjectName(QStringLiteral("frmWinPos"));
+    setObjectName(QLatin1String(names::winPos::kWindow));
     setWindowTitle(QStringLiteral("Lumarick Window Positioning"));
     setFixedSizeTwips(this, kWidthTwips, kHeightTwips);
 
@@ -101,14 +102,15 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     QPushButton* centre = nullptr;
     QGroupBox* frame = makePositionFrame(centre);
 
-    QPushButton* ok = button("Command1", "OK", "Accept and save settings", this);
+    QPushButton* ok = button(names::winPos::kOkButton, "OK", "Accept and save settings", this);
     ok->setDefault(true);
-    QPushButton* apply = button("Command4", "Apply", "Accept and save settings", this);
-    QPushButton* cancel = button("Command2", "Cancel", "Cancel without saving settings", this);
+    QPushButton* apply = button(names::winPos::kApplyButton, "Apply", "Accept and save settings", this);
+    QPushButton* cancel =
+        button(names::winPos::kCancelButton, "Cancel", "Cancel without saving settings", this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(separator("Line6", this, QFrame::VLine));
+    buttons->addWidget(separator(names::winPos::kButtonsSeparator, this, QFrame::VLine));
     buttons->addWidget(ok);
     buttons->addWidget(apply);
     buttons->addWidget(cancel);
@@ -117,9 +119,9 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
     layout->setContentsMargins(8, 4, 8, 6);
     layout->setSpacing(4);
     layout->addWidget(title.widget);
-    layout->addWidget(separator("Line1", this));
+    layout->addWidget(separator(names::winPos::kTopSeparator, this));
     layout->addWidget(frame, 1);
-    layout->addWidget(separator("Line2", this));
+    layout->addWidget(separator(names::winPos::kBottomSeparator, this));
     layout->addLayout(buttons);
 
     setTabOrder(centre, ok);
@@ -134,23 +136,23 @@ WinPosDialog::WinPosDialog(Settings& settings, WindowOps& windows, MainWindowMov
 QGroupBox* WinPosDialog::makePositionFrame(QPushButton*& centre)
 {
     auto* frame = new QGroupBox(QStringLiteral("Window Position (Twips)"), this);
-    frame->setObjectName(QStringLiteral("Frame3"));
-    QLabel* xCaption = plainLabel("Label3", QStringLiteral("X:"), frame);
-    xValue_ = plainLabel("Label4", QStringLiteral(" "), frame);
-    QFrame* xBox = valueBox("Shape1", xValue_, frame);
-    xBar_ = axisBar("HScroll1", "X", frame);
-    QLabel* yCaption = plainLabel("Label5", QStringLiteral("Y:"), frame);
-    yValue_ = plainLabel("Label6", QStringLiteral(" "), frame);
-    QFrame* yBox = valueBox("Shape2", yValue_, frame);
-    yBar_ = axisBar("HScroll2", "Y", frame);
+    frame->setObjectName(QLatin1String(names::winPos::kPositionFrame));
+    QLabel* xCaption = plainLabel(names::winPos::kXCaption, QStringLiteral("X:"), frame);
+    xValue_ = plainLabel(names::winPos::kXValue, QStringLiteral(" "), frame);
+    QFrame* xBox = valueBox(names::winPos::kXValueBox, xValue_, frame);
+    xBar_ = axisBar(names::winPos::kXBar, "X", frame);
+    QLabel* yCaption = plainLabel(names::winPos::kYCaption, QStringLiteral("Y:"), frame);
+    yValue_ = plainLabel(names::winPos::kYValue, QStringLiteral(" "), frame);
+    QFrame* yBox = valueBox(names::winPos::kYValueBox, yValue_, frame);
+    yBar_ = axisBar(names::winPos::kYBar, "Y", frame);
 
     auto* fine = new QRadioButton(QStringLiteral("Change in steps of 10"), frame);
-    fine->setObjectName(QStringLiteral("Option3"));
+    fine->setObjectName(QLatin1String(names::winPos::kFineSteps));
     fine->setToolTip(QStringLiteral("Change Window Position Value in steps of 10 (fine tuning)"));
     auto* gross = new QRadioButton(QStringLiteral("Change in steps of 100"), frame);
-    gross->setObjectName(QStringLiteral("Option4"));
+    gross->setObjectName(QLatin1String(names::winPos::kGrossSteps));
     gross->setToolTip(QStringLiteral("Change Window Position Value in steps of 100 (gross tuning)"));
-    centre = button("Command3", "Center Window", "Recenter the Lumarick Window", frame);
+    centre = button(names::winPos::kCentreButton, "Center Window", "Recenter the Lumarick Window", frame);
 
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -159,14 +161,14 @@ QGroupBox* WinPosDialog::makePositionFrame(QPushButton*& centre)
     grid->addWidget(xCaption, 0, 0);
     grid->addWidget(xBox, 0, 1);
     grid->addWidget(xBar_, 0, 2, 1, 3);
-    grid->addWidget(separator("Line3", frame), 1, 0, 1, 5);
+    grid->addWidget(separator(names::winPos::kAxesSeparator, frame), 1, 0, 1, 5);
     grid->addWidget(yCaption, 2, 0);
     grid->addWidget(yBox, 2, 1);
     grid->addWidget(yBar_, 2, 2, 1, 3);
-    grid->addWidget(separator("Line4", frame), 3, 0, 1, 5);
+    grid->addWidget(separator(names::winPos::kStepsSeparator, frame), 3, 0, 1, 5);
     grid->addWidget(fine, 4, 0, 1, 3);
     grid->addWidget(gross, 5, 0, 1, 3);
-    grid->addWidget(separator("Line5", frame, QFrame::VLine), 4, 3, 2, 1);
+    grid->addWidget(separator(names::winPos::kCentreSeparator, frame, QFrame::VLine), 4, 3, 2, 1);
     grid->addWidget(centre, 4, 4, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnStretch(2, 1);
 

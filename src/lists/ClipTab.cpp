@@ -3,6 +3,7 @@
 #include "core/EntryText.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
+#include "lists/ClipTabNames.h"
 #include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
@@ -28,26 +29,26 @@ ClipTab::ClipTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 
 void ClipTab::buildControls()
 {
-    entryText_ =
-        makeTextBox(EntryTextEdit::Drops::HandledByCode, "Text0", QStringLiteral("Current clipboard entry"));
+    entryText_ = makeTextBox(EntryTextEdit::Drops::HandledByCode, names::clip::kEntryBox,
+                             QStringLiteral("Current clipboard entry"));
 
     clearButton_ =
-        makeToolButton("Command000", QStringLiteral("Clear Board"),
+        makeToolButton(names::clip::kClearBoardButton, QStringLiteral("Clear Board"),
                        QStringLiteral("Clear the current ClipBoard Entry"), Artwork::Tool::Clear, this);
-    addToPadButton_ = makeToolButton("Command001", QStringLiteral("Add to Pad"),
+    addToPadButton_ = makeToolButton(names::clip::kAddToPadButton, QStringLiteral("Add to Pad"),
                                      QStringLiteral("Add the current Clip-List Entry to the Pad-List"),
                                      Artwork::Tool::MoveRight, this);
     deleteButton_ =
-        makeToolButton("Command003", QStringLiteral("Delete Entry"),
+        makeToolButton(names::clip::kDeleteButton, QStringLiteral("Delete Entry"),
                        QStringLiteral("Delete the current Clip-List Entry"), Artwork::Tool::Delete, this);
 
-    QFrame* line = makeSeparatorLine("Line2", this);
+    QFrame* line = makeSeparatorLine(names::clip::kSeparator, this);
     lengthLine_ = new LengthLine(
-        "Label7", "Line4", "Line5",
+        names::clip::kLengthLabel, names::clip::kLengthLeftLine, names::clip::kLengthRightLine,
         [this](const QString& caption) { return tooltipFor(caption, "Clip-List"); },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    clipList_ = makeList("List2", QStringLiteral("Clip-List"), &lists_.clip());
+    clipList_ = makeList(names::clip::kList, QStringLiteral("Clip-List"), &lists_.clip());
 
     // The buttons stand in a column beside the list, as on the Pad tab.
     auto* buttons = new QVBoxLayout;

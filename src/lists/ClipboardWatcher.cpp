@@ -3,6 +3,7 @@
 #include "core/EntryText.h"
 #include "core/Prompt.h"
 #include "core/Settings.h"
+#include "lists/ClipboardWatcherNames.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
 #include "platform/Clipboard.h"
@@ -17,7 +18,7 @@ ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, Ent
     : QObject(parent), settings_(settings), clipboard_(clipboard), clip_(clip), storage_(storage),
       messageBox_(std::move(messageBox)), tick_(this)
 {
-    tick_.setObjectName(QStringLiteral("Timer1"));
+    tick_.setObjectName(QLatin1String(names::watcher::kTimer));
     tick_.setSingleShot(true);
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, [this] {

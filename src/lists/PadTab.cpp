@@ -6,6 +6,7 @@
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
+#include "lists/PadTabNames.h"
 #include "platform/Clipboard.h"
 #include "store/SettingKeys.h"
 #include "widgets/TabControls.h"
@@ -34,19 +35,20 @@ PadTab::PadTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 
 void PadTab::buildButtons()
 {
-    insertButton_ = makeToolButton("Command102", QStringLiteral("Insert"),
+    insertButton_ = makeToolButton(names::pad::kInsertButton, QStringLiteral("Insert"),
                                    QStringLiteral("Use the current text as ClipBoard Entry"),
                                    Artwork::Tool::MoveLeft, this);
     clearButton_ =
-        makeToolButton("Command104", QStringLiteral("Clear"),
+        makeToolButton(names::pad::kClearButton, QStringLiteral("Clear"),
                        QStringLiteral("Clear the Pad Text field (New Entry)"), Artwork::Tool::Clear, this);
-    getButton_ = makeToolButton("Command103", QStringLiteral("Get"),
+    getButton_ = makeToolButton(names::pad::kGetButton, QStringLiteral("Get"),
                                 QStringLiteral("Get text from the ClipBoard (New Entry)"),
                                 Artwork::Tool::MoveDown, this);
-    addButton_ = makeToolButton("Command101", kAdd, QStringLiteral("Add the current text to the Pad-List"),
-                                Artwork::Tool::Add, this);
+    addButton_ =
+        makeToolButton(names::pad::kAddButton, kAdd, QStringLiteral("Add the current text to the Pad-List"),
+                       Artwork::Tool::Add, this);
     deleteButton_ =
-        makeToolButton("Command105", QStringLiteral("Delete"),
+        makeToolButton(names::pad::kDeleteButton, QStringLiteral("Delete"),
                        QStringLiteral("Delete the current Pad-List Entry"), Artwork::Tool::Delete, this);
     insertButton_->setEnabled(false);
     addButton_->setEnabled(false);
@@ -61,11 +63,12 @@ void PadTab::buildButtons()
 void PadTab::buildControls()
 {
     buildButtons();
-    padText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text101", QStringLiteral("Pad text"));
+    padText_ =
+        makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, names::pad::kTextBox, QStringLiteral("Pad text"));
 
-    QFrame* line = makeSeparatorLine("Line3", this);
+    QFrame* line = makeSeparatorLine(names::pad::kSeparator, this);
     lengthLine_ = new LengthLine(
-        "Label8", "Line6", "Line7",
+        names::pad::kLengthLabel, names::pad::kLengthLeftLine, names::pad::kLengthRightLine,
         [this](const QString& caption) {
             return QStringLiteral("Length of Pad Text (%1). Pad-List Entries: %2/%3.")
                 .arg(caption, QString::number(lists_.pad().rows()),
@@ -73,7 +76,7 @@ void PadTab::buildControls()
         },
         QString(), this);
 
-    padList_ = makeList("List1", QStringLiteral("Pad-List"), &lists_.pad());
+    padList_ = makeList(names::pad::kList, QStringLiteral("Pad-List"), &lists_.pad());
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);

@@ -6,6 +6,7 @@
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/TodoList.h"
+#include "lists/TodoTabNames.h"
 #include "store/SettingKeys.h"
 #include "widgets/TabControls.h"
 #include "widgets/UserFocus.h"
@@ -37,14 +38,15 @@ TodoTab::TodoTab(Lists& lists, QWidget* parent) : ListTab(lists, parent)
 void TodoTab::buildButtons()
 {
     clearButton_ =
-        makePictureButton("Command4", QStringLiteral("Clear Text"),
+        makePictureButton(names::todo::kClearTextButton, QStringLiteral("Clear Text"),
                           QStringLiteral("Clear the text above (New Entry)"), Artwork::Tool::Clear, this);
-    addButton_ = makePictureButton("Command2", kAdd, QStringLiteral("Add the text above to the ToDo-List"),
-                                   Artwork::Tool::Add, this);
+    addButton_ =
+        makePictureButton(names::todo::kAddButton, kAdd,
+                          QStringLiteral("Add the text above to the ToDo-List"), Artwork::Tool::Add, this);
     deleteButton_ =
-        makePictureButton("Command3", QStringLiteral("Delete Entry"),
+        makePictureButton(names::todo::kDeleteButton, QStringLiteral("Delete Entry"),
                           QStringLiteral("Delete the current ToDo-List Entry"), Artwork::Tool::Delete, this);
-    refreshButton_ = makePictureButton("Command5", QStringLiteral("Refresh"),
+    refreshButton_ = makePictureButton(names::todo::kRefreshButton, QStringLiteral("Refresh"),
                                        QStringLiteral("Delete all Entries marked \"completed\""),
                                        Artwork::Tool::Sweep, this);
     addButton_->setEnabled(false);
@@ -56,13 +58,14 @@ void TodoTab::buildButtons()
 
 void TodoTab::buildControls()
 {
-    taskText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, "Text1", QStringLiteral("ToDo text"));
+    taskText_ = makeTextBox(EntryTextEdit::Drops::InsertedByTheBox, names::todo::kTaskBox,
+                            QStringLiteral("ToDo text"));
     taskText_->setMaxCharacters(kMaxTaskLength);
     buildButtons();
 
-    QFrame* line = makeSeparatorLine("Line10", this);
+    QFrame* line = makeSeparatorLine(names::todo::kSeparator, this);
     lengthLine_ = new LengthLine(
-        "Label12", "Line11", "Line12",
+        names::todo::kLengthLabel, names::todo::kLengthLeftLine, names::todo::kLengthRightLine,
         [this](const QString& caption) {
             return QStringLiteral("Length of ToDo-List Text (%1). ToDo-List Entries: %2/%3.")
                 .arg(caption, QString::number(lists_.todo().rows()),
@@ -70,7 +73,7 @@ void TodoTab::buildControls()
         },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
-    todoList_ = makeList("List3", QStringLiteral("ToDo-List"), &lists_.todo());
+    todoList_ = makeList(names::todo::kList, QStringLiteral("ToDo-List"), &lists_.todo());
     todoList_->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto* buttons = new QHBoxLayout;

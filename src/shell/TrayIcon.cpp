@@ -1,5 +1,6 @@
 #include "shell/TrayIcon.h"
 
+#include "shell/TrayIconNames.h"
 #include "shell/TrayWindow.h"
 #include "widgets/Artwork.h"
 
@@ -37,26 +38,30 @@ void TrayIcon::buildMenu()
 {
     // Not a child widget: a popup parented to a hidden window misbehaves on some desktops.
     menu_ = new QMenu;
-    menu_->setObjectName(QStringLiteral("mnuBase"));
+    menu_->setObjectName(QLatin1String(names::trayMenu::kMenu));
     menu_->setTitle(QStringLiteral("&Optionen"));
-    addMenuEntry("mnuShow", QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
-    addMenuEntry("mnuClear", QStringLiteral("Clear &ClipBoard"), &TrayWindow::clearClipboard);
-    addSeparator("mnuTrennlinie3");
-    savePositionEntry_ =
-        addMenuEntry("mnuSave", QStringLiteral("Save Window&Position"), &TrayWindow::saveWindowPosition);
-    addMenuEntry("mnuCenter", QStringLiteral("Ce&nter and Save"), &TrayWindow::centreAndSavePosition);
-    addMenuEntry("mnuWinPos", QStringLiteral("Reposition &Manually"), &TrayWindow::openWinPosWindow);
-    addSeparator("mnuTrennlinie4");
-    alwaysOnTopEntry_ =
-        addMenuEntry("mnuOnTop", QStringLiteral("&Always on Top"), &TrayWindow::toggleAlwaysOnTop);
+    addMenuEntry(names::trayMenu::kShow, QStringLiteral("Show &Lumarick"), &TrayWindow::showMainWindow);
+    addMenuEntry(names::trayMenu::kClearClipboard, QStringLiteral("Clear &ClipBoard"),
+                 &TrayWindow::clearClipboard);
+    addSeparator(names::trayMenu::kPlacementSeparator);
+    savePositionEntry_ = addMenuEntry(names::trayMenu::kSavePosition, QStringLiteral("Save Window&Position"),
+                                      &TrayWindow::saveWindowPosition);
+    addMenuEntry(names::trayMenu::kCentreAndSave, QStringLiteral("Ce&nter and Save"),
+                 &TrayWindow::centreAndSavePosition);
+    addMenuEntry(names::trayMenu::kRepositionManually, QStringLiteral("Reposition &Manually"),
+                 &TrayWindow::openWinPosWindow);
+    addSeparator(names::trayMenu::kWindowSeparator);
+    alwaysOnTopEntry_ = addMenuEntry(names::trayMenu::kAlwaysOnTop, QStringLiteral("&Always on Top"),
+                                     &TrayWindow::toggleAlwaysOnTop);
     alwaysOnTopEntry_->setCheckable(true);
     alwaysOnTopEntry_->setChecked(true);
-    addMenuEntry("mnuSettings", QStringLiteral("&Settings..."), &TrayWindow::openSettingsWindow);
-    addSeparator("mnuTrennlinie");
-    addMenuEntry("mnuInfo", QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
-    addMenuEntry("mnuStartHelp", QStringLiteral("Start&Help..."), &TrayWindow::openStartHelpWindow);
-    addSeparator("mnuTrennlinie2");
-    addMenuEntry("mnuEnd", QStringLiteral("E&xit Lumarick"), &TrayWindow::exitProgram);
+    addMenuEntry(names::trayMenu::kSettings, QStringLiteral("&Settings..."), &TrayWindow::openSettingsWindow);
+    addSeparator(names::trayMenu::kInfoSeparator);
+    addMenuEntry(names::trayMenu::kInfo, QStringLiteral("&Info..."), &TrayWindow::openInfoWindow);
+    addMenuEntry(names::trayMenu::kStartHelp, QStringLiteral("Start&Help..."),
+                 &TrayWindow::openStartHelpWindow);
+    addSeparator(names::trayMenu::kExitSeparator);
+    addMenuEntry(names::trayMenu::kExit, QStringLiteral("E&xit Lumarick"), &TrayWindow::exitProgram);
 }
 
 QAction* TrayIcon::menuEntry(const QString& name) const
@@ -71,7 +76,7 @@ QAction* TrayIcon::menuEntry(const QString& name) const
 void TrayIcon::add(int waitMs)
 {
     icon_ = new QSystemTrayIcon(Artwork::programIcon(), this);
-    icon_->setObjectName(QStringLiteral("TrayIcon"));
+    icon_->setObjectName(QLatin1String(names::trayMenu::kIcon));
     icon_->setToolTip(toolTip_);
     connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
     icon_->show();

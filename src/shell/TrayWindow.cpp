@@ -21,6 +21,7 @@
 #include "core/StoreNotice.h"
 #include "dialogs/WinPosDialog.h"
 #include "shell/TrayIcon.h"
+#include "shell/TrayWindowNames.h"
 #include "shell/WindowNotice.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
@@ -111,7 +112,7 @@ TrayWindow::TrayWindow(Settings& settings, Prompt& prompt, Environment environme
 {
     if (env_.programFile.isEmpty())
         env_.programFile = QCoreApplication::applicationFilePath();
-    setObjectName(QStringLiteral("frmTray"));
+    setObjectName(QLatin1String(names::mainWindow::kWindow));
     setWindowTitle(QStringLiteral("Lumarick"));
     setWindowIcon(Artwork::programIcon());
     setFixedSizeTwips(this, kWindowWidthTwips, kWindowHeightTwips);
@@ -186,7 +187,7 @@ void TrayWindow::buildWindow()
     layout->addWidget(title.widget);
 
     tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    tabs_->setObjectName(QLatin1String(names::mainWindow::kTabs));
     // All five tabs in one row, as on the original layout: no scroll arrows hiding "ToDo".
     tabs_->setIconSize(QSize(14, 14));
     tabs_->setUsesScrollButtons(false);
@@ -209,7 +210,7 @@ void TrayWindow::buildWindow()
     replacePage(3, timerTab_);
 
     minimizeButton_ = new QPushButton(QIcon(Artwork::programPixmap(16)), QStringLiteral("Minimize"), this);
-    minimizeButton_->setObjectName(QStringLiteral("Command6"));
+    minimizeButton_->setObjectName(QLatin1String(names::mainWindow::kMinimizeButton));
     minimizeButton_->setToolTip(QStringLiteral("Minimize Lumarick"));
     minimizeButton_->setAutoDefault(false);
     connect(minimizeButton_, &QPushButton::clicked, this, &TrayWindow::onMinimizeClicked);

@@ -1,6 +1,7 @@
 #include "timer/MessageWindow.h"
 
 #include "platform/Clock.h"
+#include "timer/MessageWindowNames.h"
 #include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleArea.h"
@@ -26,7 +27,7 @@ constexpr double kMessageHeightTwips = 1812;
 MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& clock, QWidget* parent)
     : SecondaryWindow(settings, windows, parent), clock_(clock), lockTimer_(clock.createTimer())
 {
-    setObjectName(QStringLiteral("frmMessage"));
+    setObjectName(QLatin1String(names::messageWindow::kWindow));
     setWindowTitle(QStringLiteral("Lumarick Timer Message"));
     // A window of its own in the task bar, with a title but no close box and no window menu.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
@@ -38,28 +39,28 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     layout->addWidget(makeTitleArea(windows, this).widget);
 
     auto* shape = new QFrame(this);
-    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setObjectName(QLatin1String(names::messageWindow::kFrame));
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto* inner = new QVBoxLayout(shape);
     inner->setContentsMargins(4, 2, 4, 4);
     inner->setSpacing(2);
 
     timeLabel_ = new QLabel(shape);
-    timeLabel_->setObjectName(QStringLiteral("Label4"));
+    timeLabel_->setObjectName(QLatin1String(names::messageWindow::kTimeLabel));
     timeLabel_->setTextFormat(Qt::PlainText);
     timeLabel_->setFont(resizedFont(font(), 13.8, true));
     timeLabel_->setAlignment(Qt::AlignCenter);
     inner->addWidget(timeLabel_);
 
     auto* line = new QFrame(shape);
-    line->setObjectName(QStringLiteral("Line1"));
+    line->setObjectName(QLatin1String(names::messageWindow::kLine));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     inner->addWidget(line);
 
     // The user's own text, never read as markup; what does not fit the label is not shown.
     messageLabel_ = new QLabel(shape);
-    messageLabel_->setObjectName(QStringLiteral("Label3"));
+    messageLabel_->setObjectName(QLatin1String(names::messageWindow::kMessageLabel));
     messageLabel_->setTextFormat(Qt::PlainText);
     messageLabel_->setFont(resizedFont(font(), 12));
     messageLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -69,7 +70,7 @@ MessageWindow::MessageWindow(Settings& settings, WindowOps& windows, Clock& cloc
     layout->addWidget(shape, 1);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("Command1"));
+    okButton_->setObjectName(QLatin1String(names::messageWindow::kOkButton));
     okButton_->setToolTip(QStringLiteral("Click here to close the Timer Message Form"));
     okButton_->setFont(resizedFont(font(), 12));
     // Return must never close the window by accident: only a click, Space on the focused button or

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "timer/MessageWindow.h"
 #include "timer/TimeBox.h"
+#include "timer/TimerTabNames.h"
 #include "widgets/Fonts.h"
 #include "widgets/Placement.h"
 #include "widgets/UserFocus.h"
@@ -155,7 +156,7 @@ TimerTab::TimerTab(Settings& settings, WindowOps& windows, Clipboard& clipboard,
                    QWidget* parent)
     : QWidget(parent), settings_(settings), windows_(windows), clock_(clock), clockTimer_(clock.createTimer())
 {
-    setObjectName(QStringLiteral("TimerPage"));
+    setObjectName(QLatin1String(names::timer::kPage));
     watch_ = new TimerWatch(settings, clock, clipboard, this);
     buildPage();
     connect(watch_, &TimerWatch::changed, this, &TimerTab::render);
@@ -196,9 +197,9 @@ void TimerTab::buildPage()
 QWidget* TimerTab::buildClockFrame()
 {
     clockFrame_ = new QGroupBox(QStringLiteral("Current time"), this);
-    clockFrame_->setObjectName(QStringLiteral("Frame1"));
+    clockFrame_->setObjectName(QLatin1String(names::timer::kClockFrame));
     clockLabel_ = new QLabel(clockFrame_);
-    clockLabel_->setObjectName(QStringLiteral("Label5"));
+    clockLabel_->setObjectName(QLatin1String(names::timer::kClockLabel));
     clockLabel_->setTextFormat(Qt::PlainText);
     clockLabel_->setFont(resizedFont(font(), 18));
     clockLabel_->setAlignment(Qt::AlignCenter);
@@ -211,29 +212,30 @@ QWidget* TimerTab::buildClockFrame()
 QWidget* TimerTab::buildModeFrame()
 {
     modeFrame_ = new QGroupBox(QStringLiteral("Timer"), this);
-    modeFrame_->setObjectName(QStringLiteral("Frame2"));
+    modeFrame_->setObjectName(QLatin1String(names::timer::kModeFrame));
     const QFont big = resizedFont(font(), 13.8);
 
-    watchButton_ =
-        pictureButton("Command48", "Watch", "Activate the Watch Mode", alarmClockIcon(), modeFrame_);
-    hoursBox_ = timeBox("Text16", "Hours", big, modeFrame_);
-    hoursUnit_ = unitLabel("Label3", QStringLiteral("h"), big, modeFrame_);
-    minutesBox_ = timeBox("Text17", "Minutes", big, modeFrame_);
-    minutesUnit_ = unitLabel("Label4", QStringLiteral("m"), big, modeFrame_);
-    secondsBox_ = timeBox("Text14", "Seconds", big, modeFrame_);
-    secondsUnit_ = unitLabel("Label6", QStringLiteral("s"), big, modeFrame_);
+    watchButton_ = pictureButton(names::timer::kWatchButton, "Watch", "Activate the Watch Mode",
+                                 alarmClockIcon(), modeFrame_);
+    hoursBox_ = timeBox(names::timer::kHoursBox, "Hours", big, modeFrame_);
+    hoursUnit_ = unitLabel(names::timer::kHoursUnit, QStringLiteral("h"), big, modeFrame_);
+    minutesBox_ = timeBox(names::timer::kMinutesBox, "Minutes", big, modeFrame_);
+    minutesUnit_ = unitLabel(names::timer::kMinutesUnit, QStringLiteral("m"), big, modeFrame_);
+    secondsBox_ = timeBox(names::timer::kSecondsBox, "Seconds", big, modeFrame_);
+    secondsUnit_ = unitLabel(names::timer::kSecondsUnit, QStringLiteral("s"), big, modeFrame_);
     secondsUnit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    timerButton_ =
-        pictureButton("Command47", "Timer", "Activate the Timer Mode", hourglassIcon(), modeFrame_);
+    timerButton_ = pictureButton(names::timer::kTimerButton, "Timer", "Activate the Timer Mode",
+                                 hourglassIcon(), modeFrame_);
     // A blinking colon must not move the boxes: the unit labels keep one width.
     const int unitWidth = qMax(pixelSizeFromTwips(this, kUnitLabelWidthTwips, 0).width(),
                                QFontMetrics(big).horizontalAdvance(QStringLiteral("m")) + 2);
     for (QLabel* unit : {hoursUnit_, minutesUnit_, secondsUnit_})
         unit->setFixedWidth(unitWidth);
 
-    activateButton_ = pushButton("Command45", "Activate Timer", "Activate the Timer", modeFrame_);
+    activateButton_ =
+        pushButton(names::timer::kActivateButton, "Activate Timer", "Activate the Timer", modeFrame_);
     activateButton_->setFont(big);
-    resetButton_ = pushButton("Command46", "Reset Timer to starting value",
+    resetButton_ = pushButton(names::timer::kResetButton, "Reset Timer to starting value",
                               "Reset the Timer to the last starting value", modeFrame_);
     resetButton_->setFont(resizedFont(font(), font().pointSizeF() * 0.85));
 
@@ -278,10 +280,10 @@ QWidget* TimerTab::buildModeFrame()
 QWidget* TimerTab::buildMessageFrame()
 {
     messageFrame_ = new QGroupBox(QStringLiteral("Message"), this);
-    messageFrame_->setObjectName(QStringLiteral("Frame3"));
+    messageFrame_->setObjectName(QLatin1String(names::timer::kMessageFrame));
 
     messageBox_ = new QPlainTextEdit(messageFrame_);
-    messageBox_->setObjectName(QStringLiteral("Text13"));
+    messageBox_->setObjectName(QLatin1String(names::timer::kMessageBox));
     messageBox_->setAccessibleName(QStringLiteral("Message"));
     messageBox_->setFont(resizedFont(font(), 12));
     messageBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -297,13 +299,14 @@ QWidget* TimerTab::buildMessageFrame()
 
     // The row is narrower than the two long captions at most font sizes: they wrap.
     fromClipboardButton_ =
-        pushButton<WrappingButton>("Command42", "Get text from ClipBoard",
+        pushButton<WrappingButton>(names::timer::kFromClipboardButton, "Get text from ClipBoard",
                                    "Use the current ClipBoard Entry as Message Text", messageFrame_);
-    clearButton_ = pushButton("Command1", "Clear", "Clear Message Text field", messageFrame_);
+    clearButton_ = pushButton(names::timer::kClearButton, "Clear", "Clear Message Text field", messageFrame_);
     toClipboardButton_ =
-        pushButton<WrappingButton>("Command43", "Copy text to ClipBoard",
+        pushButton<WrappingButton>(names::timer::kToClipboardButton, "Copy text to ClipBoard",
                                    "Use the current Message Text as ClipBoard Entry", messageFrame_);
-    clearOnlyButton_ = pushButton("Command44", "Clear", "Clear the message text field", messageFrame_);
+    clearOnlyButton_ =
+        pushButton(names::timer::kClearOnlyButton, "Clear", "Clear the message text field", messageFrame_);
     for (QPushButton* b : {clearButton_, clearOnlyButton_})
         b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     clearOnlyButton_->installEventFilter(this);

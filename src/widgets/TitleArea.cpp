@@ -1,6 +1,7 @@
 #include "widgets/TitleArea.h"
 
 #include "widgets/Artwork.h"
+#include "widgets/TitleAreaNames.h"
 #include "widgets/WindowOps.h"
 
 #include <QFontMetrics>
@@ -97,24 +98,24 @@ TitleArea makeTitleArea(WindowOps& windows, QWidget* parent)
 {
     TitleArea area{};
     area.widget = new QWidget(parent);
-    area.widget->setObjectName(QStringLiteral("TitleArea"));
-    area.image1 = makeLogo("Image1", area.widget);
-    area.image2 = makeLogo("Image2", area.widget);
-    area.label2 = makeTitleLabel("Label2", "Quorvel's", 10.2, false, area.widget);
-    area.label1 = makeTitleLabel("Label1", "Lumarick", 28.2, true, area.widget);
-    area.label1->setShrinkToFit(true);
+    area.widget->setObjectName(QLatin1String(names::title::kArea));
+    area.leftLogo = makeLogo(names::title::kLeftLogo, area.widget);
+    area.rightLogo = makeLogo(names::title::kRightLogo, area.widget);
+    area.makerName = makeTitleLabel(names::title::kMakerName, "Quorvel's", 10.2, false, area.widget);
+    area.programName = makeTitleLabel(names::title::kProgramName, "Lumarick", 28.2, true, area.widget);
+    area.programName->setShrinkToFit(true);
 
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(area.label2);
-    names->addWidget(area.label1);
+    names->addWidget(area.makerName);
+    names->addWidget(area.programName);
     auto* row = new QHBoxLayout(area.widget);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(area.image1, 0, Qt::AlignTop);
+    row->addWidget(area.leftLogo, 0, Qt::AlignTop);
     row->addLayout(names, 1);
-    row->addWidget(area.image2, 0, Qt::AlignTop);
+    row->addWidget(area.rightLogo, 0, Qt::AlignTop);
 
-    for (ClickableLabel* part : {area.image1, area.image2, area.label1, area.label2})
+    for (ClickableLabel* part : {area.leftLogo, area.rightLogo, area.programName, area.makerName})
         QObject::connect(part, &ClickableLabel::clicked, area.widget,
                          [&windows] { windows.openInfoWindow(); });
     return area;

@@ -33,15 +33,15 @@ private:
     QFont fullFont_;
 };
 
-// The title area that the main window and several secondary windows carry: the two maker logos
-// Image1 and Image2 and the labels Label2 ("Quorvel's") and Label1 ("Lumarick"); a click on any
-// of them opens the information window.
+// The title area that the main window and several secondary windows carry: the two maker logos and
+// the maker's and the program's names between them (their object names are in TitleAreaNames.h); a
+// click on any of them opens the information window.
 struct TitleArea {
-    ClickableLabel* image1;
-    ClickableLabel* image2;
-    ClickableLabel* label1;
-    ClickableLabel* label2;
-    QWidget* widget; // the four laid out in a row: logo, the two labels stacked, logo
+    ClickableLabel* leftLogo;
+    ClickableLabel* rightLogo;
+    ClickableLabel* programName; // "Lumarick"
+    ClickableLabel* makerName;   // "Quorvel's"
+    QWidget* widget;             // the four laid out in a row: logo, the two labels stacked, logo
 };
 
 TitleArea makeTitleArea(WindowOps& windows, QWidget* parent);

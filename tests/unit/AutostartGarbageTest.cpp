@@ -1,24 +1,15 @@
 // An autostart entry that another tool or a broken disk filled with garbage: reading it must not
 // fail or run away, and the program's next write must leave an entry that reads back what it
 // wrote.
+#include "RandomBytes.h"
 #include "TempDir.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace lumarick::test {
 namespace {
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
 
 std::string Text(const std::optional<store::RawValue>& value)
 {

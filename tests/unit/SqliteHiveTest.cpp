@@ -1,11 +1,12 @@
 #include "store/SqliteHive.h"
 
+#include "OtherWriter.h"
+#include "RandomBytes.h"
 #include "TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <random>
 #include <sqlite3.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -19,6 +20,8 @@ using lumarick::store::kTypeString;
 using lumarick::store::OpenFailure;
 using lumarick::store::RawValue;
 using lumarick::store::SqliteHive;
+using lumarick::test::OtherWriter;
+using lumarick::test::randomBytes;
 using lumarick::test::readWholeFile;
 using lumarick::test::TempDir;
 using lumarick::test::writeWholeFile;
@@ -32,51 +35,6 @@ mode_t modeOf(const std::string& path)
         return 0;
     return st.st_mode & 07777;
 }
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
-
-// A second connection of the kind a user or another tool opens with the sqlite3 shell.
-class RawDb {
-public:
-    explicit RawDb(const std::string& file)
-    {
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    }
-    ~RawDb() { sqlite3_close(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-
-    bool exec(const std::string& sql)
-    {
-        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // The first column of the first row as text, "<none>" when there is no row.
-    std::string scalar(const std::string& sql)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        std::string result = "<error>";
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-            if (sqlite3_step(stmt) == SQLITE_ROW) {
-                const unsigned char* text = sqlite3_column_text(stmt, 0);
-                result = text ? reinterpret_cast<const char*>(text) : "<null>";
-            } else {
-                result = "<none>";
-            }
-        }
-        sqlite3_finalize(stmt);
-        return result;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class SqliteHiveTest : public ::testing::Test {
 protected:
@@ -121,7 +79,7 @@ TEST_F(SqliteHiveTest, UsesTheDocumentedSchemaAndIsReadableWithOneQuery)
         ASSERT_TRUE(hive.createKey(kIntern));
         ASSERT_TRUE(hive.setValue(kIntern, "AlwaysOnTop", kTypeString, "1"));
     }
-    RawDb raw(storeFile());
+    OtherWriter raw(storeFile());
     EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(raw.scalar("SELECT data FROM vals WHERE path='Software\\Quorvel\\Lumarick\\Intern' AND "
                          "name='AlwaysOnTop'"),
@@ -224,7 +182,7 @@ TEST_F(SqliteHiveTest, DeletingAKeyLeavesNoRowBehind)
     }
     EXPECT_TRUE(hive.deleteKey(base + "ClipEntry1"));
 
-    RawDb raw(storeFile());
+    OtherWriter raw(storeFile());
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM vals WHERE path LIKE '%Deep%'"), "0");
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM keys WHERE path LIKE '%Deep%'"), "0");
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM vals"), "2") << "only ClipEntry1_ and ClipEntry1% are left";
@@ -299,7 +257,7 @@ TEST_F(SqliteHiveTest, AFailedWriteInsideATransactionLeavesNoHalfValue)
         ASSERT_TRUE(hive.setValue(kIntern, "Slot1", kTypeString, "old"));
     }
     {
-        RawDb raw(storeFile());
+        OtherWriter raw(storeFile());
         ASSERT_TRUE(raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON vals WHEN NEW.name = 'Slot1' "
                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
@@ -322,7 +280,7 @@ TEST_F(SqliteHiveTest, AnAbandonedTransactionTakesNoFurtherWrites)
         ASSERT_TRUE(hive.createKey(kIntern));
     }
     {
-        RawDb raw(storeFile());
+        OtherWriter raw(storeFile());
         ASSERT_TRUE(raw.exec("CREATE TRIGGER abandon BEFORE INSERT ON vals WHEN NEW.name = 'Bad' "
                              "BEGIN SELECT RAISE(ROLLBACK, 'abandoned'); END"));
     }
@@ -373,7 +331,7 @@ TEST_F(SqliteHiveTest, ADatabaseOfAnotherProgramIsNeverTouched)
 {
     std::filesystem::create_directories(dir.file("config/Quorvel"));
     {
-        RawDb raw(storeFile());
+        OtherWriter raw(storeFile());
         ASSERT_TRUE(raw.exec("CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes(body) "
                              "VALUES('mine')"));
     }
@@ -463,7 +421,7 @@ TEST_F(SqliteHiveTest, ALooseStoreIsMadePrivateWithItsJournals)
     }
     // Another connection keeps the write-ahead log and its index beside the file, as a restored
     // backup or a crash leaves them.
-    RawDb other(storeFile());
+    OtherWriter other(storeFile());
     ASSERT_EQ(other.scalar("SELECT count(*) FROM vals"), "1");
     const std::string folder = dir.file("config/Quorvel");
     ASSERT_TRUE(std::filesystem::exists(storeFile() + "-wal"));
@@ -566,13 +524,13 @@ TEST_F(SqliteHiveTest, AStoreOfAnotherUserIsRefusedUntilItIsOurs)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        std::unique_ptr<RawDb> other;
+        std::unique_ptr<OtherWriter> other;
         if (c.journal) {
             {
                 SqliteHive hive(storeFile());
                 ASSERT_TRUE(hive.createKey(kIntern));
             }
-            other = std::make_unique<RawDb>(storeFile());
+            other = std::make_unique<OtherWriter>(storeFile());
             ASSERT_EQ(other->scalar("SELECT count(*) FROM keys"), "4");
         } else {
             writeWholeFile(storeFile(), "");

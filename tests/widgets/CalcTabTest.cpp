@@ -1,8 +1,12 @@
 #include "calc/CalcTab.h"
 
 #include "FakePrompt.h"
+#include "MainWindowFixture.h"
 #include "TestShell.h"
+#include "calc/CalcTabNames.h"
 #include "calc/LogoWindow.h"
+#include "calc/LogoWindowNames.h"
+#include "dialogs/AboutWindowNames.h"
 #include "platform/QtClipboard.h"
 #include "shell/TrayWindow.h"
 #include "widgets/Placement.h"
@@ -26,6 +30,8 @@
 namespace lumarick {
 
 namespace {
+
+namespace calc = names::calc;
 
 using test::showActive;
 using test::TestShell;
@@ -57,11 +63,9 @@ protected:
 
     template <class Child> Child* child(const char* name) const
     {
-        auto* c = tab_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(tab_.get(), name);
     }
-    QLineEdit* display() const { return child<QLineEdit>("Text7"); }
+    QLineEdit* display() const { return child<QLineEdit>(calc::kDisplay); }
     QString text() const { return display()->text(); }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
 
@@ -89,7 +93,8 @@ protected:
 
     bool converterShown() const
     {
-        const char* names[] = {"Label9", "Label10", "Label11", "Shape1", "Line8", "Line9"};
+        const char* names[] = {calc::kDecimalLabel,   calc::kHexadecimalLabel,  calc::kOctalLabel,
+                               calc::kConverterFrame, calc::kConverterLines[0], calc::kConverterLines[1]};
         int shown = 0;
         for (const char* name : names)
             shown += child<QWidget>(name)->isVisible() ? 1 : 0;
@@ -113,37 +118,38 @@ TEST_F(CalcTabTest, ControlsCarryTheirCaptionsTooltipsAndFonts)
         const char* caption;
         const char* tooltip;
     } controls[] = {
-        {"Command9", "CE", "Clear the number field"},
-        {"Command22", "", "Delete the last number entered"},
-        {"Command27", "=", "Get the result of the calculation"},
-        {"Command28", "Copy result to ClipBoard", "Use the current Calculator Result as ClipBoard Entry"},
-        {"Command29", "Get number from ClipBoard",
+        {calc::kClearEntryButton, "CE", "Clear the number field"},
+        {calc::kBackspaceButton, "", "Delete the last number entered"},
+        {calc::kEqualsButton, "=", "Get the result of the calculation"},
+        {calc::kCopyResultButton, "Copy result to ClipBoard",
+         "Use the current Calculator Result as ClipBoard Entry"},
+        {calc::kGetNumberButton, "Get number from ClipBoard",
          "Use the current ClipBoard Entry as input for the Calculator"},
-        {"Command35", "M", "Save result to memory"},
-        {"Command38", "MR", "Get result from memory"},
-        {"Command39", "MC", "Clear memory"},
-        {"Commandu1", "cm > in", "Transform centimeters into inches"},
-        {"Commandu2", "in > cm", "Transform inches into centimeters"},
-        {"Commandu3", "g > oz", "Transform grams into ounces"},
-        {"Commandu4", "oz > g", "Transform ounces into grams"},
-        {"Commandu5", "kg > lb", "Transform kilograms into pounds"},
-        {"Commandu6", "lb > kg", "Transform pounds into kilograms"},
-        {"Command10", "0", ""},
-        {"Command19", "9", ""},
-        {"Command20", ",", ""},
-        {"Command21", "+/-", ""},
-        {"Command23", "+", ""},
-        {"Command24", "-", ""},
-        {"Command25", "x", ""},
-        {"Command26", "\u00F7", ""},
-        {"Command34", "x^y", ""},
-        {"Command30", "Sqrt", ""},
-        {"Command31", "Pi", ""},
-        {"Command32", "%", ""},
-        {"Command33", "x^2", ""},
-        {"Command36", "e^x", ""},
-        {"Command37", "ln", ""},
-        {"Command40", "1/x", ""},
+        {calc::kMemoryStoreButton, "M", "Save result to memory"},
+        {calc::kMemoryRecallButton, "MR", "Get result from memory"},
+        {calc::kMemoryClearButton, "MC", "Clear memory"},
+        {calc::kCmToInButton, "cm > in", "Transform centimeters into inches"},
+        {calc::kInToCmButton, "in > cm", "Transform inches into centimeters"},
+        {calc::kGToOzButton, "g > oz", "Transform grams into ounces"},
+        {calc::kOzToGButton, "oz > g", "Transform ounces into grams"},
+        {calc::kKgToLbButton, "kg > lb", "Transform kilograms into pounds"},
+        {calc::kLbToKgButton, "lb > kg", "Transform pounds into kilograms"},
+        {calc::kDigitButtons[0], "0", ""},
+        {calc::kDigitButtons[9], "9", ""},
+        {calc::kPointButton, ",", ""},
+        {calc::kChangeSignButton, "+/-", ""},
+        {calc::kAddButton, "+", ""},
+        {calc::kSubtractButton, "-", ""},
+        {calc::kMultiplyButton, "x", ""},
+        {calc::kDivideButton, "\u00F7", ""},
+        {calc::kPowerButton, "x^y", ""},
+        {calc::kSquareRootButton, "Sqrt", ""},
+        {calc::kPiButton, "Pi", ""},
+        {calc::kPercentButton, "%", ""},
+        {calc::kSquareButton, "x^2", ""},
+        {calc::kExponentialButton, "e^x", ""},
+        {calc::kNaturalLogButton, "ln", ""},
+        {calc::kReciprocalButton, "1/x", ""},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);
@@ -151,36 +157,43 @@ TEST_F(CalcTabTest, ControlsCarryTheirCaptionsTooltipsAndFonts)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(c.tooltip));
-        EXPECT_EQ(b->isEnabled(), QByteArray(c.name) != "Command38" && QByteArray(c.name) != "Command39");
+        EXPECT_EQ(b->isEnabled(), QByteArray(c.name) != calc::kMemoryRecallButton &&
+                                      QByteArray(c.name) != calc::kMemoryClearButton);
     }
-    EXPECT_FALSE(button("Command22")->icon().isNull()) << "the backspace button shows its arrow";
-    EXPECT_EQ(button("Command22")->accessibleName(), QStringLiteral("Backspace"));
+    EXPECT_FALSE(button(calc::kBackspaceButton)->icon().isNull()) << "the backspace button shows its arrow";
+    EXPECT_EQ(button(calc::kBackspaceButton)->accessibleName(), QStringLiteral("Backspace"));
     EXPECT_EQ(display()->accessibleName(), QStringLiteral("Calculator display"));
     EXPECT_EQ(display()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_FALSE(converterShown());
     // Shown, the display took the focus and was emptied for typing; a tab not yet shown shows 0.
     CalcTab hidden(shell_.settings(), shell_.windows, clipboard_);
-    EXPECT_EQ(hidden.findChild<QLineEdit*>(QStringLiteral("Text7"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(hidden.findChild<QLineEdit*>(QLatin1String(calc::kDisplay))->text(), QStringLiteral("0"));
 
     EXPECT_EQ(display()->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(display()->font().pointSizeF(), 12);
-    EXPECT_EQ(button("Command17")->font().family(), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(button("Command17")->font().pointSizeF(), 12);
-    EXPECT_EQ(button("Commandu1")->font().family(), QStringLiteral("Arial"));
-    EXPECT_EQ(button("Commandu1")->font().pointSizeF(), 6);
-    EXPECT_EQ(button("Command28")->font().family(), QFont().family());
+    EXPECT_EQ(button(calc::kDigitButtons[7])->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(button(calc::kDigitButtons[7])->font().pointSizeF(), 12);
+    EXPECT_EQ(button(calc::kCmToInButton)->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(button(calc::kCmToInButton)->font().pointSizeF(), 6);
+    EXPECT_EQ(button(calc::kCopyResultButton)->font().family(), QFont().family());
 }
 
 // The keyboard walks the controls row by row, left to right, as they stand.
 TEST_F(CalcTabTest, TabOrderFollowsTheRows)
 {
-    const QStringList order = {"Text7",     "Command35", "Command38", "Command39", "Command9",  "Command22",
-                               "Command40", "Command30", "Command17", "Command18", "Command19", "Command23",
-                               "Command34", "Command33", "Command14", "Command15", "Command16", "Command24",
-                               "Command37", "Command32", "Command11", "Command12", "Command13", "Command25",
-                               "Command36", "Command31", "Command10", "Command20", "Command21", "Command26",
-                               "Commandu1", "Commandu2", "Commandu3", "Commandu4", "Commandu5", "Commandu6",
-                               "Command27", "Command29", "Command28"};
+    const QStringList order = {calc::kDisplay,           calc::kMemoryStoreButton, calc::kMemoryRecallButton,
+                               calc::kMemoryClearButton, calc::kClearEntryButton,  calc::kBackspaceButton,
+                               calc::kReciprocalButton,  calc::kSquareRootButton,  calc::kDigitButtons[7],
+                               calc::kDigitButtons[8],   calc::kDigitButtons[9],   calc::kAddButton,
+                               calc::kPowerButton,       calc::kSquareButton,      calc::kDigitButtons[4],
+                               calc::kDigitButtons[5],   calc::kDigitButtons[6],   calc::kSubtractButton,
+                               calc::kNaturalLogButton,  calc::kPercentButton,     calc::kDigitButtons[1],
+                               calc::kDigitButtons[2],   calc::kDigitButtons[3],   calc::kMultiplyButton,
+                               calc::kExponentialButton, calc::kPiButton,          calc::kDigitButtons[0],
+                               calc::kPointButton,       calc::kChangeSignButton,  calc::kDivideButton,
+                               calc::kCmToInButton,      calc::kInToCmButton,      calc::kGToOzButton,
+                               calc::kOzToGButton,       calc::kKgToLbButton,      calc::kLbToKgButton,
+                               calc::kEqualsButton,      calc::kGetNumberButton,   calc::kCopyResultButton};
     QStringList seen;
     QWidget* w = display();
     for (int i = 0; i < order.size(); ++i, w = w->nextInFocusChain()) {
@@ -189,8 +202,8 @@ TEST_F(CalcTabTest, TabOrderFollowsTheRows)
         seen << w->objectName();
     }
     QStringList expected = order;
-    expected.removeAll(QStringLiteral("Command38")); // disabled without a memory
-    expected.removeAll(QStringLiteral("Command39"));
+    expected.removeAll(QLatin1String(calc::kMemoryRecallButton)); // disabled without a memory
+    expected.removeAll(QLatin1String(calc::kMemoryClearButton));
     EXPECT_EQ(seen.mid(0, expected.size()), expected);
 }
 
@@ -325,7 +338,7 @@ TEST_F(CalcTabTest, EscapePressesMinimizeWhateverModifierIsHeld)
 TEST_F(CalcTabTest, ClipboardOutAndIn)
 {
     clickCaptions(QStringLiteral("1 2 , 5 +/-"));
-    click("Command28");
+    click(calc::kCopyResultButton);
     EXPECT_EQ(clipboard_.text(), QStringLiteral("-12.5"));
 
     const struct {
@@ -335,13 +348,13 @@ TEST_F(CalcTabTest, ClipboardOutAndIn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clipboard);
         clipboard_.setText(QString::fromUtf8(c.clipboard));
-        click("Command29");
+        click(calc::kGetNumberButton);
         EXPECT_EQ(text(), QString::fromUtf8(c.display));
     }
     // The new-number flag stays as it was: a finished value is still replaced by the next digit.
     clickCaptions(QStringLiteral("1 ="));
     clipboard_.setText(QStringLiteral("7"));
-    click("Command29");
+    click(calc::kGetNumberButton);
     clickCaptions(QStringLiteral("3"));
     EXPECT_EQ(text(), QStringLiteral("3"));
 
@@ -385,25 +398,25 @@ TEST_F(CalcTabTest, MemoryButtonsFollowTheStoredMemory)
         return shell_.settings().readSetting(QStringLiteral("CalcEntry"), QStringLiteral("M1"),
                                              QStringLiteral("<none>"));
     };
-    click("Command35");
+    click(calc::kMemoryStoreButton);
     EXPECT_EQ(text(), QStringLiteral("Value must be unequal 0!"));
-    EXPECT_FALSE(button("Command38")->isEnabled());
+    EXPECT_FALSE(button(calc::kMemoryRecallButton)->isEnabled());
     clickCaptions(QStringLiteral("1 2 , 5 M"));
     EXPECT_EQ(stored(), QStringLiteral("12.5"));
-    EXPECT_TRUE(button("Command38")->isEnabled());
-    EXPECT_TRUE(button("Command39")->isEnabled());
+    EXPECT_TRUE(button(calc::kMemoryRecallButton)->isEnabled());
+    EXPECT_TRUE(button(calc::kMemoryClearButton)->isEnabled());
 
     // A restart: the buttons come back with the memory.
     open();
-    EXPECT_FALSE(button("Command38")->isEnabled()) << "disabled until start-up restores them";
+    EXPECT_FALSE(button(calc::kMemoryRecallButton)->isEnabled()) << "disabled until start-up restores them";
     tab_->restoreMemoryButtons();
-    EXPECT_TRUE(button("Command38")->isEnabled());
-    EXPECT_TRUE(button("Command39")->isEnabled());
+    EXPECT_TRUE(button(calc::kMemoryRecallButton)->isEnabled());
+    EXPECT_TRUE(button(calc::kMemoryClearButton)->isEnabled());
     clickCaptions(QStringLiteral("MR"));
     EXPECT_EQ(text(), QStringLiteral("12.5"));
     clickCaptions(QStringLiteral("MC"));
-    EXPECT_FALSE(button("Command38")->isEnabled());
-    EXPECT_FALSE(button("Command39")->isEnabled());
+    EXPECT_FALSE(button(calc::kMemoryRecallButton)->isEnabled());
+    EXPECT_FALSE(button(calc::kMemoryClearButton)->isEnabled());
     EXPECT_EQ(stored(), QStringLiteral("<none>"));
     EXPECT_EQ(text(), QStringLiteral("12.5"));
 }
@@ -425,23 +438,23 @@ TEST_F(CalcTabTest, ConverterAppearsOnlyOnceTheLogoWindowWasOpened)
     ASSERT_TRUE(showActive(tab_.get()));
     focusDisplay();
     EXPECT_FALSE(converterShown()) << "the unlock shows from the next time the display gets the focus";
-    click("Command9");
+    click(calc::kClearEntryButton);
     clickCaptions(QStringLiteral("2 5 5"));
     focusDisplay();
     ASSERT_TRUE(converterShown());
-    EXPECT_EQ(labelColour("Label9"), kBlue);
-    EXPECT_NE(labelColour("Label10"), kBlue);
-    EXPECT_NE(labelColour("Label11"), kBlue);
+    EXPECT_EQ(labelColour(calc::kDecimalLabel), kBlue);
+    EXPECT_NE(labelColour(calc::kHexadecimalLabel), kBlue);
+    EXPECT_NE(labelColour(calc::kOctalLabel), kBlue);
 
     // Clicking a label converts and keeps the focus in the display, caret at the end.
-    QTest::mouseClick(child<QLabel>("Label10"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(calc::kHexadecimalLabel), Qt::LeftButton);
     EXPECT_EQ(text(), QStringLiteral("FF"));
     EXPECT_TRUE(display()->hasFocus());
     EXPECT_TRUE(converterShown());
-    EXPECT_EQ(labelColour("Label10"), kBlue);
-    EXPECT_NE(labelColour("Label9"), kBlue);
+    EXPECT_EQ(labelColour(calc::kHexadecimalLabel), kBlue);
+    EXPECT_NE(labelColour(calc::kDecimalLabel), kBlue);
     EXPECT_EQ(display()->cursorPosition(), 2);
-    QTest::mouseClick(child<QLabel>("Label11"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(calc::kOctalLabel), Qt::LeftButton);
     EXPECT_EQ(text(), QStringLiteral("377"));
     QTest::keyClick(display(), Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(text(), QStringLiteral("255")) << "the labels have keys as well";
@@ -452,7 +465,7 @@ TEST_F(CalcTabTest, ConverterAppearsOnlyOnceTheLogoWindowWasOpened)
     EXPECT_EQ(text(), QStringLiteral("1F"));
     clickCaptions(QStringLiteral("+/-"));
     EXPECT_FALSE(converterShown());
-    EXPECT_EQ(labelColour("Label9"), kBlue);
+    EXPECT_EQ(labelColour(calc::kDecimalLabel), kBlue);
     EXPECT_EQ(text(), QStringLiteral("-1")) << "\"1F\" reads as 1 in decimal";
 
     // After a restart too.
@@ -471,11 +484,11 @@ TEST_F(CalcTabTest, BaseSwitchOnErrorLeavesError)
         const char* typed;  // a number of that base too large for 32 bits
         const char* faulty; // the switch that fails on it
     } cases[] = {
-        {"Label9", "3000000000", "Label10"},
-        {"Label10", "ffffffffffffffffffff", "Label9"},
-        {"Label11", "777777777777", "Label9"},
+        {calc::kDecimalLabel, "3000000000", calc::kHexadecimalLabel},
+        {calc::kHexadecimalLabel, "ffffffffffffffffffff", calc::kDecimalLabel},
+        {calc::kOctalLabel, "777777777777", calc::kDecimalLabel},
     };
-    const char* labels[] = {"Label9", "Label10", "Label11"};
+    const char* labels[] = {calc::kDecimalLabel, calc::kHexadecimalLabel, calc::kOctalLabel};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         open();
@@ -495,46 +508,19 @@ TEST_F(CalcTabTest, BaseSwitchOnErrorLeavesError)
         // The next key starts a new number, in the base last clicked (octal).
         QTest::keyClicks(display(), QStringLiteral("17"));
         EXPECT_EQ(text(), QStringLiteral("17"));
-        QTest::mouseClick(child<QLabel>("Label9"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(calc::kDecimalLabel), Qt::LeftButton);
         EXPECT_EQ(text(), QStringLiteral("15"));
     }
 }
 
 // ---- inside the main window ----
 
-class CalcInMainWindowTest : public ::testing::Test {
+class CalcInMainWindowTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        hive_ = std::make_unique<store::SqliteHive>(
-            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
-        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
-        settings_ = std::make_unique<Settings>(*store_);
-        // A later start of this version without the start help.
-        settings_->writeSetting(store::keys::VMajor, QStringLiteral("3"));
-        settings_->writeSetting(store::keys::VMinor, QStringLiteral("20"));
-        settings_->writeSetting(store::keys::StartHelp, QStringLiteral("No"));
-    }
-
-    void TearDown() override
-    {
-        window_.reset();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    TrayWindow& start()
-    {
-        window_.reset();
-        TrayWindow::Environment env;
-        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
-        env.trayWaitMs = 600000;
-        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
-        EXPECT_TRUE(window_->startUp());
-        return *window_;
+        MainWindowFixture::SetUp();
+        seedLaterStart();
     }
 
     // Shows the main window with the Calc tab in front.
@@ -544,20 +530,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         window_->tabs()->setCurrentIndex(2);
     }
-
-    template <class Child> Child* child(const char* name) const
-    {
-        auto* c = window_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<store::SqliteHive> hive_;
-    std::unique_ptr<store::SettingsStore> store_;
-    std::unique_ptr<Settings> settings_;
-    test::FakePrompt prompt_;
-    std::unique_ptr<TrayWindow> window_;
 };
 
 TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
@@ -571,8 +543,8 @@ TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
         if (c.stored)
             settings_->writeSetting(store::keys::CalcMemory, QLatin1String(c.stored));
         start().tabs(); // the pages are built when first needed
-        EXPECT_EQ(child<QPushButton>("Command38")->isEnabled(), c.enabled);
-        EXPECT_EQ(child<QPushButton>("Command39")->isEnabled(), c.enabled);
+        EXPECT_EQ(child<QPushButton>(calc::kMemoryRecallButton)->isEnabled(), c.enabled);
+        EXPECT_EQ(child<QPushButton>(calc::kMemoryClearButton)->isEnabled(), c.enabled);
     }
 }
 
@@ -580,15 +552,15 @@ TEST_F(CalcInMainWindowTest, TheTabSitsInThirdPlace)
 {
     TrayWindow& w = start();
     EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("Calc"));
-    EXPECT_TRUE(w.tabs()->widget(2)->isAncestorOf(child<QLineEdit>("Text7")));
+    EXPECT_TRUE(w.tabs()->widget(2)->isAncestorOf(child<QLineEdit>(calc::kDisplay)));
 }
 
 TEST_F(CalcInMainWindowTest, EscapeInTheDisplayMinimises)
 {
     TrayWindow& w = start();
     showCalc();
-    QTest::mouseClick(child<QPushButton>("Command17"), Qt::LeftButton);
-    auto* display = child<QLineEdit>("Text7");
+    QTest::mouseClick(child<QPushButton>(calc::kDigitButtons[7]), Qt::LeftButton);
+    auto* display = child<QLineEdit>(calc::kDisplay);
     QTest::mouseClick(display, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
     QTest::keyClicks(display, QStringLiteral("+1="));
@@ -611,22 +583,22 @@ TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
 {
     TrayWindow& w = start();
     showCalc();
-    auto* display = child<QLineEdit>("Text7");
+    auto* display = child<QLineEdit>(calc::kDisplay);
     QTest::mouseClick(display, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
-    EXPECT_FALSE(child<QLabel>("Label9")->isVisible());
-    QTest::mouseClick(child<QPushButton>("Command9"), Qt::LeftButton);
+    EXPECT_FALSE(child<QLabel>(calc::kDecimalLabel)->isVisible());
+    QTest::mouseClick(child<QPushButton>(calc::kClearEntryButton), Qt::LeftButton);
 
     w.openInfoWindow();
     QWidget* about = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("frmAbout") && top->isVisible())
+        if (top->objectName() == QLatin1String(names::about::kWindow) && top->isVisible())
             about = top;
     ASSERT_NE(about, nullptr);
-    QTest::mouseClick(about->findChild<QWidget*>(QStringLiteral("picIcon")), Qt::LeftButton);
+    QTest::mouseClick(about->findChild<QWidget*>(QLatin1String(names::about::kProgramIcon)), Qt::LeftButton);
     QList<QWidget*> logos;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("frmLogo") && top->isVisible())
+        if (top->objectName() == QLatin1String(names::logoWindow::kWindow) && top->isVisible())
             logos.append(top);
     ASSERT_EQ(logos.size(), 1);
     QPointer<QWidget> logo = logos.front();
@@ -635,14 +607,14 @@ TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
     w.openLogoWindow(about);
     int open = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        open += top->objectName() == QLatin1String("frmLogo") && top->isVisible() ? 1 : 0;
+        open += top->objectName() == QLatin1String(names::logoWindow::kWindow) && top->isVisible() ? 1 : 0;
     EXPECT_EQ(open, 1) << "one at a time";
 
     showCalc();
     QTest::mouseClick(display, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return display->hasFocus(); }));
-    EXPECT_TRUE(child<QLabel>("Label9")->isVisible());
-    EXPECT_TRUE(child<QFrame>("Shape1")->isVisible());
+    EXPECT_TRUE(child<QLabel>(calc::kDecimalLabel)->isVisible());
+    EXPECT_TRUE(child<QFrame>(calc::kConverterFrame)->isVisible());
 
     w.exitProgram();
     EXPECT_TRUE(logo.isNull() || !logo->isVisible());
@@ -660,13 +632,18 @@ TEST_F(CalcInMainWindowTest, LayoutFollowsTheGridAndCutsNothingOff)
     auto at = [&](const char* name) { return child<QWidget>(name)->geometry(); };
 
     const char* grid[5][6] = {
-        {"Command35", "Command38", "Command39", "Shape1", "Command9", "Command22"},
-        {"Command40", "Command30", "Command17", "Command18", "Command19", "Command23"},
-        {"Command34", "Command33", "Command14", "Command15", "Command16", "Command24"},
-        {"Command37", "Command32", "Command11", "Command12", "Command13", "Command25"},
-        {"Command36", "Command31", "Command10", "Command20", "Command21", "Command26"},
+        {calc::kMemoryStoreButton, calc::kMemoryRecallButton, calc::kMemoryClearButton, calc::kConverterFrame,
+         calc::kClearEntryButton, calc::kBackspaceButton},
+        {calc::kReciprocalButton, calc::kSquareRootButton, calc::kDigitButtons[7], calc::kDigitButtons[8],
+         calc::kDigitButtons[9], calc::kAddButton},
+        {calc::kPowerButton, calc::kSquareButton, calc::kDigitButtons[4], calc::kDigitButtons[5],
+         calc::kDigitButtons[6], calc::kSubtractButton},
+        {calc::kNaturalLogButton, calc::kPercentButton, calc::kDigitButtons[1], calc::kDigitButtons[2],
+         calc::kDigitButtons[3], calc::kMultiplyButton},
+        {calc::kExponentialButton, calc::kPiButton, calc::kDigitButtons[0], calc::kPointButton,
+         calc::kChangeSignButton, calc::kDivideButton},
     };
-    const QPoint origin = at("Command35").topLeft();
+    const QPoint origin = at(calc::kMemoryStoreButton).topLeft();
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 6; ++column) {
             SCOPED_TRACE(grid[row][column]);
@@ -676,15 +653,16 @@ TEST_F(CalcInMainWindowTest, LayoutFollowsTheGridAndCutsNothingOff)
             EXPECT_EQ(r.y(), at(grid[row][0]).y());
         }
     }
-    EXPECT_EQ(at("Command27").size(), pixelSizeFromTwips(page, 1572, 432));
-    EXPECT_EQ(at("Command27").x(), at("Command21").x());
-    EXPECT_EQ(at("Commandu1").bottom() + 1, at("Commandu2").top()) << "two small buttons one over the other";
-    EXPECT_EQ(at("Commandu5").x(), at("Command10").x());
-    EXPECT_EQ(at("Command29").size(), pixelSizeFromTwips(page, 2412, 372));
-    EXPECT_EQ(at("Command28").x(), at("Command20").x());
-    EXPECT_EQ(at("Command28").right(), at("Command26").right());
-    EXPECT_EQ(at("Text7").left(), at("Command35").left());
-    EXPECT_EQ(at("Text7").right(), at("Command26").right()) << "the display spans all columns";
+    EXPECT_EQ(at(calc::kEqualsButton).size(), pixelSizeFromTwips(page, 1572, 432));
+    EXPECT_EQ(at(calc::kEqualsButton).x(), at(calc::kChangeSignButton).x());
+    EXPECT_EQ(at(calc::kCmToInButton).bottom() + 1, at(calc::kInToCmButton).top())
+        << "two small buttons one over the other";
+    EXPECT_EQ(at(calc::kKgToLbButton).x(), at(calc::kDigitButtons[0]).x());
+    EXPECT_EQ(at(calc::kGetNumberButton).size(), pixelSizeFromTwips(page, 2412, 372));
+    EXPECT_EQ(at(calc::kCopyResultButton).x(), at(calc::kPointButton).x());
+    EXPECT_EQ(at(calc::kCopyResultButton).right(), at(calc::kDivideButton).right());
+    EXPECT_EQ(at(calc::kDisplay).left(), at(calc::kMemoryStoreButton).left());
+    EXPECT_EQ(at(calc::kDisplay).right(), at(calc::kDivideButton).right()) << "the display spans all columns";
 
     const QList<QWidget*> controls = page->findChildren<QWidget*>();
     QList<QWidget*> shown;

@@ -1,10 +1,13 @@
 #include "ListTabsFixture.h"
 #include "core/Prompt.h"
+#include "lists/ClipTabNames.h"
 
 #include <memory>
 
 namespace lumarick::test {
 namespace {
+
+namespace clip = names::clip;
 
 using ClipTabTest = ListTabsFixture;
 
@@ -60,7 +63,7 @@ TEST_F(ClipTabTest, DeleteEntryRemovesTheSelectedRowsAndClearsASelectedTop)
     start();
     clipboard->setText(QStringLiteral("A"));
     select(clipTab().list(), {0, 2, 4});
-    QTest::mouseClick(button("Command003"), Qt::LeftButton);
+    QTest::mouseClick(button(clip::kDeleteButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B D"));
     EXPECT_EQ(clipboardText(), QString());
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Deleted"));
@@ -105,10 +108,10 @@ TEST_F(ClipTabTest, AddToPadMovesAnEqualPadEntryUpAndAsksWhenThePadIsFull)
     start();
 
     select(clipTab().list(), {0, 1});
-    EXPECT_FALSE(button("Command001")->isEnabled()) << "two rows selected";
+    EXPECT_FALSE(button(clip::kAddToPadButton)->isEnabled()) << "two rows selected";
     click(clipTab().list(), 1);
-    ASSERT_TRUE(button("Command001")->isEnabled());
-    QTest::mouseClick(button("Command001"), Qt::LeftButton);
+    ASSERT_TRUE(button(clip::kAddToPadButton)->isEnabled());
+    QTest::mouseClick(button(clip::kAddToPadButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("B x y"));
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Added"));
     EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("B"));
@@ -176,7 +179,7 @@ TEST_F(ClipTabTest, ClearBoardKeepsItsWordThroughTheFocusMove)
     seedClip({"A", "B"});
     start();
     clipboard->setText(QStringLiteral("A"));
-    QTest::mouseClick(button("Command000"), Qt::LeftButton);
+    QTest::mouseClick(button(clip::kClearBoardButton), Qt::LeftButton);
     WAIT_TRUE(clipTab().currentEntryBox()->hasFocus());
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Cleared"));
     EXPECT_TRUE(clipTab().lengthLine()->isShown());
@@ -217,13 +220,13 @@ TEST_F(ClipTabTest, TheWatcherRemovingASelectedRowRunsNoSelectionHandler)
     seedClip({"a", "bb", "ccc"});
     start();
     select(clipTab().list(), {1, 2});
-    EXPECT_FALSE(button("Command001")->isEnabled()) << "two rows selected";
+    EXPECT_FALSE(button(clip::kAddToPadButton)->isEnabled()) << "two rows selected";
     clipTab().lengthLine()->hideLine();
     // A copy of the selected third row: the watcher moves it up, the second row stays selected.
     QGuiApplication::clipboard()->setText(QStringLiteral("ccc"));
     WAIT_EQ(rows(lists->clip()), QStringLiteral("ccc a bb"));
     EXPECT_FALSE(clipTab().lengthLine()->isShown());
-    EXPECT_FALSE(button("Command001")->isEnabled());
+    EXPECT_FALSE(button(clip::kAddToPadButton)->isEnabled());
 }
 
 TEST_F(ClipTabTest, ADragOutOfSeveralSelectedRowsOffersThePressedRow)
@@ -277,7 +280,7 @@ namespace {
 
 TEST_F(ClipTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
 {
-    EXPECT_EQ(label("Label7")->toolTip(), QStringLiteral("Length of ClipBoard Entry"))
+    EXPECT_EQ(label(clip::kLengthLabel)->toolTip(), QStringLiteral("Length of ClipBoard Entry"))
         << "until the first caption";
     seedClip({"A"});
     start();
@@ -288,9 +291,9 @@ TEST_F(ClipTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
         const char* caption;
         const char* tooltip;
     } buttons[] = {
-        {"Command000", "Clear Board", "Clear the current ClipBoard Entry"},
-        {"Command001", "Add to Pad", "Add the current Clip-List Entry to the Pad-List"},
-        {"Command003", "Delete Entry", "Delete the current Clip-List Entry"},
+        {clip::kClearBoardButton, "Clear Board", "Clear the current ClipBoard Entry"},
+        {clip::kAddToPadButton, "Add to Pad", "Add the current Clip-List Entry to the Pad-List"},
+        {clip::kDeleteButton, "Delete Entry", "Delete the current Clip-List Entry"},
     };
     QWidget* expected = clipTab().currentEntryBox();
     for (const auto& b : buttons) {

@@ -3,6 +3,7 @@
 
 #include "TestShell.h"
 #include "lists/ClipboardWatcher.h"
+#include "lists/ClipboardWatcherNames.h"
 #include "unit/FakeClipboard.h"
 #include "unit/ListsFixture.h"
 
@@ -36,7 +37,7 @@ TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextT
     watcher.start();
     WAIT_TRUE(clipboard.reads > readsBefore); // the failing check at the first tick
     // Just after that tick the retry lies a second ahead; the good copy must not wait for it.
-    const QTimer* tick = watcher.findChild<QTimer*>(QStringLiteral("Timer1"));
+    const QTimer* tick = watcher.findChild<QTimer*>(QLatin1String(names::watcher::kTimer));
     ASSERT_TRUE(tick);
     ASSERT_TRUE(tick->isActive());
     EXPECT_GT(tick->remainingTime(), ClipboardWatcher::kIntervalMs) << "the retry waits longer than a tick";

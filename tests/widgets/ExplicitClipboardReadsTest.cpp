@@ -4,14 +4,17 @@
 
 #include "TestShell.h"
 #include "calc/CalcTab.h"
+#include "calc/CalcTabNames.h"
 #include "lists/ClipTab.h"
 #include "lists/ClipboardWatcher.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/PadTabNames.h"
 #include "platform/QtClipboard.h"
 #include "timer/TimerTab.h"
+#include "timer/TimerTabNames.h"
 #include "timer/TimerWatch.h"
 #include "unit/FakeClipboard.h"
 #include "unit/FakeClock.h"
@@ -56,14 +59,14 @@ TEST_F(ExplicitClipboardReadsTest, PadGetTakesASecretAndAFailedReadingLeavesTheP
     PadTab& pad = *lists.padTab();
 
     clipboard.copy(QStringLiteral("hunter2"), /*secret=*/true);
-    click(&pad, "Command103");
+    click(&pad, names::pad::kGetButton);
     EXPECT_EQ(pad.padText(), QStringLiteral("hunter2"));
     EXPECT_EQ(pad.lengthLine()->caption(), QStringLiteral("Got Entry"));
 
     pad.setPadText(QStringLiteral("being written"));
     pad.lengthLine()->setCaption(QStringLiteral("L: 13"));
     clipboard.failNextReadings();
-    click(&pad, "Command103");
+    click(&pad, names::pad::kGetButton);
     EXPECT_EQ(pad.padText(), QStringLiteral("being written"));
     EXPECT_EQ(pad.lengthLine()->caption(), QStringLiteral("L: 13")) << "no \"Got Entry\"";
     shell.main().hide();
@@ -74,17 +77,17 @@ TEST_F(ExplicitClipboardReadsTest, CalcGetTakesASecretAndAFailedReadingLeavesThe
 {
     CalcTab calc(shell.settings(), shell.windows, clipboard);
     ASSERT_TRUE(showActive(&calc));
-    auto* display = calc.findChild<QLineEdit*>(QStringLiteral("Text7"));
+    auto* display = calc.findChild<QLineEdit*>(QLatin1String(names::calc::kDisplay));
     ASSERT_NE(display, nullptr);
 
     clipboard.copy(QStringLiteral("1234"), /*secret=*/true);
-    click(&calc, "Command29");
+    click(&calc, names::calc::kGetNumberButton);
     EXPECT_EQ(display->text(), QStringLiteral("1234"));
 
-    click(&calc, "Command17"); // 7
+    click(&calc, names::calc::kDigitButtons[7]); // 7
     const QString before = display->text();
     clipboard.failNextReadings();
-    click(&calc, "Command29");
+    click(&calc, names::calc::kGetNumberButton);
     EXPECT_EQ(display->text(), before);
 }
 
@@ -95,11 +98,11 @@ TEST_F(ExplicitClipboardReadsTest, TimerGetTakesASecretAndAFailedReadingLeavesTh
     ASSERT_TRUE(showActive(&timer));
 
     clipboard.copy(QStringLiteral("hunter2"), /*secret=*/true);
-    click(&timer, "Command42");
+    click(&timer, names::timer::kFromClipboardButton);
     EXPECT_EQ(timer.watch().message(), QStringLiteral("hunter2"));
 
     clipboard.failNextReadings();
-    click(&timer, "Command42");
+    click(&timer, names::timer::kFromClipboardButton);
     EXPECT_EQ(timer.watch().message(), QStringLiteral("hunter2"));
 }
 

@@ -1,7 +1,10 @@
 #include "TestShell.h"
 #include "dialogs/AboutWindow.h"
+#include "dialogs/AboutWindowNames.h"
 #include "dialogs/StartHelpWindow.h"
+#include "dialogs/StartHelpWindowNames.h"
 #include "widgets/Placement.h"
+#include "widgets/TitleAreaNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,8 @@
 namespace lumarick {
 
 namespace {
+
+namespace startHelp = names::startHelp;
 
 using test::showActive;
 using test::TestShell;
@@ -45,9 +50,7 @@ protected:
 
     template <class Child> static Child* child(QWidget* w, const char* name)
     {
-        auto* c = w->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(w, name);
     }
 
     static void pressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
@@ -64,15 +67,17 @@ TEST_F(InfoWindowsTest, AboutCaptionIsSetWhenTheWindowLoads)
     ASSERT_TRUE(showActive(about));
 
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Lumarick - Info"));
-    EXPECT_EQ(about->objectName(), QStringLiteral("frmAbout"));
+    EXPECT_EQ(about->objectName(), QLatin1String(names::about::kWindow));
     // The maker's note names the address shown at the bottom.
-    EXPECT_TRUE(child<QLabel>(about, "Label2")->text().contains(child<QLabel>(about, "Label5")->text()));
+    EXPECT_TRUE(child<QLabel>(about, names::about::kNoteLabel)
+                    ->text()
+                    .contains(child<QLabel>(about, names::about::kAddressLabel)->text()));
 }
 
 TEST_F(InfoWindowsTest, AboutIconOpensTheLogoWindowOverIt)
 {
     auto* about = open<AboutWindow>();
-    auto* icon = child<QToolButton>(about, "picIcon");
+    auto* icon = child<QToolButton>(about, names::about::kProgramIcon);
     ASSERT_NE(icon, nullptr);
 
     QTest::mouseClick(icon, Qt::LeftButton);
@@ -99,7 +104,7 @@ TEST_F(InfoWindowsTest, AboutClosesByOkEscapeOrEnterAndGivesTheBandBack)
         ASSERT_FALSE(isTopmost(&shell_.main()));
 
         if (how == OkClick)
-            QTest::mouseClick(child<QPushButton>(about, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(about, names::about::kOkButton), Qt::LeftButton);
         else
             pressKey(how == Escape ? Qt::Key_Escape : Qt::Key_Return);
 
@@ -113,11 +118,11 @@ TEST_F(InfoWindowsTest, AboutClosesByOkEscapeOrEnterAndGivesTheBandBack)
 TEST_F(InfoWindowsTest, StartHelpOnAFirstStartIsTickedAndShowsBasics)
 {
     auto* help = open<StartHelpWindow>();
-    EXPECT_EQ(help->objectName(), QStringLiteral("frmStartHelp"));
+    EXPECT_EQ(help->objectName(), QLatin1String(startHelp::kWindow));
     EXPECT_EQ(help->windowTitle(), QStringLiteral("General Starting Information on Lumarick"));
-    EXPECT_TRUE(child<QCheckBox>(help, "Check1")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(help, startHelp::kShowAtStartBox)->isChecked());
 
-    auto* tabs = child<QTabWidget>(help, "SSTab1");
+    auto* tabs = child<QTabWidget>(help, startHelp::kPages);
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->currentIndex(), 0);
     const QStringList captions = {"Basics", "Clip", "Pad", "Timer", "ToDo", "Errors"};
@@ -130,7 +135,7 @@ TEST_F(InfoWindowsTest, StartHelpOnAFirstStartIsTickedAndShowsBasics)
         EXPECT_EQ(labels.front()->text(), captions[i]);
     }
 
-    QTest::mouseClick(child<QPushButton>(help, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(help, startHelp::kOkButton), Qt::LeftButton);
     EXPECT_EQ(shell_.stored("StartHelp"), QStringLiteral("Yes"));
 }
 
@@ -156,13 +161,13 @@ TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverTheUserClosesIt)
                      std::to_string(c.how));
         ASSERT_TRUE(shell_.store("StartHelp", QString::fromLatin1(c.before)));
         QPointer<StartHelpWindow> help = open<StartHelpWindow>();
-        auto* box = child<QCheckBox>(help, "Check1");
+        auto* box = child<QCheckBox>(help, startHelp::kShowAtStartBox);
         EXPECT_EQ(box->isChecked(), QLatin1String(c.before) != QLatin1String("No"));
         if (c.toggle)
             QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
 
         if (c.how == OkClick)
-            QTest::mouseClick(child<QPushButton>(help, "Command1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(help, startHelp::kOkButton), Qt::LeftButton);
         else if (c.how == Escape)
             pressKey(Qt::Key_Escape);
         else if (c.how == FromOutside)
@@ -179,7 +184,8 @@ TEST_F(InfoWindowsTest, StartHelpStoresTheBoxHoweverTheUserClosesIt)
 TEST_F(InfoWindowsTest, StartHelpTitleAreaOpensTheInformationWindow)
 {
     auto* help = open<StartHelpWindow>();
-    for (const char* name : {"Image1", "Image2", "Label1", "Label2"})
+    for (const char* name : {names::title::kLeftLogo, names::title::kRightLogo, names::title::kProgramName,
+                             names::title::kMakerName})
         QTest::mouseClick(child<QWidget>(help, name), Qt::LeftButton);
     EXPECT_EQ(shell_.windows.infoWindowOpened, 4);
 }
@@ -187,8 +193,8 @@ TEST_F(InfoWindowsTest, StartHelpTitleAreaOpensTheInformationWindow)
 TEST_F(InfoWindowsTest, StartHelpIsWorkedByKeyboardInVisualOrder)
 {
     auto* help = open<StartHelpWindow>();
-    auto* tabs = child<QTabWidget>(help, "SSTab1");
-    auto* box = child<QCheckBox>(help, "Check1");
+    auto* tabs = child<QTabWidget>(help, startHelp::kPages);
+    auto* box = child<QCheckBox>(help, startHelp::kShowAtStartBox);
     tabs->tabBar()->setFocus();
     WAIT_TRUE(tabs->tabBar()->hasFocus());
 
@@ -201,7 +207,7 @@ TEST_F(InfoWindowsTest, StartHelpIsWorkedByKeyboardInVisualOrder)
     pressKey(Qt::Key_Space);
     EXPECT_FALSE(box->isChecked());
     pressKey(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(help, "Command1"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(help, startHelp::kOkButton));
     pressKey(Qt::Key_Return);
     EXPECT_EQ(shell_.stored("StartHelp"), QStringLiteral("No"));
 }
@@ -212,7 +218,7 @@ TEST_F(InfoWindowsTest, NothingIsCutOff)
     test::expectNothingCutOff(about);
 
     auto* help = open<StartHelpWindow>();
-    auto* tabs = child<QTabWidget>(help, "SSTab1");
+    auto* tabs = child<QTabWidget>(help, startHelp::kPages);
     for (int i = 0; i < tabs->count(); ++i) {
         SCOPED_TRACE(tabs->tabText(i).toStdString());
         tabs->setCurrentIndex(i);

@@ -3,12 +3,18 @@
 
 #include "ListTabsFixture.h"
 #include "core/Prompt.h"
+#include "lists/ClipTabNames.h"
+#include "lists/PadTabNames.h"
 
 #include <QToolButton>
 #include <functional>
 
 namespace lumarick::test {
 namespace {
+
+namespace pad = names::pad;
+
+namespace clip = names::clip;
 
 class ListFocusTest : public ListTabsFixture {
 protected:
@@ -55,7 +61,7 @@ TEST_F(ListFocusTest, FocusArrivingWithoutTheUserMakesNoRowCurrentAndAnArrowKeyS
              seedPad({"second saved", "first saved"});
              start();
              tabs->setCurrentWidget(lists->padTab());
-             QTest::mouseClick(button("Command104"), Qt::LeftButton); // Clear
+             QTest::mouseClick(button(pad::kClearButton), Qt::LeftButton); // Clear
              WAIT_TRUE(padTab().padTextBox()->hasFocus());
              QTest::keyClicks(padTab().padTextBox(), QStringLiteral("brand new entry"));
          },
@@ -63,7 +69,7 @@ TEST_F(ListFocusTest, FocusArrivingWithoutTheUserMakesNoRowCurrentAndAnArrowKeyS
          [&] {
              EXPECT_EQ(padTab().addButton()->text(), QStringLiteral("Add"));
              EXPECT_FALSE(padTab().lengthLine()->isShown());
-             QTest::mouseClick(button("Command101"), Qt::LeftButton);
+             QTest::mouseClick(button(pad::kAddButton), Qt::LeftButton);
              WAIT_TRUE(padTab().padTextBox()->hasFocus());
              EXPECT_EQ(rows(lists->pad()), QStringLiteral("brand new entry second saved first saved"));
              EXPECT_EQ(storedEntry("PermEntry", 1), QStringLiteral("second saved"));
@@ -85,7 +91,7 @@ TEST_F(ListFocusTest, FocusArrivingWithoutTheUserMakesNoRowCurrentAndAnArrowKeyS
          [&] { return clipTab().list(); },
          [&] {
              EXPECT_FALSE(clipTab().lengthLine()->isShown());
-             QTest::mouseClick(button("Command001"), Qt::LeftButton); // Add to Pad
+             QTest::mouseClick(button(clip::kAddToPadButton), Qt::LeftButton); // Add to Pad
              ASSERT_EQ(shell.prompt.calls.size(), 1);
              EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
              EXPECT_EQ(lists->pad().rows(), 0);

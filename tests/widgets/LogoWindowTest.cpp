@@ -1,6 +1,7 @@
 #include "calc/LogoWindow.h"
 
 #include "TestShell.h"
+#include "calc/LogoWindowNames.h"
 #include "widgets/InfoWindowSize.h"
 #include "widgets/Placement.h"
 
@@ -16,6 +17,8 @@
 namespace lumarick {
 
 namespace {
+
+namespace logoWindow = names::logoWindow;
 
 using test::showActive;
 using test::TestShell;
@@ -84,9 +87,9 @@ protected:
             SCOPED_TRACE("tick " + std::to_string(i + 1));
             ASSERT_TRUE(timer->fire());
             const Frame& f = frames[i];
-            QLabel* announcement = label("Label1");
-            EXPECT_EQ(label("Label2")->isVisible(), f.easter);
-            EXPECT_EQ(label("Label3")->isVisible(), f.egg);
+            QLabel* announcement = label(logoWindow::kAnnouncementLabel);
+            EXPECT_EQ(label(logoWindow::kEasterLabel)->isVisible(), f.easter);
+            EXPECT_EQ(label(logoWindow::kEggLabel)->isVisible(), f.egg);
             EXPECT_EQ(announcement->isVisible(), f.announcement != nullptr);
             if (f.announcement) {
                 EXPECT_EQ(announcement->text(), QLatin1String(f.announcement));
@@ -105,7 +108,7 @@ TEST_F(LogoWindowTest, LiesExactlyOverTheInformationWindowAndUnlocksTheConverter
 {
     EXPECT_EQ(shell_.stored("DHO"), QStringLiteral("<missing>"));
     LogoWindow* logo = open();
-    EXPECT_EQ(logo->objectName(), QStringLiteral("frmLogo"));
+    EXPECT_EQ(logo->objectName(), QLatin1String(logoWindow::kWindow));
     EXPECT_EQ(logo->windowTitle(), QStringLiteral("Easter Egg: You've discovered the Quorvel Logo"));
     EXPECT_FALSE(logo->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(logo->frameGeometry(), over_.frameGeometry());
@@ -135,9 +138,9 @@ TEST_F(LogoWindowTest, FirstDiscoveryAnimation)
     EXPECT_TRUE(logo->firstDiscoveryTimer()->isEnabled());
     EXPECT_FALSE(logo->rediscoveryTimer()->isEnabled());
     EXPECT_EQ(logo->firstDiscoveryTimer()->interval(), 500);
-    EXPECT_FALSE(label("Label2")->isVisible());
-    EXPECT_FALSE(label("Label3")->isVisible());
-    EXPECT_FALSE(label("Label1")->isVisible());
+    EXPECT_FALSE(label(logoWindow::kEasterLabel)->isVisible());
+    EXPECT_FALSE(label(logoWindow::kEggLabel)->isVisible());
+    EXPECT_FALSE(label(logoWindow::kAnnouncementLabel)->isVisible());
 
     expectFrames(logo->firstDiscoveryTimer(),
                  {
@@ -180,7 +183,8 @@ TEST_F(LogoWindowTest, OnlyAClickOnThePictureOrALabelClosesIt)
 {
     ASSERT_TRUE(shell_.store("AlwaysOnTop", QStringLiteral("1")));
     makeTopmost(&shell_.main());
-    const char* targets[] = {"Image1", "Label1", "Label2", "Label3"};
+    const char* targets[] = {logoWindow::kPicture, logoWindow::kAnnouncementLabel, logoWindow::kEasterLabel,
+                             logoWindow::kEggLabel};
     for (const char* target : targets) {
         SCOPED_TRACE(target);
         LogoWindow* logo = open();

@@ -1,8 +1,10 @@
 #include "timer/MessageWindow.h"
 
 #include "TestShell.h"
+#include "timer/MessageWindowNames.h"
 #include "unit/FakeClock.h"
 #include "widgets/Placement.h"
+#include "widgets/TitleAreaNames.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +17,8 @@
 namespace lumarick {
 
 namespace {
+
+namespace messageWindow = names::messageWindow;
 
 using test::FakeClock;
 using test::TestShell;
@@ -42,11 +46,9 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = window_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(window_.data(), name);
     }
-    QPushButton* ok() { return child<QPushButton>("Command1"); }
+    QPushButton* ok() { return child<QPushButton>(messageWindow::kOkButton); }
     bool okShows() { return ok()->isVisible() && ok()->isEnabled(); }
 
     TestShell shell_;
@@ -115,16 +117,16 @@ TEST_F(MessageWindowTest, ShowsTheMessageAndTheHourAndMinuteItFired)
     for (const Case& c : cases) {
         clock_.setTime(c.at);
         show(QStringLiteral("<b>Call</b> Anna\nat noon"));
-        EXPECT_EQ(child<QLabel>("Label4")->text(), QLatin1String(c.line));
+        EXPECT_EQ(child<QLabel>(messageWindow::kTimeLabel)->text(), QLatin1String(c.line));
     }
     MessageWindow* w = window_;
-    EXPECT_EQ(w->objectName(), QStringLiteral("frmMessage"));
+    EXPECT_EQ(w->objectName(), QLatin1String(messageWindow::kWindow));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Lumarick Timer Message"));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::Tool)) << "the window has its own task bar entry";
-    auto* message = child<QLabel>("Label3");
+    auto* message = child<QLabel>(messageWindow::kMessageLabel);
     EXPECT_EQ(message->text(), QStringLiteral("<b>Call</b> Anna\nat noon"));
     EXPECT_EQ(message->textFormat(), Qt::PlainText) << "the user's text is never read as markup";
     EXPECT_EQ(ok()->text(), QStringLiteral("OK"));
@@ -147,8 +149,8 @@ TEST_F(MessageWindowTest, ASecondShowingUsesTheSameWindowAndStartsTheLockAgain)
     clock_.setTime(QTime(9, 7, 0));
     MessageWindow* second = show(QStringLiteral("Second"));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("Second"));
-    EXPECT_EQ(child<QLabel>("Label4")->text(), QStringLiteral("9:07"));
+    EXPECT_EQ(child<QLabel>(messageWindow::kMessageLabel)->text(), QStringLiteral("Second"));
+    EXPECT_EQ(child<QLabel>(messageWindow::kTimeLabel)->text(), QStringLiteral("9:07"));
     clock_.advance(1500);
     EXPECT_FALSE(okShows()) << "the new message gets its own three seconds";
     clock_.advance(1500);
@@ -156,7 +158,7 @@ TEST_F(MessageWindowTest, ASecondShowingUsesTheSameWindowAndStartsTheLockAgain)
 
     show(QStringLiteral("Third"));
     EXPECT_TRUE(okShows()) << "an OK that shows stays";
-    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("Third"));
+    EXPECT_EQ(child<QLabel>(messageWindow::kMessageLabel)->text(), QStringLiteral("Third"));
 }
 
 TEST_F(MessageWindowTest, TheTopmostMainWindowStepsBackWhileItIsOpen)
@@ -180,7 +182,8 @@ TEST_F(MessageWindowTest, TheTopmostMainWindowStepsBackWhileItIsOpen)
 TEST_F(MessageWindowTest, TheTitleAreaOpensTheInformationWindow)
 {
     show(QStringLiteral("x"));
-    for (const char* name : {"Image1", "Image2", "Label1", "Label2"})
+    for (const char* name : {names::title::kLeftLogo, names::title::kRightLogo, names::title::kProgramName,
+                             names::title::kMakerName})
         QTest::mouseClick(child<QWidget>(name), Qt::LeftButton);
     EXPECT_EQ(shell_.windows.infoWindowOpened, 4);
 }

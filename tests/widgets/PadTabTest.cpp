@@ -1,8 +1,11 @@
 #include "ListTabsFixture.h"
 #include "core/Prompt.h"
+#include "lists/PadTabNames.h"
 
 namespace lumarick::test {
 namespace {
+
+namespace pad = names::pad;
 
 class PadTabTest : public ListTabsFixture {
 protected:
@@ -20,13 +23,13 @@ TEST_F(PadTabTest, AddPutsTheTextOnTopAndAnEqualEntryMovesThere)
     seedPad({"x", "y"});
     startOnPad();
     EXPECT_EQ(caption(), QStringLiteral("Add"));
-    EXPECT_FALSE(button("Command101")->isEnabled());
-    EXPECT_FALSE(button("Command102")->isEnabled());
+    EXPECT_FALSE(button(pad::kAddButton)->isEnabled());
+    EXPECT_FALSE(button(pad::kInsertButton)->isEnabled());
 
     padTab().setPadText(QStringLiteral("new"));
-    EXPECT_TRUE(button("Command101")->isEnabled());
-    EXPECT_TRUE(button("Command102")->isEnabled());
-    QTest::mouseClick(button("Command101"), Qt::LeftButton);
+    EXPECT_TRUE(button(pad::kAddButton)->isEnabled());
+    EXPECT_TRUE(button(pad::kInsertButton)->isEnabled());
+    QTest::mouseClick(button(pad::kAddButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("new x y"));
     EXPECT_EQ(padTab().padText(), QString());
     WAIT_TRUE(padTab().padTextBox()->hasFocus());
@@ -55,7 +58,7 @@ TEST_F(PadTabTest, ClickingARowLoadsItAndUpdateReplacesItOnTop)
     padTab().padTextBox()->moveCursor(QTextCursor::End);
     QTest::keyClicks(padTab().padTextBox(), QStringLiteral("ee"));
     EXPECT_EQ(caption(), QStringLiteral("Update"));
-    QTest::mouseClick(button("Command101"), Qt::LeftButton);
+    QTest::mouseClick(button(pad::kAddButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("dee a b c e"));
     EXPECT_EQ(word(), QStringLiteral("Updated"));
     WAIT_EQ(caption(), QStringLiteral("Add"));
@@ -110,7 +113,7 @@ TEST_F(PadTabTest, InsertPutsThePadTextOnTheClipboardAndLastSortMovesItUp)
         setting(store::keys::LastSort, QLatin1String(c.lastSort));
         startOnPad();
         click(padTab().list(), 2);
-        QTest::mouseClick(button("Command102"), Qt::LeftButton);
+        QTest::mouseClick(button(pad::kInsertButton), Qt::LeftButton);
         EXPECT_EQ(clipboardText(), QStringLiteral("c"));
         EXPECT_EQ(rows(lists->pad()), QLatin1String(c.after));
         EXPECT_EQ(word(), QStringLiteral("Inserted"));
@@ -137,23 +140,23 @@ TEST_F(PadTabTest, GetAndClearFillAndEmptyThePadText)
 {
     startOnPad();
     QGuiApplication::clipboard()->setText(QString(20000, QLatin1Char('g')));
-    QTest::mouseClick(button("Command103"), Qt::LeftButton);
+    QTest::mouseClick(button(pad::kGetButton), Qt::LeftButton);
     EXPECT_EQ(padTab().padText().size(), 16362);
     EXPECT_EQ(word(), QStringLiteral("Got Entry"));
     EXPECT_EQ(caption(), QStringLiteral("Add"));
-    EXPECT_TRUE(button("Command101")->isEnabled());
+    EXPECT_TRUE(button(pad::kAddButton)->isEnabled());
 
-    QTest::mouseClick(button("Command104"), Qt::LeftButton);
+    QTest::mouseClick(button(pad::kClearButton), Qt::LeftButton);
     EXPECT_EQ(padTab().padText(), QString());
-    EXPECT_FALSE(button("Command101")->isEnabled());
-    EXPECT_FALSE(button("Command102")->isEnabled());
+    EXPECT_FALSE(button(pad::kAddButton)->isEnabled());
+    EXPECT_FALSE(button(pad::kInsertButton)->isEnabled());
     WAIT_TRUE(padTab().padTextBox()->hasFocus());
     EXPECT_EQ(word(), QStringLiteral("Cleared"));
 
     QGuiApplication::clipboard()->clear();
     padTab().onGetClicked();
     EXPECT_EQ(padTab().padText(), QString());
-    EXPECT_FALSE(button("Command101")->isEnabled());
+    EXPECT_FALSE(button(pad::kAddButton)->isEnabled());
     EXPECT_EQ(word(), QStringLiteral("Got Entry"));
 }
 
@@ -203,11 +206,11 @@ TEST_F(PadTabTest, UpdateAfterInsertNeverDeletesAnotherEntry)
     seedPad({"a", "b", "c", "d", "e"});
     startOnPad();
     click(padTab().list(), 3);
-    QTest::mouseClick(button("Command102"), Qt::LeftButton);
+    QTest::mouseClick(button(pad::kInsertButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("d a b c e"));
     EXPECT_EQ(padTab().list()->currentRow(), -1);
     padTab().setPadText(QStringLiteral("d2"));
-    QTest::mouseClick(button("Command101"), Qt::LeftButton);
+    QTest::mouseClick(button(pad::kAddButton), Qt::LeftButton);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("d2 d a b c e"));
 }
 
@@ -247,11 +250,11 @@ TEST_F(PadTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
         const char* caption;
         const char* tooltip;
     } buttons[] = {
-        {"Command102", "Insert", "Use the current text as ClipBoard Entry"},
-        {"Command104", "Clear", "Clear the Pad Text field (New Entry)"},
-        {"Command103", "Get", "Get text from the ClipBoard (New Entry)"},
-        {"Command101", "Add", "Add the current text to the Pad-List"},
-        {"Command105", "Delete", "Delete the current Pad-List Entry"},
+        {pad::kInsertButton, "Insert", "Use the current text as ClipBoard Entry"},
+        {pad::kClearButton, "Clear", "Clear the Pad Text field (New Entry)"},
+        {pad::kGetButton, "Get", "Get text from the ClipBoard (New Entry)"},
+        {pad::kAddButton, "Add", "Add the current text to the Pad-List"},
+        {pad::kDeleteButton, "Delete", "Delete the current Pad-List Entry"},
     };
     QWidget* previous = nullptr;
     for (const auto& b : buttons) {

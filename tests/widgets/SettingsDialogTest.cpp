@@ -1,7 +1,9 @@
 #include "dialogs/SettingsDialog.h"
 
 #include "ListTabsFixture.h"
+#include "dialogs/SettingsDialogNames.h"
 #include "widgets/TitleArea.h"
+#include "widgets/TitleAreaNames.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 namespace lumarick::test {
 
 namespace {
+
+namespace settings = names::settings;
 
 // The settings dialog over the main window's real lists and store, opened as the tray menu opens it.
 class SettingsDialogTest : public ListTabsFixture {
@@ -94,14 +98,15 @@ TEST_F(SettingsDialogTest, ACleanStoreShowsTheDefaults)
     start();
     openDialog();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Lumarick Settings"));
-    EXPECT_TRUE(checked("Option1"));
-    EXPECT_FALSE(checked("Option2"));
-    EXPECT_TRUE(checked("Check3"));
-    EXPECT_TRUE(checked("Check5"));
-    EXPECT_FALSE(checked("Check2"));
-    EXPECT_FALSE(checked("Check1"));
-    EXPECT_FALSE(checked("Check4"));
-    for (const char* name : {"Text1", "Text2", "Text3"})
+    EXPECT_TRUE(checked(settings::kExchangeOnDoubleClick));
+    EXPECT_FALSE(checked(settings::kSlideOnDoubleClick));
+    EXPECT_TRUE(checked(settings::kPadEntryToTopBox));
+    EXPECT_TRUE(checked(settings::kRunAtStartupBox));
+    EXPECT_FALSE(checked(settings::kMinimizeOnNewClipBox));
+    EXPECT_FALSE(checked(settings::kAlwaysWarnLargeBox));
+    EXPECT_FALSE(checked(settings::kRefreshToDoOnExitBox));
+    for (const char* name :
+         {settings::kClipListSizeBox, settings::kPadListSizeBox, settings::kToDoListSizeBox})
         EXPECT_EQ(box(name)->text(), QStringLiteral("25")) << name;
 }
 
@@ -116,17 +121,17 @@ TEST_F(SettingsDialogTest, StoredOptionsShowAndOkWritesEveryOneBack)
     setting(store::keys::PermEntriesMax, QStringLiteral("99"));
     start();
     openDialog();
-    EXPECT_FALSE(checked("Option1"));
-    EXPECT_TRUE(checked("Option2"));
-    EXPECT_FALSE(checked("Check3"));
-    EXPECT_TRUE(checked("Check2"));
-    EXPECT_TRUE(checked("Check1"));
-    EXPECT_FALSE(checked("Check4"));
-    EXPECT_EQ(box("Text1")->text(), QStringLiteral("10"));
-    EXPECT_EQ(box("Text2")->text(), QStringLiteral("100"));
-    EXPECT_EQ(box("Text3")->text(), QStringLiteral("25"));
+    EXPECT_FALSE(checked(settings::kExchangeOnDoubleClick));
+    EXPECT_TRUE(checked(settings::kSlideOnDoubleClick));
+    EXPECT_FALSE(checked(settings::kPadEntryToTopBox));
+    EXPECT_TRUE(checked(settings::kMinimizeOnNewClipBox));
+    EXPECT_TRUE(checked(settings::kAlwaysWarnLargeBox));
+    EXPECT_FALSE(checked(settings::kRefreshToDoOnExitBox));
+    EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("10"));
+    EXPECT_EQ(box(settings::kPadListSizeBox)->text(), QStringLiteral("100"));
+    EXPECT_EQ(box(settings::kToDoListSizeBox)->text(), QStringLiteral("25"));
 
-    press("Command1");
+    press(settings::kOkButton);
     WAIT_TRUE(!isOpen());
     EXPECT_EQ(storedOptions().mid(0, 8),
               QStringList({"Insert=2", "LastSort=2", "Minimize=1", "Warning=1", "AutoRefresh=2",
@@ -146,18 +151,19 @@ TEST_F(SettingsDialogTest, ASizeBoxIsBroughtIntoRangeWhenItLosesTheFocus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        typeInto("Text2", QLatin1String(c.typed));
-        EXPECT_EQ(box("Text2")->text(), QLatin1String(c.typed)) << "nothing changes while typing";
-        QTest::keyClick(box("Text2"), Qt::Key_Tab);
-        EXPECT_TRUE(box("Text3")->hasFocus());
-        EXPECT_EQ(box("Text2")->text(), QLatin1String(c.shown));
+        typeInto(settings::kPadListSizeBox, QLatin1String(c.typed));
+        EXPECT_EQ(box(settings::kPadListSizeBox)->text(), QLatin1String(c.typed))
+            << "nothing changes while typing";
+        QTest::keyClick(box(settings::kPadListSizeBox), Qt::Key_Tab);
+        EXPECT_TRUE(box(settings::kToDoListSizeBox)->hasFocus());
+        EXPECT_EQ(box(settings::kPadListSizeBox)->text(), QLatin1String(c.shown));
     }
 
     // A context menu takes the focus for a moment only: what is typed stays as it is.
-    typeInto("Text1", QStringLiteral("7x"));
+    typeInto(settings::kClipListSizeBox, QStringLiteral("7x"));
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
-    QApplication::sendEvent(box("Text1"), &popup);
-    EXPECT_EQ(box("Text1")->text(), QStringLiteral("7x"));
+    QApplication::sendEvent(box(settings::kClipListSizeBox), &popup);
+    EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("7x"));
     EXPECT_TRUE(shell.prompt.calls.isEmpty()) << "no message";
 }
 
@@ -165,22 +171,22 @@ TEST_F(SettingsDialogTest, AnotherWindowInFrontLeavesASizeBoxBeingTyped)
 {
     start();
     openDialog();
-    QTest::mouseClick(box("Text1"), Qt::LeftButton);
-    WAIT_TRUE(box("Text1")->hasFocus());
-    typeInto("Text1", QStringLiteral("1"));
+    QTest::mouseClick(box(settings::kClipListSizeBox), Qt::LeftButton);
+    WAIT_TRUE(box(settings::kClipListSizeBox)->hasFocus());
+    typeInto(settings::kClipListSizeBox, QStringLiteral("1"));
     QWidget other;
     ASSERT_TRUE(test::showActive(&other));
-    EXPECT_EQ(box("Text1")->text(), QStringLiteral("1")) << "the user is still typing";
+    EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("1")) << "the user is still typing";
     ASSERT_TRUE(test::showActive(dialog.data()));
-    WAIT_TRUE(box("Text1")->hasFocus());
-    EXPECT_EQ(box("Text1")->text(), QStringLiteral("1"));
-    QTest::keyClicks(box("Text1"), QStringLiteral("2"));
+    WAIT_TRUE(box(settings::kClipListSizeBox)->hasFocus());
+    EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("1"));
+    QTest::keyClicks(box(settings::kClipListSizeBox), QStringLiteral("2"));
     // Moving on to another control of the dialog is leaving the box.
-    QTest::mouseClick(box("Text2"), Qt::LeftButton);
-    EXPECT_EQ(box("Text1")->text(), QStringLiteral("12"));
+    QTest::mouseClick(box(settings::kPadListSizeBox), Qt::LeftButton);
+    EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("12"));
     other.hide();
-    typeInto("Text2", QStringLiteral("1"));
-    press("Command1");
+    typeInto(settings::kPadListSizeBox, QStringLiteral("1"));
+    press(settings::kOkButton);
     EXPECT_EQ(shell.settings().readSetting(store::keys::PermEntriesMax), QStringLiteral("2"))
         << "OK brings the box into range";
 }
@@ -196,10 +202,10 @@ TEST_F(SettingsDialogTest, OkCutsEachListToItsNewSizeAndLoadsItAgain)
     ASSERT_EQ(padTab().addButton()->text(), QStringLiteral("Update"));
     openDialog();
 
-    typeInto("Text1", QStringLiteral("10"));
-    typeInto("Text2", QStringLiteral("40"));
-    typeInto("Text3", QStringLiteral("10"));
-    press("Command1");
+    typeInto(settings::kClipListSizeBox, QStringLiteral("10"));
+    typeInto(settings::kPadListSizeBox, QStringLiteral("40"));
+    typeInto(settings::kToDoListSizeBox, QStringLiteral("10"));
+    press(settings::kOkButton);
     WAIT_TRUE(!isOpen());
 
     EXPECT_EQ(shell.stored("ClipEntriesMax"), QStringLiteral("9"));
@@ -229,7 +235,7 @@ TEST_F(SettingsDialogTest, AToDoMarkNotYetStoredIsGoneAfterOk)
     lists->storage().saveTodoList();   // stored: it stays
     lists->todo().setChecked(2, true); // only in the list: it goes
     openDialog();
-    press("Command1");
+    press(settings::kOkButton);
     WAIT_TRUE(!isOpen());
     ASSERT_EQ(lists->todo().rows(), 3);
     EXPECT_TRUE(lists->todo().isChecked(0));
@@ -240,8 +246,8 @@ TEST_F(SettingsDialogTest, ReturnWithAnOutOfRangeNumberStillInTheBoxStoresTheLar
 {
     start();
     openDialog();
-    typeInto("Text1", QStringLiteral("150"));
-    QTest::keyClick(box("Text1"), Qt::Key_Return);
+    typeInto(settings::kClipListSizeBox, QStringLiteral("150"));
+    QTest::keyClick(box(settings::kClipListSizeBox), Qt::Key_Return);
     WAIT_TRUE(!isOpen());
     EXPECT_EQ(shell.stored("ClipEntriesMax"), QStringLiteral("99"));
 }
@@ -250,9 +256,9 @@ TEST_F(SettingsDialogTest, AutoStartOffKeepsTheEntryHiddenAcrossTheNextStart)
 {
     start();
     openDialog();
-    ASSERT_TRUE(checked("Check5"));
-    press("Check5");
-    press("Command1");
+    ASSERT_TRUE(checked(settings::kRunAtStartupBox));
+    press(settings::kRunAtStartupBox);
+    press(settings::kOkButton);
     WAIT_TRUE(!isOpen());
     const QString off = shell.autostartEntry();
     EXPECT_TRUE(off.contains(QStringLiteral("\nHidden=true\n"))) << off.toStdString();
@@ -262,9 +268,9 @@ TEST_F(SettingsDialogTest, AutoStartOffKeepsTheEntryHiddenAcrossTheNextStart)
     EXPECT_EQ(shell.autostartEntry(), off) << "the next start leaves the entry alone";
 
     openDialog();
-    EXPECT_FALSE(checked("Check5"));
-    press("Check5");
-    press("Command1");
+    EXPECT_FALSE(checked(settings::kRunAtStartupBox));
+    press(settings::kRunAtStartupBox);
+    press(settings::kOkButton);
     WAIT_TRUE(!isOpen());
     const QString on = shell.autostartEntry();
     EXPECT_TRUE(on.contains(QStringLiteral("\nExec=\"/opt/lumarick/bin/lumarick\"\n"))) << on.toStdString();
@@ -283,16 +289,16 @@ TEST_F(SettingsDialogTest, DefaultThenCancelOrEscapeWritesNothing)
         SCOPED_TRACE(escape ? "Escape" : "Cancel");
         const QStringList before = storedOptions();
         openDialog();
-        press("Command4");
-        EXPECT_TRUE(checked("Option1"));
-        EXPECT_TRUE(checked("Check3"));
-        EXPECT_TRUE(checked("Check5"));
-        EXPECT_FALSE(checked("Check1"));
-        EXPECT_EQ(box("Text1")->text(), QStringLiteral("25"));
+        press(settings::kDefaultButton);
+        EXPECT_TRUE(checked(settings::kExchangeOnDoubleClick));
+        EXPECT_TRUE(checked(settings::kPadEntryToTopBox));
+        EXPECT_TRUE(checked(settings::kRunAtStartupBox));
+        EXPECT_FALSE(checked(settings::kAlwaysWarnLargeBox));
+        EXPECT_EQ(box(settings::kClipListSizeBox)->text(), QStringLiteral("25"));
         if (escape)
             QTest::keyClick(dialog.data(), Qt::Key_Escape);
         else
-            press("Command2");
+            press(settings::kCancelButton);
         WAIT_TRUE(!isOpen());
         EXPECT_EQ(storedOptions(), before);
         EXPECT_EQ(rows(lists->clip()), QStringLiteral("e0 e1 e2 e3 e4"));
@@ -305,9 +311,9 @@ TEST_F(SettingsDialogTest, AStoreThatKeepsNoSizesLeavesTheListsAndTheDialogAsThe
     start();
     lists->clip().addEntry(QStringLiteral("copied but not stored"), 0);
     openDialog();
-    typeInto("Text1", QStringLiteral("5"));
+    typeInto(settings::kClipListSizeBox, QStringLiteral("5"));
     shell.refuse(QStringLiteral("Intern"));
-    press("Command1");
+    press(settings::kOkButton);
     QTest::qWait(50);
     EXPECT_TRUE(isOpen()) << "the user can still cancel";
     EXPECT_EQ(lists->clip().rows(), 26);
@@ -318,7 +324,8 @@ TEST_F(SettingsDialogTest, TheTitleAreaOpensTheInformationWindow)
 {
     start();
     openDialog();
-    for (const char* name : {"Image1", "Image2", "Label1", "Label2"}) {
+    for (const char* name : {names::title::kLeftLogo, names::title::kRightLogo, names::title::kProgramName,
+                             names::title::kMakerName}) {
         auto* part = dialog->findChild<ClickableLabel*>(QLatin1String(name));
         ASSERT_NE(part, nullptr) << name;
         QTest::mouseClick(part, Qt::LeftButton);
@@ -337,18 +344,20 @@ TEST_F(SettingsDialogTest, CaptionsTipsNamesAndTabOrder)
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
     expectNothingCutOff(dialog.data());
 
-    EXPECT_EQ(toggle("Command1")->text(), QStringLiteral("OK"));
-    EXPECT_EQ(toggle("Command1")->toolTip(), QStringLiteral("Accept and save settings"));
-    EXPECT_EQ(toggle("Command4")->toolTip(), QStringLiteral("Reset all settings to Default"));
-    EXPECT_EQ(toggle("Check5")->text(),
+    EXPECT_EQ(toggle(settings::kOkButton)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(toggle(settings::kOkButton)->toolTip(), QStringLiteral("Accept and save settings"));
+    EXPECT_EQ(toggle(settings::kDefaultButton)->toolTip(), QStringLiteral("Reset all settings to Default"));
+    EXPECT_EQ(toggle(settings::kRunAtStartupBox)->text(),
               QStringLiteral("Always run Lumarick on system startup (affects every user)"));
-    EXPECT_EQ(box("Text3")->toolTip(),
+    EXPECT_EQ(box(settings::kToDoListSizeBox)->toolTip(),
               QStringLiteral("Type in the maximum number of Entries you want to have in "
                              "the ToDo-List (from 3 to 100, Default = 25)"));
     const struct {
         const char* box;
         const char* list;
-    } named[] = {{"Text1", "Clip-List"}, {"Text2", "Pad-List"}, {"Text3", "ToDo-List"}};
+    } named[] = {{settings::kClipListSizeBox, "Clip-List"},
+                 {settings::kPadListSizeBox, "Pad-List"},
+                 {settings::kToDoListSizeBox, "ToDo-List"}};
     for (const auto& n : named) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box(n.box));
         ASSERT_NE(face, nullptr);
@@ -361,18 +370,22 @@ TEST_F(SettingsDialogTest, CaptionsTipsNamesAndTabOrder)
 
     // The focus walks the dialog from top to bottom; Tab enters the option group at the chosen
     // option, and the arrow keys choose within it.
-    toggle("Option1")->setFocus(Qt::TabFocusReason);
+    toggle(settings::kExchangeOnDoubleClick)->setFocus(Qt::TabFocusReason);
     QStringList walk;
-    QWidget* at = toggle("Option1");
+    QWidget* at = toggle(settings::kExchangeOnDoubleClick);
     for (int i = 0; i < 12 && at; ++i) {
         at = nextTabStop(at);
         walk << (at ? at->objectName() : QStringLiteral("<none>"));
     }
-    EXPECT_EQ(walk, QStringList({"Check5", "Check3", "Check2", "Check4", "Check1", "Text1", "Text2", "Text3",
-                                 "Command1", "Command4", "Command2", "Option1"}));
-    QTest::keyClick(toggle("Option1"), Qt::Key_Down);
-    EXPECT_TRUE(toggle("Option2")->hasFocus());
-    EXPECT_TRUE(checked("Option2"));
+    EXPECT_EQ(walk,
+              QStringList(
+                  {settings::kRunAtStartupBox, settings::kPadEntryToTopBox, settings::kMinimizeOnNewClipBox,
+                   settings::kRefreshToDoOnExitBox, settings::kAlwaysWarnLargeBox, settings::kClipListSizeBox,
+                   settings::kPadListSizeBox, settings::kToDoListSizeBox, settings::kOkButton,
+                   settings::kDefaultButton, settings::kCancelButton, settings::kExchangeOnDoubleClick}));
+    QTest::keyClick(toggle(settings::kExchangeOnDoubleClick), Qt::Key_Down);
+    EXPECT_TRUE(toggle(settings::kSlideOnDoubleClick)->hasFocus());
+    EXPECT_TRUE(checked(settings::kSlideOnDoubleClick));
 }
 
 } // namespace lumarick::test

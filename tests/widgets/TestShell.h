@@ -2,12 +2,14 @@
 
 #include "FakePrompt.h"
 #include "core/Settings.h"
+#include "shell/TrayWindowNames.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/RefusingHive.h"
 #include "widgets/Placement.h"
+#include "widgets/TitleAreaNames.h"
 #include "widgets/WindowOps.h"
 
 #include <QAbstractButton>
@@ -52,7 +54,7 @@ class TestWindows : public WindowOps {
 public:
     TestWindows() : main_(std::make_unique<QWidget>())
     {
-        main_->setObjectName(QStringLiteral("frmTray"));
+        main_->setObjectName(QLatin1String(names::mainWindow::kWindow));
         setFixedSizeTwips(main_.get(), 5412, 6372);
     }
 
@@ -154,6 +156,14 @@ public:
     TestWindows windows;
 };
 
+// The control of that object name below root; a missing one fails the test, naming it.
+template <class Child> Child* namedChild(const QObject* root, const char* name)
+{
+    auto* c = root->findChild<Child*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
 // Shows a window and waits until it has the focus, so that key presses reach it.
 // The window manager's close (its close box or shortcut), delivered as the window system delivers
 // it. Returns whether the window accepted it; an accepted close then ends as Qt ends it.
@@ -213,7 +223,7 @@ inline void expectNothingCutOff(QWidget* window)
     for (QWidget* w : controls) {
         SCOPED_TRACE(w->objectName().toStdString() + " \"" +
                      w->property("text").toString().left(30).toStdString() + "\"");
-        QWidget* titleArea = window->findChild<QWidget*>(QStringLiteral("TitleArea"));
+        QWidget* titleArea = window->findChild<QWidget*>(QLatin1String(names::title::kArea));
         if (!titleArea || !titleArea->isAncestorOf(w)) {
             const bool wraps = w->hasHeightForWidth();
             if (!wraps) {

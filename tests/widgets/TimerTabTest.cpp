@@ -1,12 +1,16 @@
 #include "timer/TimerTab.h"
 
 #include "FakePrompt.h"
+#include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
 #include "shell/TrayIcon.h"
+#include "shell/TrayIconNames.h"
 #include "shell/TrayWindow.h"
 #include "store/SqliteHive.h"
 #include "timer/MessageWindow.h"
+#include "timer/MessageWindowNames.h"
+#include "timer/TimerTabNames.h"
 #include "unit/FakeClock.h"
 #include "widgets/Placement.h"
 
@@ -30,24 +34,20 @@ namespace lumarick {
 
 namespace {
 
+namespace timer = names::timer;
+
+namespace trayMenu = names::trayMenu;
+
 using test::FakeClock;
+using test::openWindow;
 using test::showActive;
 using test::TestShell;
-
-QWidget* openWindow(const char* name)
-{
-    const QWidgetList all = QApplication::topLevelWidgets();
-    for (QWidget* w : all)
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 void closeMessageWindows()
 {
     const QWidgetList all = QApplication::topLevelWidgets();
     for (QWidget* w : all)
-        if (w->objectName() == QLatin1String("frmMessage"))
+        if (w->objectName() == QLatin1String(names::messageWindow::kWindow))
             delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -70,19 +70,20 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = tab_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(tab_.get(), name);
     }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
-    QPlainTextEdit* message() { return child<QPlainTextEdit>("Text13"); }
+    QPlainTextEdit* message() { return child<QPlainTextEdit>(timer::kMessageBox); }
     void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
     QString boxes()
     {
-        return box("Text16")->text() + QLatin1Char(' ') + box("Text17")->text() + QLatin1Char(' ') +
-               box("Text14")->text();
+        return box(timer::kHoursBox)->text() + QLatin1Char(' ') + box(timer::kMinutesBox)->text() +
+               QLatin1Char(' ') + box(timer::kSecondsBox)->text();
     }
-    bool armed() { return child<QPushButton>("Command45")->text().startsWith(QLatin1String("Stop")); }
+    bool armed()
+    {
+        return child<QPushButton>(timer::kActivateButton)->text().startsWith(QLatin1String("Stop"));
+    }
 
     // Sets a box the way a user does: a click empties it, then the keys, then Tab leaves it.
     void type(const char* name, const char* keys)
@@ -93,10 +94,10 @@ protected:
     }
     void armTimer(const char* h, const char* m, const char* s)
     {
-        type("Text16", h);
-        type("Text17", m);
-        type("Text14", s);
-        click("Command45");
+        type(timer::kHoursBox, h);
+        type(timer::kMinutesBox, m);
+        type(timer::kSecondsBox, s);
+        click(timer::kActivateButton);
         ASSERT_TRUE(armed());
     }
     QString stored() { return shell_.settings().readSetting(store::keys::MessageEntry); }
@@ -120,17 +121,17 @@ TEST_F(TimerTabTest, LeavingTheMinutesBoxWritesItInTheModesWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.watch ? "Watch \"" : "Timer \"") + c.typed + "\"");
-        click(c.watch ? "Command48" : "Command47");
-        type("Text17", c.typed);
-        EXPECT_EQ(box("Text17")->text(), QLatin1String(c.shown));
-        EXPECT_EQ(QApplication::focusWidget(), box("Text14"));
+        click(c.watch ? timer::kWatchButton : timer::kTimerButton);
+        type(timer::kMinutesBox, c.typed);
+        EXPECT_EQ(box(timer::kMinutesBox)->text(), QLatin1String(c.shown));
+        EXPECT_EQ(QApplication::focusWidget(), box(timer::kSecondsBox));
     }
 }
 
 TEST_F(TimerTabTest, TypingLetsInAtMostTwoDigitsAndNoPaste)
 {
-    QLineEdit* hours = box("Text16");
-    click("Text16");
+    QLineEdit* hours = box(timer::kHoursBox);
+    click(timer::kHoursBox);
     EXPECT_EQ(hours->text(), QString()) << "touching a box empties it";
     QTest::keyClicks(hours, QStringLiteral("a1-2 3"));
     EXPECT_EQ(hours->text(), QStringLiteral("12"));
@@ -149,7 +150,7 @@ TEST_F(TimerTabTest, TypingLetsInAtMostTwoDigitsAndNoPaste)
 
 TEST_F(TimerTabTest, ADroppedTextIsNotFilteredAndArmingClampsIt)
 {
-    QLineEdit* hours = box("Text16");
+    QLineEdit* hours = box(timer::kHoursBox);
     hours->clear();
     QMimeData text;
     text.setText(QStringLiteral("150"));
@@ -159,20 +160,22 @@ TEST_F(TimerTabTest, ADroppedTextIsNotFilteredAndArmingClampsIt)
     QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(hours, &drop);
     ASSERT_EQ(hours->text(), QStringLiteral("150"));
-    click("Command45");
+    click(timer::kActivateButton);
     EXPECT_EQ(hours->text(), QStringLiteral("99"));
 }
 
 TEST_F(TimerTabTest, TouchingATimeBoxOrTheMessageStopsARunningTimer)
 {
-    for (const char* touched : {"Text16", "Text17", "Text14", "Text13"}) {
+    for (const char* touched :
+         {timer::kHoursBox, timer::kMinutesBox, timer::kSecondsBox, timer::kMessageBox}) {
         SCOPED_TRACE(touched);
         armTimer("1", "2", "3");
-        const bool timeBox = QLatin1String(touched) != QLatin1String("Text13");
+        const bool timeBox = QLatin1String(touched) != QLatin1String(timer::kMessageBox);
         QTest::mouseClick(timeBox ? static_cast<QWidget*>(box(touched)) : message()->viewport(),
                           Qt::LeftButton);
         EXPECT_FALSE(armed());
-        EXPECT_EQ(child<QPushButton>("Command45")->toolTip(), QStringLiteral("Activate the Timer"));
+        EXPECT_EQ(child<QPushButton>(timer::kActivateButton)->toolTip(),
+                  QStringLiteral("Activate the Timer"));
         if (timeBox)
             EXPECT_TRUE(box(touched)->text().isEmpty()) << "the touched box is emptied";
         else
@@ -182,36 +185,36 @@ TEST_F(TimerTabTest, TouchingATimeBoxOrTheMessageStopsARunningTimer)
     // Reaching a box with the keyboard stops the Timer too.
     armTimer("0", "5", "0");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), box("Text14")); // "Timer" is disabled in Timer mode
+    EXPECT_EQ(QApplication::focusWidget(), box(timer::kSecondsBox)); // "Timer" is disabled in Timer mode
     EXPECT_FALSE(armed());
-    EXPECT_EQ(box("Text14")->text(), QString());
+    EXPECT_EQ(box(timer::kSecondsBox)->text(), QString());
 }
 
 TEST_F(TimerTabTest, TheWindowComingBackDoesNotStopTheTimer)
 {
-    click("Text16");
-    QTest::keyClicks(box("Text16"), QStringLiteral("1"));
+    click(timer::kHoursBox);
+    QTest::keyClicks(box(timer::kHoursBox), QStringLiteral("1"));
     tab_->watch().activateOrStop(); // armed while the box keeps the focus
     ASSERT_TRUE(armed());
 
     QWidget other;
     ASSERT_TRUE(showActive(&other));
     ASSERT_TRUE(showActive(tab_.get()));
-    EXPECT_EQ(QApplication::focusWidget(), box("Text16"));
+    EXPECT_EQ(QApplication::focusWidget(), box(timer::kHoursBox));
     EXPECT_TRUE(armed());
-    EXPECT_EQ(box("Text16")->text(), QStringLiteral("1"));
+    EXPECT_EQ(box(timer::kHoursBox)->text(), QStringLiteral("1"));
 }
 
 TEST_F(TimerTabTest, ClearStopsTheTimerAndTheHiddenClearDoesNot)
 {
-    click("Text13");
+    click(timer::kMessageBox);
     QTest::keyClicks(message(), QStringLiteral("Buy milk"));
     EXPECT_EQ(stored(), QStringLiteral("Buy milk")) << "the message is stored as it is typed";
 
     // Command44 lies behind Command42; the keyboard reaches it, and brings it forward meanwhile.
     armTimer("0", "1", "0");
-    auto* hiddenClear = child<QPushButton>("Command44");
-    auto* fromClipboard = child<QPushButton>("Command42");
+    auto* hiddenClear = child<QPushButton>(timer::kClearOnlyButton);
+    auto* fromClipboard = child<QPushButton>(timer::kFromClipboardButton);
     EXPECT_EQ(hiddenClear->geometry(), fromClipboard->geometry());
     const QPoint centre = fromClipboard->geometry().center();
     EXPECT_EQ(fromClipboard->parentWidget()->childAt(centre), fromClipboard);
@@ -226,10 +229,10 @@ TEST_F(TimerTabTest, ClearStopsTheTimerAndTheHiddenClearDoesNot)
     QTest::keyClick(hiddenClear, Qt::Key_Tab);
     EXPECT_EQ(fromClipboard->parentWidget()->childAt(centre), fromClipboard);
 
-    click("Text13");
+    click(timer::kMessageBox);
     QTest::keyClicks(message(), QStringLiteral("Call Anna"));
     armTimer("0", "1", "0");
-    click("Command1");
+    click(timer::kClearButton);
     EXPECT_EQ(message()->toPlainText(), QString());
     EXPECT_EQ(stored(), QString());
     EXPECT_FALSE(armed()) << "Clear clears and stops";
@@ -242,7 +245,7 @@ TEST_F(TimerTabTest, ClipboardTextsComeInCutAndTheMessageGoesOut)
     const QString copied = QString(16361, QLatin1Char('x')) + face + QString(20000 - 16362, QLatin1Char('y'));
     QGuiApplication::clipboard()->setText(copied);
     armTimer("0", "1", "0");
-    click("Command42");
+    click(timer::kFromClipboardButton);
     EXPECT_FALSE(armed());
     const QString kept = message()->toPlainText();
     EXPECT_EQ(kept.size(), 16363); // 16362 characters
@@ -251,19 +254,19 @@ TEST_F(TimerTabTest, ClipboardTextsComeInCutAndTheMessageGoesOut)
 
     message()->setPlainText(QStringLiteral("Back to work"));
     armTimer("0", "1", "0");
-    click("Command43");
+    click(timer::kToClipboardButton);
     EXPECT_FALSE(armed());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Back to work"));
 }
 
 TEST_F(TimerTabTest, TheClockFollowsEachSecondAndDrivesTheCountdown)
 {
-    auto* clock = child<QLabel>("Label5");
+    auto* clock = child<QLabel>(timer::kClockLabel);
     const QLocale locale = QLocale::system();
     auto shown = [&](const QTime& t) { return locale.toString(t, TimerWatch::clockFormat(locale)); };
     EXPECT_EQ(clock->text(), shown(QTime(11, 46, 20)));
 
-    click("Text13");
+    click(timer::kMessageBox);
     QTest::keyClicks(message(), QStringLiteral("Tea is ready"));
     armTimer("0", "0", "3");
     const int wakeUpsBefore = clock_.wakeUps();
@@ -272,15 +275,17 @@ TEST_F(TimerTabTest, TheClockFollowsEachSecondAndDrivesTheCountdown)
         // Within 125 ms of each second change the label and the countdown have moved on, once.
         clock_.advance(124);
         EXPECT_EQ(clock->text(), shown(clock_.now().time()));
-        EXPECT_EQ(box("Text14")->text(), QLatin1String(left));
+        EXPECT_EQ(box(timer::kSecondsBox)->text(), QLatin1String(left));
         clock_.advance(1000 - 124);
-        EXPECT_EQ(openWindow("frmMessage"), nullptr);
+        EXPECT_EQ(openWindow(names::messageWindow::kWindow), nullptr);
     }
     clock_.advance(124);
-    QWidget* window = openWindow("frmMessage");
+    QWidget* window = openWindow(names::messageWindow::kWindow);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Tea is ready"));
-    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("11:46"));
+    EXPECT_EQ(window->findChild<QLabel*>(QLatin1String(timer::kHoursUnit))->text(),
+              QStringLiteral("Tea is ready"));
+    EXPECT_EQ(window->findChild<QLabel*>(QLatin1String(timer::kMinutesUnit))->text(),
+              QStringLiteral("11:46"));
     EXPECT_EQ(boxes(), QStringLiteral("0 0 3")) << "the starting values are back";
     EXPECT_FALSE(armed());
     ASSERT_EQ(shell_.windows.tracked.size(), 1) << "the shutdown closes the message window";
@@ -293,7 +298,7 @@ TEST_F(TimerTabTest, TheClockFollowsEachSecondAndDrivesTheCountdown)
 
 TEST_F(TimerTabTest, TheClockSleepsWhileNothingIsArmedAndNobodySeesIt)
 {
-    auto* clock = child<QLabel>("Label5");
+    auto* clock = child<QLabel>(timer::kClockLabel);
     tab_->hide();
     clock_.advance(1000); // the tick that finds the clock unseen
     int before = clock_.wakeUps();
@@ -313,77 +318,48 @@ TEST_F(TimerTabTest, TheClockSleepsWhileNothingIsArmedAndNobodySeesIt)
     tab_->hide();
     clock_.advance(10'000);
     EXPECT_FALSE(armed());
-    EXPECT_NE(openWindow("frmMessage"), nullptr);
+    EXPECT_NE(openWindow(names::messageWindow::kWindow), nullptr);
 }
 
 TEST_F(TimerTabTest, ASecondFiringReusesTheOpenMessageWindow)
 {
     armTimer("0", "0", "0");
     clock_.advance(1000);
-    QPointer<QWidget> first = openWindow("frmMessage");
+    QPointer<QWidget> first = openWindow(names::messageWindow::kWindow);
     ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+    EXPECT_EQ(first->findChild<QLabel*>(QLatin1String(timer::kHoursUnit))->text(),
               QStringLiteral("The Timer has reached zero!"));
 
     ASSERT_TRUE(showActive(tab_.get()));
-    click("Command48");
-    type("Text16", "11");
-    type("Text17", "46");
-    type("Text14", "22");
-    click("Command45");
+    click(timer::kWatchButton);
+    type(timer::kHoursBox, "11");
+    type(timer::kMinutesBox, "46");
+    type(timer::kSecondsBox, "22");
+    click(timer::kActivateButton);
     clock_.advance(1000); // 11:46:22
-    EXPECT_EQ(openWindow("frmMessage"), first.data());
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+    EXPECT_EQ(openWindow(names::messageWindow::kWindow), first.data());
+    EXPECT_EQ(first->findChild<QLabel*>(QLatin1String(timer::kHoursUnit))->text(),
               QStringLiteral("The defined time has been reached!"));
     EXPECT_EQ(shell_.windows.tracked.size(), 1);
 }
 
 // The tab in the main window: its place, size, names and keyboard order.
-class TimerInTrayWindowTest : public ::testing::Test {
+class TimerInTrayWindowTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        hive_ = std::make_unique<store::SqliteHive>(
-            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
-        ASSERT_TRUE(hive_->usable());
-        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
-        settings_ = std::make_unique<Settings>(*store_);
-        seed("Extern", "LumarickVMajor", "3");
-        seed("Extern", "LumarickVMinor", "20");
-        seed("Intern", "StartHelp", "No");
+        MainWindowFixture::SetUp();
+        seedLaterStart();
+        windowClock_ = &clock_;
     }
 
     void TearDown() override
     {
-        window_.reset();
+        MainWindowFixture::TearDown();
         closeMessageWindows();
     }
 
-    void seed(const char* section, const char* name, const char* value)
-    {
-        hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->writeSetting(section, name, value));
-    }
-
-    TrayWindow& start()
-    {
-        TrayWindow::Environment env;
-        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
-        env.trayWaitMs = 600000;
-        env.clock = &clock_;
-        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
-        EXPECT_TRUE(window_->startUp());
-        return *window_;
-    }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<store::SqliteHive> hive_;
-    std::unique_ptr<store::SettingsStore> store_;
-    std::unique_ptr<Settings> settings_;
-    test::FakePrompt prompt_;
     FakeClock clock_{QDateTime(QDate(2024, 6, 12), QTime(11, 46, 20, 400))};
-    std::unique_ptr<TrayWindow> window_;
 };
 
 TEST_F(TimerInTrayWindowTest, TheStoredMessageIsBackAfterStartUpInAFreshTimer)
@@ -393,13 +369,13 @@ TEST_F(TimerInTrayWindowTest, TheStoredMessageIsBackAfterStartUpInAFreshTimer)
     auto* tab = qobject_cast<TimerTab*>(w.tabs()->widget(3));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(w.tabs()->tabText(3), QStringLiteral("Timer"));
-    EXPECT_EQ(tab->findChild<QPlainTextEdit*>(QStringLiteral("Text13"))->toPlainText(),
+    EXPECT_EQ(tab->findChild<QPlainTextEdit*>(QLatin1String(timer::kMessageBox))->toPlainText(),
               QStringLiteral("Call Anna\nat noon"));
     EXPECT_EQ(tab->watch().mode(), TimerWatch::Mode::Timer);
     EXPECT_FALSE(tab->watch().armed());
-    for (const char* name : {"Text16", "Text17", "Text14"})
+    for (const char* name : {timer::kHoursBox, timer::kMinutesBox, timer::kSecondsBox})
         EXPECT_EQ(tab->findChild<QLineEdit*>(QLatin1String(name))->text(), QStringLiteral("0")) << name;
-    EXPECT_FALSE(tab->findChild<QPushButton*>(QStringLiteral("Command46"))->isEnabled());
+    EXPECT_FALSE(tab->findChild<QPushButton*>(QLatin1String(timer::kResetButton))->isEnabled());
 }
 
 TEST_F(TimerInTrayWindowTest, ATimerFiresWhileTheWindowIsHiddenAndTheExitClosesItsMessage)
@@ -411,13 +387,13 @@ TEST_F(TimerInTrayWindowTest, ATimerFiresWhileTheWindowIsHiddenAndTheExitClosesI
     tab->watch().timeBoxEdited(TimerWatch::Box::Seconds, QStringLiteral("2"));
     tab->watch().activateOrStop();
     clock_.advance(3000);
-    QWidget* message = openWindow("frmMessage");
+    QWidget* message = openWindow(names::messageWindow::kWindow);
     ASSERT_NE(message, nullptr);
     EXPECT_FALSE(w.isVisible()) << "the main window stays in the tray";
     EXPECT_FALSE(isTopmost(&w)) << "out of the band while the message is open";
 
-    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
-    EXPECT_EQ(openWindow("frmMessage"), nullptr);
+    w.tray().menuEntry(trayMenu::kExit)->trigger();
+    EXPECT_EQ(openWindow(names::messageWindow::kWindow), nullptr);
 }
 
 TEST_F(TimerInTrayWindowTest, TheTabFitsItsPageAndIsWorkedInVisualOrder)
@@ -428,21 +404,23 @@ TEST_F(TimerInTrayWindowTest, TheTabFitsItsPageAndIsWorkedInVisualOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     auto* tab = qobject_cast<TimerTab*>(w.tabs()->widget(3));
     ASSERT_NE(tab, nullptr);
-    auto* hiddenClear = tab->findChild<QWidget*>(QStringLiteral("Command44"));
+    auto* hiddenClear = tab->findChild<QWidget*>(QLatin1String(timer::kClearOnlyButton));
 
     struct Control {
         const char* name;
         const char* caption;
         const char* tip;
     } controls[] = {
-        {"Command48", "Watch", "Activate the Watch Mode"},
-        {"Command47", "Timer", "Activate the Timer Mode"},
-        {"Command45", "Activate Timer", "Activate the Timer"},
-        {"Command46", "Reset Timer to starting value", "Reset the Timer to the last starting value"},
-        {"Command42", "Get text from ClipBoard", "Use the current ClipBoard Entry as Message Text"},
-        {"Command1", "Clear", "Clear Message Text field"},
-        {"Command43", "Copy text to ClipBoard", "Use the current Message Text as ClipBoard Entry"},
-        {"Command44", "Clear", "Clear the message text field"},
+        {timer::kWatchButton, "Watch", "Activate the Watch Mode"},
+        {timer::kTimerButton, "Timer", "Activate the Timer Mode"},
+        {timer::kActivateButton, "Activate Timer", "Activate the Timer"},
+        {timer::kResetButton, "Reset Timer to starting value", "Reset the Timer to the last starting value"},
+        {timer::kFromClipboardButton, "Get text from ClipBoard",
+         "Use the current ClipBoard Entry as Message Text"},
+        {timer::kClearButton, "Clear", "Clear Message Text field"},
+        {timer::kToClipboardButton, "Copy text to ClipBoard",
+         "Use the current Message Text as ClipBoard Entry"},
+        {timer::kClearOnlyButton, "Clear", "Clear the message text field"},
     };
     for (const Control& c : controls) {
         auto* button = tab->findChild<QAbstractButton*>(QLatin1String(c.name));
@@ -450,16 +428,20 @@ TEST_F(TimerInTrayWindowTest, TheTabFitsItsPageAndIsWorkedInVisualOrder)
         EXPECT_EQ(button->text(), QLatin1String(c.caption)) << c.name;
         EXPECT_EQ(button->toolTip(), QLatin1String(c.tip)) << c.name;
     }
-    const char* frames[][2] = {{"Frame1", "Current time"}, {"Frame2", "Timer"}, {"Frame3", "Message"}};
+    const char* frames[][2] = {{timer::kClockFrame, "Current time"},
+                               {timer::kModeFrame, "Timer"},
+                               {timer::kMessageFrame, "Message"}};
     for (const auto& f : frames)
         EXPECT_EQ(tab->findChild<QGroupBox*>(QLatin1String(f[0]))->title(), QLatin1String(f[1]));
-    const char* names[][2] = {
-        {"Text16", "Hours"}, {"Text17", "Minutes"}, {"Text14", "Seconds"}, {"Text13", "Message"}};
+    const char* names[][2] = {{timer::kHoursBox, "Hours"},
+                              {timer::kMinutesBox, "Minutes"},
+                              {timer::kSecondsBox, "Seconds"},
+                              {timer::kMessageBox, "Message"}};
     for (const auto& n : names)
         EXPECT_EQ(tab->findChild<QWidget*>(QLatin1String(n[0]))->accessibleName(), QLatin1String(n[1]));
 
     // In both modes nothing is cut off; the hidden Clear shares its place by design.
-    for (const char* mode : {"Command47", "Command48"}) {
+    for (const char* mode : {timer::kTimerButton, timer::kWatchButton}) {
         SCOPED_TRACE(mode);
         QTest::mouseClick(tab->findChild<QWidget*>(QLatin1String(mode)), Qt::LeftButton);
         hiddenClear->hide();
@@ -469,7 +451,7 @@ TEST_F(TimerInTrayWindowTest, TheTabFitsItsPageAndIsWorkedInVisualOrder)
 
     // The keyboard goes through the tab in the order the controls are seen ("Watch" is disabled).
     QStringList order;
-    QWidget* first = tab->findChild<QWidget*>(QStringLiteral("Text16"));
+    QWidget* first = tab->findChild<QWidget*>(QLatin1String(timer::kHoursBox));
     for (QWidget* f = first; order.size() < 11; f = f->nextInFocusChain()) {
         if (tab->isAncestorOf(f) && f->isEnabled() && f->isVisibleTo(tab) &&
             (f->focusPolicy() & Qt::TabFocus) && !f->objectName().isEmpty() &&
@@ -477,8 +459,10 @@ TEST_F(TimerInTrayWindowTest, TheTabFitsItsPageAndIsWorkedInVisualOrder)
             order << f->objectName();
         ASSERT_NE(f->nextInFocusChain(), first);
     }
-    EXPECT_EQ(order, (QStringList{"Text16", "Text17", "Text14", "Command47", "Command45", "Command46",
-                                  "Text13", "Command42", "Command44", "Command1", "Command43"}));
+    EXPECT_EQ(order, (QStringList{timer::kHoursBox, timer::kMinutesBox, timer::kSecondsBox,
+                                  timer::kTimerButton, timer::kActivateButton, timer::kResetButton,
+                                  timer::kMessageBox, timer::kFromClipboardButton, timer::kClearOnlyButton,
+                                  timer::kClearButton, timer::kToClipboardButton}));
 }
 
 } // namespace lumarick

@@ -1,6 +1,7 @@
 #include "ListTabsFixture.h"
 #include "core/EntryText.h"
 #include "core/Prompt.h"
+#include "lists/TodoTabNames.h"
 
 #include <QAccessible>
 #include <QStyleOptionViewItem>
@@ -8,6 +9,8 @@
 
 namespace lumarick::test {
 namespace {
+
+namespace todo = names::todo;
 
 class TodoTabTest : public ListTabsFixture {
 protected:
@@ -203,7 +206,7 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
     seedTodo({"a", "b", "c"});
     startOnTodo();
     click(todoTab().list(), 1);
-    QTest::mouseClick(todoButton("Command3"), Qt::LeftButton);
+    QTest::mouseClick(todoButton(todo::kDeleteButton), Qt::LeftButton);
     EXPECT_EQ(tasks(), QStringLiteral("a c"));
     EXPECT_EQ(todoTab().taskText(), QString());
     EXPECT_EQ(word(), QStringLiteral("Deleted"));
@@ -237,7 +240,7 @@ TEST_F(TodoTabTest, AnAccessibilityPressReturnsBeforeTheQuestionIsAnswered)
 {
     seedTodo({"a"});
     startOnTodo();
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(todoButton("Command3"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(todoButton(todo::kDeleteButton));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(button->actionInterface(), nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button);
@@ -267,7 +270,7 @@ TEST_F(TodoTabTest, RefreshSweepsOutTheCompletedTasks)
     QTest::keyClick(todoTab().list(), Qt::Key_Space);
     EXPECT_EQ(todoTab().taskText(), QStringLiteral("t3"));
 
-    QTest::mouseClick(todoButton("Command5"), Qt::LeftButton);
+    QTest::mouseClick(todoButton(todo::kRefreshButton), Qt::LeftButton);
     EXPECT_EQ(tasks(), QStringLiteral("t1 t4"));
     EXPECT_EQ(word(), QStringLiteral("Refreshed"));
     EXPECT_EQ(todoTab().taskText(), QString());
@@ -286,7 +289,7 @@ TEST_F(TodoTabTest, ClearTextEmptiesTheBoxAndKeepsItsWordThroughTheFocusMove)
     seedTodo({"a"});
     startOnTodo();
     click(todoTab().list(), 0);
-    QTest::mouseClick(todoButton("Command4"), Qt::LeftButton);
+    QTest::mouseClick(todoButton(todo::kClearTextButton), Qt::LeftButton);
     EXPECT_EQ(todoTab().taskText(), QString());
     EXPECT_EQ(caption(), QStringLiteral("Add Entry"));
     EXPECT_TRUE(todoTab().list()->selectedRows().isEmpty());
@@ -297,7 +300,7 @@ TEST_F(TodoTabTest, ClearTextEmptiesTheBoxAndKeepsItsWordThroughTheFocusMove)
 
     // Leaving the box, Delete Entry or Refresh hides the status line; the list's own focus shows it
     // again for its selection only.
-    todoButton("Command5")->setFocus(Qt::MouseFocusReason);
+    todoButton(todo::kRefreshButton)->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(todoTab().lengthLine()->isShown());
     todoTab().list()->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(todoTab().lengthLine()->isShown());
@@ -377,10 +380,10 @@ TEST_F(TodoTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
         const char* caption;
         const char* tooltip;
     } buttons[] = {
-        {"Command4", "Clear Text", "Clear the text above (New Entry)"},
-        {"Command2", "Add Entry", "Add the text above to the ToDo-List"},
-        {"Command3", "Delete Entry", "Delete the current ToDo-List Entry"},
-        {"Command5", "Refresh", "Delete all Entries marked \"completed\""},
+        {todo::kClearTextButton, "Clear Text", "Clear the text above (New Entry)"},
+        {todo::kAddButton, "Add Entry", "Add the text above to the ToDo-List"},
+        {todo::kDeleteButton, "Delete Entry", "Delete the current ToDo-List Entry"},
+        {todo::kRefreshButton, "Refresh", "Delete all Entries marked \"completed\""},
     };
     QWidget* previous = box();
     for (const auto& b : buttons) {
@@ -392,7 +395,8 @@ TEST_F(TodoTabTest, ControlsAreNamedReachableInOrderAndNotCutOff)
         previous = control;
     }
     EXPECT_EQ(nextTabStop(previous), todoTab().list());
-    for (const char* name : {"Line10", "Line11", "Line12", "Label12"})
+    for (const char* name :
+         {todo::kSeparator, todo::kLengthLeftLine, todo::kLengthRightLine, todo::kLengthLabel})
         EXPECT_NE(todoTab().findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     todoTab().addButton()->setText(QStringLiteral("Update Entry"));
     todoTab().lengthLine()->setCaption(QStringLiteral("Refreshed"));

@@ -3,17 +3,24 @@
 // in the whole main window and looks at the boxes, the display and the clipboard afterwards.
 
 #include "FakePrompt.h"
+#include "MainWindowFixture.h"
 #include "TestShell.h"
+#include "calc/CalcTabNames.h"
 #include "core/Settings.h"
 #include "lists/ClipTab.h"
+#include "lists/ClipTabNames.h"
 #include "lists/EntryTextEdit.h"
 #include "lists/LengthLine.h"
 #include "lists/Lists.h"
 #include "lists/PadTab.h"
+#include "lists/PadTabNames.h"
 #include "lists/TodoTab.h"
+#include "lists/TodoTabNames.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "timer/MessageWindowNames.h"
+#include "timer/TimerTabNames.h"
 #include "unit/FakeClock.h"
 
 #include <QAbstractScrollArea>
@@ -33,6 +40,18 @@
 namespace lumarick {
 
 namespace {
+
+namespace messageWindow = names::messageWindow;
+
+namespace timer = names::timer;
+
+namespace calc = names::calc;
+
+namespace todo = names::todo;
+
+namespace pad = names::pad;
+
+namespace clip = names::clip;
 
 using test::FakeClock;
 using test::showActive;
@@ -55,57 +74,26 @@ const char* moveName(Move move)
 
 enum Page { ClipPage = 0, PadPage = 1, CalcPage = 2, TimerPage = 3, TodoPage = 4 };
 
-class ToolkitFocusTest : public ::testing::Test {
+class ToolkitFocusTest : public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        hive_ = std::make_unique<store::SqliteHive>(
-            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
-        ASSERT_TRUE(hive_->usable());
-        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
-        settings_ = std::make_unique<Settings>(*store_);
-        seed("Extern", "LumarickVMajor", "3");
-        seed("Extern", "LumarickVMinor", "20");
-        seed("Intern", "StartHelp", "No");
+        MainWindowFixture::SetUp();
+        seedLaterStart();
+        windowClock_ = &clock_;
         QGuiApplication::clipboard()->clear();
     }
 
-    void TearDown() override
-    {
-        window_.reset();
-        const QWidgetList open = QApplication::topLevelWidgets();
-        for (QWidget* w : open)
-            if (w->isVisible())
-                w->close();
-    }
-
-    void seed(const char* section, const char* name, const char* value)
-    {
-        hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->writeSetting(section, name, value));
-    }
-
+    // The window started, shown and active.
     TrayWindow& start()
     {
-        TrayWindow::Environment env;
-        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
-        env.trayWaitMs = 600000;
-        env.clock = &clock_;
-        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
-        EXPECT_TRUE(window_->startUp());
+        MainWindowFixture::start();
         window_->showMainWindow();
         EXPECT_TRUE(showActive(window_.get()));
         return *window_;
     }
 
     QTabWidget* tabs() { return window_->tabs(); }
-    template <class Child> Child* child(const char* name)
-    {
-        auto* c = window_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
     void click(const char* name) { QTest::mouseClick(child<QWidget>(name), Qt::LeftButton); }
     void clickPage(int page)
@@ -146,13 +134,7 @@ protected:
         }
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<store::SqliteHive> hive_;
-    std::unique_ptr<store::SettingsStore> store_;
-    std::unique_ptr<Settings> settings_;
-    test::FakePrompt prompt_;
     FakeClock clock_{QDateTime(QDate(2024, 6, 12), QTime(17, 38, 12))};
-    std::unique_ptr<TrayWindow> window_;
 };
 
 QString boxes(QLineEdit* h, QLineEdit* m, QLineEdit* s)
@@ -166,17 +148,19 @@ TEST_F(ToolkitFocusTest, WatchDisablingItsFocusedButtonKeepsTheHours)
 {
     start();
     tabs()->setCurrentIndex(TimerPage);
-    click("Command48");
+    click(timer::kWatchButton);
     // The pressed button is disabled and Qt passes the focus on to the hours box: no touch.
-    EXPECT_FALSE(child<QWidget>("Command48")->isEnabled());
-    EXPECT_EQ(boxes(box("Text16"), box("Text17"), box("Text14")), QStringLiteral("17 45 00"));
-    click("Command45");
-    EXPECT_TRUE(child<QPushButton>("Command45")->text().startsWith(QLatin1String("Stop")));
-    EXPECT_EQ(boxes(box("Text16"), box("Text17"), box("Text14")), QStringLiteral("17 45 00"));
+    EXPECT_FALSE(child<QWidget>(timer::kWatchButton)->isEnabled());
+    EXPECT_EQ(boxes(box(timer::kHoursBox), box(timer::kMinutesBox), box(timer::kSecondsBox)),
+              QStringLiteral("17 45 00"));
+    click(timer::kActivateButton);
+    EXPECT_TRUE(child<QPushButton>(timer::kActivateButton)->text().startsWith(QLatin1String("Stop")));
+    EXPECT_EQ(boxes(box(timer::kHoursBox), box(timer::kMinutesBox), box(timer::kSecondsBox)),
+              QStringLiteral("17 45 00"));
     clock_.advance((6 * 60 + 48) * 1000 + 500);
     bool fired = false;
     for (QWidget* w : QApplication::topLevelWidgets())
-        fired = fired || (w->objectName() == QLatin1String("frmMessage") && w->isVisible());
+        fired = fired || (w->objectName() == QLatin1String(messageWindow::kWindow) && w->isVisible());
     EXPECT_TRUE(fired) << "the alarm at 17:45:00 rang";
 }
 
@@ -186,18 +170,18 @@ TEST_F(ToolkitFocusTest, ASwitchOfPagesLeavesTheTimerBoxesAsTyped)
     tabs()->setCurrentIndex(TimerPage);
     for (Move move : kMoves) {
         SCOPED_TRACE(moveName(move));
-        click("Text14");
-        QTest::keyClicks(box("Text14"), QStringLiteral("30"));
+        click(timer::kSecondsBox);
+        QTest::keyClicks(box(timer::kSecondsBox), QStringLiteral("30"));
         leaveAndComeBack(move, TimerPage, TodoPage);
-        EXPECT_EQ(box("Text14")->text(), QStringLiteral("30"));
+        EXPECT_EQ(box(timer::kSecondsBox)->text(), QStringLiteral("30"));
         // The user's own click elsewhere still leaves the box.
-        click("Command45");
-        EXPECT_TRUE(child<QPushButton>("Command45")->text().startsWith(QLatin1String("Stop")));
+        click(timer::kActivateButton);
+        EXPECT_TRUE(child<QPushButton>(timer::kActivateButton)->text().startsWith(QLatin1String("Stop")));
         clock_.advance(1000);
         for (QWidget* w : QApplication::topLevelWidgets())
-            EXPECT_FALSE(w->objectName() == QLatin1String("frmMessage") && w->isVisible())
+            EXPECT_FALSE(w->objectName() == QLatin1String(messageWindow::kWindow) && w->isVisible())
                 << "the timer did not fire at once";
-        click("Command45"); // stops it again
+        click(timer::kActivateButton); // stops it again
     }
 }
 
@@ -254,7 +238,7 @@ TEST_F(ToolkitFocusTest, ComingBackToTheClipTabKeepsWhatTheClipboardHolds)
             // Keys that change nothing write nothing either.
             QTest::keyClick(text0, Qt::Key_End, Qt::ControlModifier);
             EXPECT_TRUE(content.kept(QGuiApplication::clipboard()->mimeData()));
-            click("Command000"); // out of the box and the clipboard emptied, for the next round
+            click(clip::kClearBoardButton); // out of the box and the clipboard emptied, for the next round
         }
     }
     // The user's own edit of the box is what goes to the clipboard.
@@ -271,7 +255,7 @@ TEST_F(ToolkitFocusTest, ComingBackToTheCalcTabKeepsTheResult)
 {
     start();
     tabs()->setCurrentIndex(CalcPage);
-    auto* display = box("Text7");
+    auto* display = box(calc::kDisplay);
     auto clickCaptions = [&](const QString& captions) {
         const QList<QPushButton*> buttons = tabs()->widget(CalcPage)->findChildren<QPushButton*>();
         for (const QString& caption : captions.split(u' ', Qt::SkipEmptyParts)) {
@@ -315,10 +299,13 @@ TEST_F(ToolkitFocusTest, TheFirstPressOrKeyInABoxTheToolkitFocusedRunsItsFocusRu
         int page;
         std::function<bool()> ruleRan;
     } boxes[] = {
-        {"Text0", ClipPage, lineShown(lists.clipTab())}, {"Text101", PadPage, lineShown(lists.padTab())},
-        {"Text1", TodoPage, lineShown(lists.todoTab())}, {"Text7", CalcPage, emptiedFirst("Text7")},
-        {"Text16", TimerPage, emptiedFirst("Text16")},   {"Text17", TimerPage, emptiedFirst("Text17")},
-        {"Text14", TimerPage, emptiedFirst("Text14")},
+        {clip::kEntryBox, ClipPage, lineShown(lists.clipTab())},
+        {pad::kTextBox, PadPage, lineShown(lists.padTab())},
+        {todo::kTaskBox, TodoPage, lineShown(lists.todoTab())},
+        {calc::kDisplay, CalcPage, emptiedFirst(calc::kDisplay)},
+        {timer::kHoursBox, TimerPage, emptiedFirst(timer::kHoursBox)},
+        {timer::kMinutesBox, TimerPage, emptiedFirst(timer::kMinutesBox)},
+        {timer::kSecondsBox, TimerPage, emptiedFirst(timer::kSecondsBox)},
     };
     enum class Touch { Press, Key };
     enum class Focus { Program, PageSwitch };
@@ -366,7 +353,7 @@ TEST_F(ToolkitFocusTest, TabOntoTheDisplayTypesAtTheCaret)
 {
     start();
     tabs()->setCurrentIndex(CalcPage);
-    auto* display = box("Text7");
+    auto* display = box(calc::kDisplay);
     const QList<QPushButton*> buttons = tabs()->widget(CalcPage)->findChildren<QPushButton*>();
     for (const char* digit : {"1", "2", "3"})
         for (QPushButton* b : buttons)

@@ -1,10 +1,15 @@
 #include "shell/TrayWindow.h"
 
 #include "FakePrompt.h"
+#include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "core/Settings.h"
 #include "core/StoreNotice.h"
 #include "core/Twips.h"
+#include "dialogs/AboutWindowNames.h"
+#include "dialogs/SettingsDialogNames.h"
+#include "dialogs/StartHelpWindowNames.h"
+#include "dialogs/WinPosDialogNames.h"
 #include "lists/ClipTab.h"
 #include "lists/EntryListView.h"
 #include "lists/EntryTextEdit.h"
@@ -13,6 +18,8 @@
 #include "lists/PadTab.h"
 #include "lists/TodoTab.h"
 #include "shell/TrayIcon.h"
+#include "shell/TrayIconNames.h"
+#include "shell/TrayWindowNames.h"
 #include "shell/WindowNotice.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
@@ -38,51 +45,18 @@ namespace lumarick {
 
 namespace {
 
-// A main window over a real store file in a temporary folder, with scripted message boxes.
-class TrayWindowTest : public ::testing::Test {
+namespace trayMenu = names::trayMenu;
+
+using test::openWindow;
+
+class TrayWindowTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        hive_ = std::make_unique<store::SqliteHive>(
-            dir_.filePath(QStringLiteral("Lumarick.sqlite3")).toStdString());
-        ASSERT_TRUE(hive_->usable());
-        store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
-        settings_ = std::make_unique<Settings>(*store_);
-    }
-
-    void TearDown() override
-    {
-        window_.reset();
-        const QWidgetList open = QApplication::topLevelWidgets();
-        for (QWidget* w : open)
-            if (w->isVisible())
-                w->close();
-    }
-
-    // Values as an earlier run would have left them, written before the window starts.
-    void seed(const char* section, const char* name, const char* value)
-    {
-        hive_->createKey(std::string(store::kProductKey) + "\\" + section);
-        ASSERT_TRUE(store_->writeSetting(section, name, value));
-    }
-
-    // A later start of this version with the start help turned off: nothing opens by itself.
-    void seedLaterStart()
-    {
-        seed("Extern", "LumarickVMajor", "3");
-        seed("Extern", "LumarickVMinor", "20");
-        seed("Intern", "StartHelp", "No");
-    }
-
     TrayWindow& start(bool anotherInstance = false)
     {
-        TrayWindow::Environment env;
+        TrayWindow::Environment env = environment();
         env.anotherInstanceRunning = [anotherInstance] { return anotherInstance; };
-        env.programFile = QStringLiteral("/opt/lumarick/bin/lumarick");
-        env.trayWaitMs = 600000; // the offscreen platform has no tray; never fall back in these tests
         env.waylandWindows = waylandWindows_;
-        window_ = std::make_unique<TrayWindow>(*settings_, prompt_, env);
+        create(std::move(env));
         endedSpy_ = std::make_unique<QSignalSpy>(window_.get(), &TrayWindow::ended);
         started_ = window_->startUp();
         return *window_;
@@ -93,15 +67,6 @@ protected:
         return QString::fromStdString(store_->readSetting(section, name, "<missing>"));
     }
 
-    static QWidget* openWindow(const char* name)
-    {
-        const QWidgetList all = QApplication::topLevelWidgets();
-        for (QWidget* w : all)
-            if (w->objectName() == QLatin1String(name) && w->isVisible())
-                return w;
-        return nullptr;
-    }
-
     static QPoint centredTwips(const QWidget* w)
     {
         // The formula on this screen, for the window's size as placed (5412 x 6372 twips, whole pixels).
@@ -110,12 +75,6 @@ protected:
         return {centredPosition(screen.width, size.width()), centredPosition(screen.height, size.height())};
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<store::SqliteHive> hive_;
-    std::unique_ptr<store::SettingsStore> store_;
-    std::unique_ptr<Settings> settings_;
-    test::FakePrompt prompt_;
-    std::unique_ptr<TrayWindow> window_;
     std::unique_ptr<QSignalSpy> endedSpy_;
     bool started_ = false;
     bool waylandWindows_ = false; // what the window is told its windows are, for the next start()
@@ -137,21 +96,22 @@ TEST_F(TrayWindowTest, FirstStartStampsTheVersionAndShowsTheStartHelp)
     EXPECT_EQ(read("Extern", "LumarickVRev"), QStringLiteral("256"));
     EXPECT_EQ(read("Extern", "LumarickPath"), QStringLiteral("/opt/lumarick/bin"));
     EXPECT_EQ(read("Extern", "LumarickName"), QStringLiteral("lumarick"));
-    QWidget* startHelp = openWindow("frmStartHelp");
+    QWidget* startHelp = openWindow(names::startHelp::kWindow);
     ASSERT_NE(startHelp, nullptr);
     EXPECT_FALSE(isTopmost(&w)) << "the start help lies above the main window while it is open";
-    QTest::mouseClick(startHelp->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(startHelp->findChild<QPushButton*>(QLatin1String(names::startHelp::kOkButton)),
+                      Qt::LeftButton);
     EXPECT_TRUE(isTopmost(&w));
     EXPECT_EQ(read("Intern", "StartHelp"), QStringLiteral("Yes"));
-    EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
-    EXPECT_FALSE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(w.tray().menuEntry(trayMenu::kAlwaysOnTop)->isChecked());
+    EXPECT_FALSE(w.tray().menuEntry(trayMenu::kSavePosition)->isEnabled());
     EXPECT_TRUE(prompt_.calls.isEmpty());
 
     // Shown from the tray: centred by the formula on this screen, "Save Window&Position" enabled.
     Q_EMIT w.tray().icon()->activated(QSystemTrayIcon::Trigger);
     ASSERT_TRUE(w.isVisible());
     EXPECT_EQ(windowPosTwips(&w) / 15, centredTwips(&w) / 15);
-    EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_TRUE(w.tray().menuEntry(trayMenu::kSavePosition)->isEnabled());
 }
 
 TEST_F(TrayWindowTest, VersionCheckNeverLowersALaterStamp)
@@ -178,7 +138,7 @@ TEST_F(TrayWindowTest, VersionCheckNeverLowersALaterStamp)
         EXPECT_EQ(read("Extern", "LumarickVMinor"), QLatin1String(c.minorAfter));
         EXPECT_EQ(read("Intern", "StartHelp"),
                   c.startHelpReset ? QStringLiteral("<missing>") : QStringLiteral("No"));
-        EXPECT_EQ(openWindow("frmStartHelp") != nullptr, c.startHelpReset);
+        EXPECT_EQ(openWindow(names::startHelp::kWindow) != nullptr, c.startHelpReset);
     }
 }
 
@@ -189,13 +149,13 @@ TEST_F(TrayWindowTest, MinimizeAndTheCloseBoxOnlyHide)
     w.showMainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    auto* minimize = w.findChild<QPushButton*>(QStringLiteral("Command6"));
+    auto* minimize = w.findChild<QPushButton*>(QLatin1String(names::mainWindow::kMinimizeButton));
     ASSERT_NE(minimize, nullptr);
     EXPECT_EQ(minimize->text(), QStringLiteral("Minimize"));
     EXPECT_EQ(minimize->toolTip(), QStringLiteral("Minimize Lumarick"));
     QTest::mouseClick(minimize, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.tray().menuEntry(QStringLiteral("mnuSave"))->isEnabled());
+    EXPECT_FALSE(w.tray().menuEntry(trayMenu::kSavePosition)->isEnabled());
 
     w.showMainWindow();
     w.activateWindow();
@@ -236,7 +196,7 @@ TEST_F(TrayWindowTest, AlwaysOnTopFollowsTheSettingAndTheMenu)
     seedLaterStart();
     seed("Intern", "AlwaysOnTop", "2");
     TrayWindow& w = start();
-    QAction* onTop = w.tray().menuEntry(QStringLiteral("mnuOnTop"));
+    QAction* onTop = w.tray().menuEntry(trayMenu::kAlwaysOnTop);
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(isTopmost(&w));
 
@@ -265,19 +225,20 @@ TEST_F(TrayWindowTest, TheSettingsEntryOpensOneSettingsDialogWhoseOkReloadsTheLi
     TrayWindow& w = start();
     ASSERT_FALSE(w.isWindowBuilt());
 
-    w.tray().menuEntry(QStringLiteral("mnuSettings"))->trigger();
-    QWidget* settings = openWindow("frmSettings");
+    w.tray().menuEntry(trayMenu::kSettings)->trigger();
+    QWidget* settings = openWindow(names::settings::kWindow);
     ASSERT_NE(settings, nullptr);
-    auto* clipSize = settings->findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* clipSize = settings->findChild<QLineEdit*>(QLatin1String(names::settings::kClipListSizeBox));
     ASSERT_NE(clipSize, nullptr);
     clipSize->setText(QStringLiteral("4"));
     // Chosen again while open: the same dialog comes up, with what was typed in it.
-    w.tray().menuEntry(QStringLiteral("mnuSettings"))->trigger();
-    EXPECT_EQ(openWindow("frmSettings"), settings);
+    w.tray().menuEntry(trayMenu::kSettings)->trigger();
+    EXPECT_EQ(openWindow(names::settings::kWindow), settings);
     EXPECT_EQ(clipSize->text(), QStringLiteral("4"));
 
-    QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-    WAIT_TRUE(openWindow("frmSettings") == nullptr);
+    QTest::mouseClick(settings->findChild<QPushButton*>(QLatin1String(names::settings::kOkButton)),
+                      Qt::LeftButton);
+    WAIT_TRUE(openWindow(names::settings::kWindow) == nullptr);
     EXPECT_EQ(read("Intern", "ClipEntriesMax"), QStringLiteral("3"));
     EXPECT_EQ(w.lists().clip().rows(), 4);
     EXPECT_EQ(read("ClipEntry4", "ClipEntry4"), QStringLiteral("<missing>"));
@@ -294,8 +255,8 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     w.showMainWindow();
     ASSERT_TRUE(isTopmost(&w));
 
-    w.tray().menuEntry(QStringLiteral("mnuInfo"))->trigger();
-    QWidget* info = openWindow("frmAbout");
+    w.tray().menuEntry(trayMenu::kInfo)->trigger();
+    QWidget* info = openWindow(names::about::kWindow);
     ASSERT_NE(info, nullptr);
     EXPECT_FALSE(isTopmost(&w));
     info->close();
@@ -306,7 +267,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     w.openInfoWindow();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(isTopmost(&w));
-    openWindow("frmAbout")->close();
+    openWindow(names::about::kWindow)->close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(isTopmost(&w));
     w.showMainWindow();
@@ -321,10 +282,10 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     EXPECT_TRUE(w.isVisible());
 
     // With the band switched off nothing changes around the box or a secondary window.
-    w.tray().menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.tray().menuEntry(trayMenu::kAlwaysOnTop)->trigger();
     w.openInfoWindow();
     EXPECT_FALSE(isTopmost(&w));
-    openWindow("frmAbout")->close();
+    openWindow(names::about::kWindow)->close();
     EXPECT_FALSE(isTopmost(&w));
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
     EXPECT_EQ(w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
@@ -332,7 +293,7 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     EXPECT_FALSE(isTopmost(&w));
 
     // A hidden main window stays hidden around a message box.
-    w.tray().menuEntry(QStringLiteral("mnuOnTop"))->trigger();
+    w.tray().menuEntry(trayMenu::kAlwaysOnTop)->trigger();
     w.setMinimizedState();
     w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
     EXPECT_FALSE(w.isVisible());
@@ -345,7 +306,7 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
     TrayWindow& w = start();
     w.showMainWindow();
     moveWindowTwips(&w, 1500, 900);
-    w.tray().menuEntry(QStringLiteral("mnuSave"))->trigger();
+    w.tray().menuEntry(trayMenu::kSavePosition)->trigger();
     EXPECT_EQ(read("Intern", "Left"), QStringLiteral("1500"));
     EXPECT_EQ(read("Intern", "Top"), QStringLiteral("900"));
 
@@ -354,7 +315,7 @@ TEST_F(TrayWindowTest, PositionIsSavedCentredAndRestored)
     w.showMainWindow();
     EXPECT_EQ(windowPosTwips(&w), QPoint(1500, 900));
 
-    w.tray().menuEntry(QStringLiteral("mnuCenter"))->trigger();
+    w.tray().menuEntry(trayMenu::kCentreAndSave)->trigger();
     EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>")); // "" reads as missing
     EXPECT_EQ(store_->readSetting("Intern", "Left", "d"), "d");
     EXPECT_EQ(store_->readSetting("Intern", "Top", "d"), "d");
@@ -371,7 +332,8 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
     seed("Intern", "Left", "1500");
     seed("Intern", "Top", "900");
     // "Save Window&Position" last, so that a position it stored would stay.
-    const QStringList entries{"mnuCenter", "mnuWinPos", "mnuOnTop", "mnuSave"};
+    const QStringList entries{trayMenu::kCentreAndSave, trayMenu::kRepositionManually, trayMenu::kAlwaysOnTop,
+                              trayMenu::kSavePosition};
     waylandWindows_ = true;
     for (const QString& first : entries) {
         SCOPED_TRACE(first.toStdString());
@@ -391,13 +353,13 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
         // "Ce&nter and Save" stored the centred place; "Save Window&Position" stored nothing over it.
         EXPECT_EQ(read("Intern", "Left"), QStringLiteral("<missing>"));
         EXPECT_EQ(read("Intern", "Top"), QStringLiteral("<missing>"));
-        EXPECT_TRUE(openWindow("frmWinPos"));
+        EXPECT_TRUE(openWindow(names::winPos::kWindow));
         seed("Intern", "Left", "1500");
         seed("Intern", "Top", "900");
     }
     // "&Always on Top" still stores each choice, which the next start reads: toggled five times
     // from "1" over the four starts, it ends at "2".
-    EXPECT_FALSE(window_->tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+    EXPECT_FALSE(window_->tray().menuEntry(trayMenu::kAlwaysOnTop)->isChecked());
     EXPECT_EQ(read("Intern", "AlwaysOnTop"), QStringLiteral("2"));
 
     // On windows the program places, the entries do their work without a word.
@@ -497,7 +459,7 @@ TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)
     EXPECT_EQ(prompt_.calls[0].style, 64);
     EXPECT_EQ(w.tray().icon(), nullptr);
     EXPECT_EQ(endedSpy_->count(), 1);
-    EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
+    EXPECT_EQ(openWindow(names::startHelp::kWindow), nullptr);
     // It never got to its version stamp.
     EXPECT_EQ(read("Extern", "LumarickVMajor"), QStringLiteral("<missing>"));
 }
@@ -505,16 +467,16 @@ TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)
 TEST_F(TrayWindowTest, EndingsRunTheShutdownOnceAndCloseEveryWindow)
 {
     TrayWindow& w = start();
-    ASSERT_NE(openWindow("frmStartHelp"), nullptr);
+    ASSERT_NE(openWindow(names::startHelp::kWindow), nullptr);
     w.openInfoWindow();
-    ASSERT_NE(openWindow("frmAbout"), nullptr);
+    ASSERT_NE(openWindow(names::about::kWindow), nullptr);
 
-    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(trayMenu::kExit)->trigger();
     EXPECT_EQ(endedSpy_->count(), 1);
     EXPECT_TRUE(w.hasEnded());
     EXPECT_EQ(w.tray().icon(), nullptr);
-    EXPECT_EQ(openWindow("frmStartHelp"), nullptr);
-    EXPECT_EQ(openWindow("frmAbout"), nullptr);
+    EXPECT_EQ(openWindow(names::startHelp::kWindow), nullptr);
+    EXPECT_EQ(openWindow(names::about::kWindow), nullptr);
     EXPECT_TRUE(prompt_.calls.isEmpty()) << "the user's own exit shows no message";
 
     EXPECT_TRUE(w.unload(TrayWindow::UnloadReason::TaskManager));
@@ -581,21 +543,21 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
 
             QWidget* startHelp = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == QLatin1String("frmStartHelp") && top->isVisible())
+                if (top->objectName() == QLatin1String(names::startHelp::kWindow) && top->isVisible())
                     startHelp = top;
             ASSERT_NE(startHelp, nullptr) << "nothing stored says the start help was turned off";
             startHelp->close();
             EXPECT_TRUE(isTopmost(&w)) << "the default of \"AlwaysOnTop\" applies";
-            EXPECT_TRUE(w.tray().menuEntry(QStringLiteral("mnuOnTop"))->isChecked());
+            EXPECT_TRUE(w.tray().menuEntry(trayMenu::kAlwaysOnTop)->isChecked());
             w.showMainWindow();
             w.lists().padTab()->setPadText(QStringLiteral("kept nowhere"));
             w.lists().padTab()->onAddClicked();
             EXPECT_EQ(w.lists().pad().slot(0), QStringLiteral("kept nowhere"));
-            w.tray().menuEntry(QStringLiteral("mnuSave"))->trigger();
+            w.tray().menuEntry(trayMenu::kSavePosition)->trigger();
             w.onMinimizeClicked();
             // Neither the saves nor a wait of the retry repeat the message.
             QTest::qWait(300);
-            w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
+            w.tray().menuEntry(trayMenu::kExit)->trigger();
             EXPECT_TRUE(w.hasEnded());
             EXPECT_EQ(prompt.calls.size(), 1);
         }
@@ -636,7 +598,7 @@ TEST(TrayWindowStoreFaults, TheStateClearsOnceTheFileIsMovedAway)
     WAIT_EQ(w.tray().icon()->toolTip(), QStringLiteral("Lumarick"));
     WAIT_EQ(QString::fromStdString(store.readSetting("PermEntry0", "PermEntry0", "<missing>")),
             QStringLiteral("added meanwhile"));
-    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(trayMenu::kExit)->trigger();
     EXPECT_EQ(prompt.calls.size(), 1);
 }
 
@@ -674,7 +636,7 @@ TEST_F(TrayWindowTest, TheListsLoadAtStartAndReachTheStoreAtMinimizeAndExit)
     EXPECT_EQ(read("ToDoEntry0", "Check"), QStringLiteral("False"));
 
     lists.pad().addEntry(QStringLiteral("at exit"), 0);
-    w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
+    w.tray().menuEntry(trayMenu::kExit)->trigger();
     EXPECT_TRUE(w.hasEnded());
     EXPECT_EQ(read("PermEntry0", "PermEntry0"), QStringLiteral("at exit"));
     EXPECT_FALSE(lists.watcher().isActive());
@@ -706,7 +668,7 @@ TEST_F(TrayWindowTest, AutoRefreshSweepsCompletedTasksOutAtTheEnd)
         if (c.end == Abrupt)
             w.storeOnAbruptEnd();
         else
-            w.tray().menuEntry(QStringLiteral("mnuEnd"))->trigger();
+            w.tray().menuEntry(trayMenu::kExit)->trigger();
         EXPECT_EQ(read("ToDoEntry0", "ToDoEntry0"), QLatin1String(c.firstTask));
         if (c.end == ExitShown) {
             EXPECT_EQ(w.lists().todoTab()->lengthLine()->caption(),
@@ -724,7 +686,7 @@ TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
     QGuiApplication::clipboard()->setText(QStringLiteral("current"));
     TrayWindow& w = start();
     w.showMainWindow();
-    w.tray().menuEntry(QStringLiteral("mnuClear"))->trigger();
+    w.tray().menuEntry(trayMenu::kClearClipboard)->trigger();
     EXPECT_TRUE(w.isVisible()) << "\"Minimize\" is \"2\"";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
     EXPECT_EQ(w.lists().clip().rows(), 2);
@@ -736,7 +698,7 @@ TEST_F(TrayWindowTest, ClearClipBoardFromTheTrayMenu)
 
     seed("Intern", "Minimize", "1");
     w.lists().clip().removeAll();
-    w.tray().menuEntry(QStringLiteral("mnuClear"))->trigger();
+    w.tray().menuEntry(trayMenu::kClearClipboard)->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.lists().clip().rows(), 1) << "an emptied list gets one empty entry";
 }

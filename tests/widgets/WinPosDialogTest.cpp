@@ -2,6 +2,7 @@
 
 #include "TestShell.h"
 #include "core/Twips.h"
+#include "dialogs/WinPosDialogNames.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 namespace lumarick {
 
 namespace {
+
+namespace winPos = names::winPos;
 
 using test::showActive;
 using test::TestShell;
@@ -67,9 +70,7 @@ protected:
 
     template <class Child> Child* child(const char* name)
     {
-        auto* c = dialog_->findChild<Child*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::namedChild<Child>(dialog_.data(), name);
     }
     QLabel* label(const char* name) { return child<QLabel>(name); }
     QScrollBar* bar(const char* name) { return child<QScrollBar>(name); }
@@ -124,12 +125,12 @@ TEST_F(WinPosDialogTest, StoredCentredShowsCenteredAndOkCentresTheMainWindow)
 {
     shell_.main().move(0, 0);
     open();
-    EXPECT_EQ(label("Label4")->text(), QStringLiteral("Centered"));
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("Centered"));
-    EXPECT_EQ(bar("HScroll1")->value(), 0);
-    EXPECT_EQ(bar("HScroll2")->value(), 0);
-    EXPECT_EQ(bar("HScroll1")->maximum(), expectedMaximumX());
-    EXPECT_EQ(bar("HScroll2")->maximum(), expectedMaximumY());
+    EXPECT_EQ(label(winPos::kXValue)->text(), QStringLiteral("Centered"));
+    EXPECT_EQ(label(winPos::kYValue)->text(), QStringLiteral("Centered"));
+    EXPECT_EQ(bar(winPos::kXBar)->value(), 0);
+    EXPECT_EQ(bar(winPos::kYBar)->value(), 0);
+    EXPECT_EQ(bar(winPos::kXBar)->maximum(), expectedMaximumX());
+    EXPECT_EQ(bar(winPos::kYBar)->maximum(), expectedMaximumY());
     EXPECT_TRUE(shell_.main().isVisible());
 
     // Enter is OK, the default button, wherever the focus is.
@@ -172,12 +173,12 @@ TEST_F(WinPosDialogTest, StoredValueLoadsIntoLabelAndBar)
             else
                 storePosition(QString(), c.stored);
             open();
-            QLabel* value = label(xAxis ? "Label4" : "Label6");
-            QScrollBar* axis = bar(xAxis ? "HScroll1" : "HScroll2");
+            QLabel* value = label(xAxis ? winPos::kXValue : winPos::kYValue);
+            QScrollBar* axis = bar(xAxis ? winPos::kXBar : winPos::kYBar);
             EXPECT_EQ(value->text(), c.label);
             EXPECT_EQ(axis->value(), c.bar);
 
-            click("Command1");
+            click(winPos::kOkButton);
             EXPECT_EQ(shell_.stored(xAxis ? "Left" : "Top"), c.storedByOk);
             EXPECT_EQ(shell_.stored(xAxis ? "Top" : "Left"), QString());
             EXPECT_FALSE(dialog_ && dialog_->isVisible());
@@ -202,17 +203,20 @@ TEST_F(WinPosDialogTest, StepOptionsSetTheStepsOfBothBars)
         int page;
     };
     const Case cases[] = {
-        {"Option3", ArrowKey, "1510", 10, 100},     {"Option3", SingleStep, "1510", 10, 100},
-        {"Option3", PageStep, "1600", 10, 100},     {"Option4", ArrowKey, "1600", 100, 1000},
-        {"Option4", SingleStep, "1600", 100, 1000}, {"Option4", PageStep, "2500", 100, 1000},
+        {winPos::kFineSteps, ArrowKey, "1510", 10, 100},
+        {winPos::kFineSteps, SingleStep, "1510", 10, 100},
+        {winPos::kFineSteps, PageStep, "1600", 10, 100},
+        {winPos::kGrossSteps, ArrowKey, "1600", 100, 1000},
+        {winPos::kGrossSteps, SingleStep, "1600", 100, 1000},
+        {winPos::kGrossSteps, PageStep, "2500", 100, 1000},
     };
     storePosition(QStringLiteral("1500"), QStringLiteral("900"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.action));
         open();
-        EXPECT_TRUE(child<QRadioButton>("Option3")->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(winPos::kFineSteps)->isChecked());
         click(c.option);
-        QScrollBar* x = bar("HScroll1");
+        QScrollBar* x = bar(winPos::kXBar);
         if (c.action == ArrowKey) {
             x->setFocus();
             WAIT_TRUE(x->hasFocus());
@@ -221,9 +225,9 @@ TEST_F(WinPosDialogTest, StepOptionsSetTheStepsOfBothBars)
             x->triggerAction(c.action == SingleStep ? QAbstractSlider::SliderSingleStepAdd
                                                     : QAbstractSlider::SliderPageStepAdd);
         }
-        EXPECT_EQ(label("Label4")->text(), QLatin1String(c.label));
-        EXPECT_EQ(label("Label6")->text(), QStringLiteral("900"));
-        for (const char* name : {"HScroll1", "HScroll2"}) {
+        EXPECT_EQ(label(winPos::kXValue)->text(), QLatin1String(c.label));
+        EXPECT_EQ(label(winPos::kYValue)->text(), QStringLiteral("900"));
+        for (const char* name : {winPos::kXBar, winPos::kYBar}) {
             EXPECT_EQ(bar(name)->singleStep(), c.single) << name;
             EXPECT_EQ(bar(name)->pageStep(), c.page) << name;
         }
@@ -234,20 +238,20 @@ TEST_F(WinPosDialogTest, ZeroAndCenterWindowMeanCentred)
 {
     storePosition(QStringLiteral("1500"), QStringLiteral("900"));
     open();
-    bar("HScroll1")->triggerAction(QAbstractSlider::SliderToMinimum);
-    EXPECT_EQ(label("Label4")->text(), QStringLiteral("Centered"));
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("900"));
-    bar("HScroll1")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(label("Label4")->text(), QStringLiteral("10"));
+    bar(winPos::kXBar)->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(label(winPos::kXValue)->text(), QStringLiteral("Centered"));
+    EXPECT_EQ(label(winPos::kYValue)->text(), QStringLiteral("900"));
+    bar(winPos::kXBar)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(label(winPos::kXValue)->text(), QStringLiteral("10"));
 
-    click("Command3");
-    EXPECT_EQ(label("Label4")->text(), QStringLiteral("Centered"));
-    EXPECT_EQ(label("Label6")->text(), QStringLiteral("Centered"));
-    EXPECT_EQ(bar("HScroll1")->value(), 0);
-    EXPECT_EQ(bar("HScroll2")->value(), 0);
+    click(winPos::kCentreButton);
+    EXPECT_EQ(label(winPos::kXValue)->text(), QStringLiteral("Centered"));
+    EXPECT_EQ(label(winPos::kYValue)->text(), QStringLiteral("Centered"));
+    EXPECT_EQ(bar(winPos::kXBar)->value(), 0);
+    EXPECT_EQ(bar(winPos::kYBar)->value(), 0);
     EXPECT_EQ(shell_.stored("Left"), QStringLiteral("1500")); // nothing stored before OK
 
-    click("Command1");
+    click(winPos::kOkButton);
     EXPECT_EQ(shell_.stored("Left"), QString());
     EXPECT_EQ(shell_.stored("Top"), QString());
     expectMainCentred();
@@ -268,9 +272,9 @@ TEST_F(WinPosDialogTest, ApplyThenCancelReturnsToTheStoredPlace)
         SCOPED_TRACE(std::to_string(c.how) + (c.mainHiddenBeforeCancel ? " hidden" : ""));
         storePosition(QStringLiteral("1500"), QStringLiteral("900"));
         open();
-        bar("HScroll1")->setValue(3000);
-        bar("HScroll2")->setValue(1200);
-        click("Command4");
+        bar(winPos::kXBar)->setValue(3000);
+        bar(winPos::kYBar)->setValue(1200);
+        click(winPos::kApplyButton);
         EXPECT_EQ(shell_.main().frameGeometry().topLeft(), pixels(3000, 1200));
         EXPECT_TRUE(dialog_->isVisible());
         EXPECT_EQ(shell_.stored("Left"), QStringLiteral("1500"));
@@ -279,7 +283,7 @@ TEST_F(WinPosDialogTest, ApplyThenCancelReturnsToTheStoredPlace)
         if (c.mainHiddenBeforeCancel)
             shell_.main().hide();
         if (c.how == CancelClick) {
-            click("Command2");
+            click(winPos::kCancelButton);
         } else {
             ASSERT_TRUE(showActive(dialog_));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -298,9 +302,9 @@ TEST_F(WinPosDialogTest, CancelCentresAnAxisStoredAsCentred)
 {
     storePosition(QString(), QStringLiteral("900"));
     open();
-    bar("HScroll1")->setValue(3000);
-    click("Command4");
-    click("Command2");
+    bar(winPos::kXBar)->setValue(3000);
+    click(winPos::kApplyButton);
+    click(winPos::kCancelButton);
     const QRect screen = shell_.main().screen()->geometry();
     EXPECT_LE(std::abs(shell_.main().frameGeometry().center().x() - screen.center().x()), 1);
     EXPECT_EQ(shell_.main().frameGeometry().top(), pixels(0, 900).y());
@@ -312,15 +316,15 @@ TEST_F(WinPosDialogTest, NonNumericValueStopsBeforeTheMove)
 {
     storePosition(QStringLiteral("abc"), QStringLiteral("900"));
     open();
-    EXPECT_EQ(label("Label4")->text(), QStringLiteral("abc"));
-    EXPECT_EQ(bar("HScroll1")->value(), 0);
+    EXPECT_EQ(label(winPos::kXValue)->text(), QStringLiteral("abc"));
+    EXPECT_EQ(bar(winPos::kXBar)->value(), 0);
     const QPoint before = shell_.main().frameGeometry().topLeft();
 
-    bar("HScroll2")->setValue(1200);
-    click("Command4");
+    bar(winPos::kYBar)->setValue(1200);
+    click(winPos::kApplyButton);
     EXPECT_EQ(shell_.main().frameGeometry().topLeft(), before);
 
-    click("Command1");
+    click(winPos::kOkButton);
     EXPECT_EQ(shell_.stored("Left"), QStringLiteral("abc"));
     EXPECT_EQ(shell_.stored("Top"), QStringLiteral("1200"));
     EXPECT_EQ(shell_.main().frameGeometry().topLeft(), before);
@@ -328,8 +332,8 @@ TEST_F(WinPosDialogTest, NonNumericValueStopsBeforeTheMove)
     EXPECT_TRUE(dialog_->isVisible());
 
     // Moving the bar gives the axis a number again, and OK goes through.
-    bar("HScroll1")->setValue(1500);
-    click("Command1");
+    bar(winPos::kXBar)->setValue(1500);
+    click(winPos::kOkButton);
     EXPECT_EQ(shell_.stored("Left"), QStringLiteral("1500"));
     EXPECT_EQ(shell_.main().frameGeometry().topLeft(), pixels(1500, 1200));
     EXPECT_FALSE(dialog_ && dialog_->isVisible());
@@ -355,7 +359,7 @@ TEST_F(WinPosDialogTest, OnTopRuleForTheMainWindow)
         open();
         EXPECT_TRUE(shell_.main().isVisible());
         EXPECT_EQ(isTopmost(&shell_.main()), c.topmostWhileOpen);
-        click("Command2");
+        click(winPos::kCancelButton);
         EXPECT_EQ(isTopmost(&shell_.main()), c.topmostAfter);
         EXPECT_TRUE(shell_.main().isVisible());
     }
@@ -364,10 +368,10 @@ TEST_F(WinPosDialogTest, OnTopRuleForTheMainWindow)
 TEST_F(WinPosDialogTest, TabFollowsTheVisualOrder)
 {
     open();
-    bar("HScroll1")->setFocus();
-    WAIT_TRUE(bar("HScroll1")->hasFocus());
-    for (const char* name :
-         {"HScroll2", "Option3", "Command3", "Command1", "Command4", "Command2", "HScroll1"}) {
+    bar(winPos::kXBar)->setFocus();
+    WAIT_TRUE(bar(winPos::kXBar)->hasFocus());
+    for (const char* name : {winPos::kYBar, winPos::kFineSteps, winPos::kCentreButton, winPos::kOkButton,
+                             winPos::kApplyButton, winPos::kCancelButton, winPos::kXBar}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dialog_->findChild<QWidget*>(QLatin1String(name))) << name;
     }
@@ -383,7 +387,8 @@ TEST_F(WinPosDialogTest, NothingIsCutOff)
 TEST_F(WinPosDialogTest, AllSixEtchedLinesAreThere)
 {
     open();
-    for (const char* name : {"Line1", "Line2", "Line3", "Line4", "Line5", "Line6"}) {
+    for (const char* name : {winPos::kTopSeparator, winPos::kBottomSeparator, winPos::kAxesSeparator,
+                             winPos::kStepsSeparator, winPos::kCentreSeparator, winPos::kButtonsSeparator}) {
         auto* line = dialog_->findChild<QFrame*>(QLatin1String(name));
         ASSERT_NE(line, nullptr) << name;
         EXPECT_TRUE(line->isVisible()) << name;
