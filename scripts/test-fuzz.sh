@@ -26,10 +26,10 @@ build() {
 
 # One compile at a time, whatever JOBS says: the targets are few and each is a single command.
 build number_text tests/fuzz/NumberTextFuzz.cpp src/calc/NumberText.cpp src/core/LeadingNumber.cpp src/core/Twips.cpp
-build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/AutostartHive.cpp src/store/StorePaths.cpp
+build exec_quoting tests/fuzz/ExecQuotingFuzz.cpp src/store/DesktopEntry.cpp
 build numeric_value tests/fuzz/NumericValueFuzz.cpp src/store/NumericValue.cpp
 build time_box tests/fuzz/TimeBoxFuzz.cpp src/timer/TimeBox.cpp src/core/LeadingNumber.cpp
-build autostart_entry tests/fuzz/AutostartEntryFuzz.cpp src/store/AutostartHive.cpp src/store/StorePaths.cpp
+build autostart_entry tests/fuzz/AutostartEntryFuzz.cpp src/store/DesktopEntry.cpp
 build selection_bytes tests/fuzz/SelectionBytesFuzz.cpp src/platform/SelectionBytes.cpp
 targets=(number_text exec_quoting numeric_value time_box autostart_entry selection_bytes)
 

@@ -53,25 +53,4 @@ private:
 // The file name of our desktop entries: the application id and ".desktop".
 std::string autostartEntryName();
 
-// The two values a desktop entry of ours holds: the run command (its Exec line, or empty while
-// Hidden=true) and the run flag.
-enum class AutostartValue { RunCommand, RunFlag };
-// What the text of an entry holds for a value; nothing when it holds none.
-std::optional<std::string> readAutostartValue(const std::string& content, AutostartValue value);
-// The text of an entry (`content`, nothing when there was no file) with a value set to `text`,
-// which holds no NUL. Lines, keys and groups of others stay as they were, but for the carriage
-// returns at their ends.
-std::string writeAutostartValue(const std::optional<std::string>& content, AutostartValue value,
-                                const std::string& text);
-
-// The entry that the move of an earlier one writes into the user's folder: its run flag and run
-// command as the program reads them, and of its other keys only those that cannot start anything;
-// one group, each key once.
-std::string movedAutostartEntry(const std::string& earlier);
-
-// Quotes one argument for an Exec line and escapes it as a desktop-entry string value.
-std::string quoteExecArgument(const std::string& argument);
-// The first argument of an Exec line, unescaped and unquoted.
-std::string unquoteExecArgument(const std::string& exec);
-
 } // namespace lumarick::store

@@ -2,7 +2,7 @@
 // back as written, the other value stays as it read before, and writing the same value again
 // changes nothing. An earlier entry moved into the user's folder keeps both values as the program
 // read them, and is one group with each key once, none of which starts anything another way.
-#include "store/AutostartHive.h"
+#include "store/DesktopEntry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The autostart entry's Exec line: any line unquotes without harm, and every program path that
 // is quoted comes back whole.
-#include "store/AutostartHive.h"
+#include "store/DesktopEntry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "store/AutostartHive.h"
 
 #include "TempDir.h"
+#include "store/DesktopEntry.h"
 #include "store/RegistryLayer.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
