@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #else
+#include "store/PrivateFile.h"
 #include "store/StorePaths.h"
 
 #include <cerrno>
@@ -22,30 +23,9 @@ namespace {
 const QString kLockName = QStringLiteral("lumarick.lock");
 
 #ifndef Q_OS_WIN
-// A descriptor of the folder when it is one of ours that no other user may enter, read or write,
-// below folders that no other user may rename; -1 otherwise.
-int openPrivateFolder(const std::string& folder)
-{
-    if (folder.empty() || folder.front() != '/')
-        return -1;
-    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-        store::foldersAboveAreSafe(fd))
-        return fd;
-    ::close(fd);
-    return -1;
-}
-
 bool isPrivateFolder(const QString& folder)
 {
-    const int fd = openPrivateFolder(QFile::encodeName(folder).toStdString());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return store::openPrivateFolder(QFile::encodeName(folder).toStdString()).valid();
 }
 
 QString folderOf(const QString& file)
@@ -87,13 +67,7 @@ SingleInstance::SingleInstance(QString lockFile) : path_(std::move(lockFile))
 #endif
 }
 
-SingleInstance::~SingleInstance()
-{
-#ifndef Q_OS_WIN
-    if (fd_ >= 0)
-        ::close(fd_);
-#endif
-}
+SingleInstance::~SingleInstance() = default;
 
 #ifdef Q_OS_WIN
 bool SingleInstance::anotherInstanceRunning()
@@ -111,7 +85,7 @@ bool SingleInstance::anotherInstanceRunning()
 #else
 bool SingleInstance::anotherInstanceRunning()
 {
-    if (fd_ >= 0)
+    if (lock_.valid())
         return false;
     for (const QString& candidate : candidates_) {
         const Lock lock = tryLock(candidate);
@@ -128,33 +102,31 @@ bool SingleInstance::anotherInstanceRunning()
 
 SingleInstance::Lock SingleInstance::tryLock(const QString& file)
 {
-    const int folder = openPrivateFolder(QFile::encodeName(folderOf(file)).toStdString());
-    if (folder < 0)
-        return Lock::Unusable;
-    const QByteArray name = QFile::encodeName(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
-    const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    ::close(folder);
-    if (fd < 0)
+    store::FileDescriptor fd;
+    {
+        const store::FileDescriptor folder =
+            store::openPrivateFolder(QFile::encodeName(folderOf(file)).toStdString());
+        if (!folder.valid())
+            return Lock::Unusable;
+        const QByteArray name = QFile::encodeName(file.mid(file.lastIndexOf(QLatin1Char('/')) + 1));
+        fd.reset(::openat(folder.get(), name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    }
+    if (!fd.valid())
         return Lock::Unusable;
     // A file that others may open (left so by whoever made it, while its folder was open to them)
     // could be held by a descriptor they took back then.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & 077) != 0) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !store::isOwnRegularFile(st) || (st.st_mode & 077) != 0)
         return Lock::Unusable;
-    }
     int locked;
     do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = ::flock(fd.get(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked == 0) {
-        fd_ = fd;
+        lock_ = std::move(fd);
         return Lock::Taken;
     }
-    const bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return held ? Lock::Held : Lock::Unusable;
+    return errno == EWOULDBLOCK ? Lock::Held : Lock::Unusable;
 }
 #endif
 

@@ -6,6 +6,8 @@
 
 #ifdef Q_OS_WIN
 class QLockFile;
+#else
+#include "store/FileDescriptor.h"
 #endif
 
 namespace lumarick {
@@ -42,7 +44,7 @@ private:
 #ifdef Q_OS_WIN
     std::unique_ptr<QLockFile> lock_;
 #else
-    int fd_ = -1;
+    store::FileDescriptor lock_; // the lock file, held open (and locked) for the program's life
 #endif
 };
 

@@ -4,7 +4,7 @@ namespace lumarick {
 
 WaylandClipboard::WaylandClipboard(Fallback fallback, QObject* parent)
     : QObject(parent),
-      reader_(
+      selection_(
           [this] { QMetaObject::invokeMethod(this, &WaylandClipboard::takeDelivery, Qt::QueuedConnection); },
           [this] {
               QMetaObject::invokeMethod(this, &WaylandClipboard::loseCompositor, Qt::QueuedConnection);
@@ -17,12 +17,12 @@ WaylandClipboard::WaylandClipboard(Fallback fallback, QObject* parent)
 
 WaylandClipboard::~WaylandClipboard()
 {
-    reader_.stop();
+    selection_.stop();
 }
 
 bool WaylandClipboard::start()
 {
-    return reader_.start();
+    return selection_.start();
 }
 
 ClipboardReading WaylandClipboard::read()
@@ -31,7 +31,7 @@ ClipboardReading WaylandClipboard::read()
         return fallback_->read();
     // The watcher asks again after a failed reading; so does the reader, then.
     if (known_.current().failed)
-        reader_.requestFetch();
+        selection_.requestFetch();
     return known_.current();
 }
 
@@ -55,7 +55,7 @@ void WaylandClipboard::knowOwnWrite(const ClipboardReading& reading)
 
 void WaylandClipboard::takeDelivery()
 {
-    for (const WaylandSelectionReader::Result& result : reader_.take()) {
+    for (const WaylandSelection::Result& result : selection_.take()) {
         if (!fallback_ && !known_.isStale(result.change))
             know(result.reading);
     }
@@ -67,8 +67,8 @@ void WaylandClipboard::setText(const QString& text)
         fallback_->setText(text);
         return;
     }
-    known_.wrote(reader_.changes());
-    reader_.offerText(text);
+    known_.wrote(selection_.changes());
+    selection_.offerText(text);
     knowOwnWrite(ClipboardReading{text, false, false});
 }
 
@@ -78,16 +78,16 @@ void WaylandClipboard::clear()
         fallback_->clear();
         return;
     }
-    known_.wrote(reader_.changes());
-    reader_.clearSelection();
+    known_.wrote(selection_.changes());
+    selection_.clearSelection();
     knowOwnWrite(ClipboardReading{});
 }
 
 void WaylandClipboard::loseCompositor()
 {
-    if (fallback_ || reader_.running())
+    if (fallback_ || selection_.running())
         return;
-    reader_.stop();
+    selection_.stop();
     // What the lost connection read and nobody checked yet still stands in order; from now on the
     // fallback's ticks look at the clipboard.
     fallback_ = makeFallback_();
@@ -98,7 +98,7 @@ void WaylandClipboard::loseCompositor()
 
 void WaylandClipboard::reconnect()
 {
-    if (!reader_.start())
+    if (!selection_.start())
         return;
     reconnect_.stop();
     fallback_.reset();

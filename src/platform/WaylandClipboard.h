@@ -2,7 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/KnownClipboard.h"
-#include "platform/WaylandSelectionReader.h"
+#include "platform/WaylandSelection.h"
 
 #include <QObject>
 #include <QTimer>
@@ -47,7 +47,7 @@ private:
     void reconnect();
     void changed();
 
-    WaylandSelectionReader reader_;
+    WaylandSelection selection_;
     Fallback makeFallback_;
     std::unique_ptr<Clipboard> fallback_;
     QTimer reconnect_;

@@ -132,7 +132,7 @@ bool X11SelectionReader::start(const std::string& display)
     if (xcb_connection_has_error(x->c))
         return false;
 
-    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!store::openPipe(wakeRead_, wakeWrite_))
         return false;
     x_ = std::move(x);
     thread_ = std::thread([this] { run(); });
@@ -144,14 +144,11 @@ void X11SelectionReader::stop()
     if (thread_.joinable()) {
         stopping_ = true;
         const char byte = 0;
-        [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
+        [[maybe_unused]] const ssize_t written = ::write(wakeWrite_.get(), &byte, 1);
         thread_.join();
     }
-    for (int& fd : wakeFd_) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    wakeRead_.reset();
+    wakeWrite_.reset();
     x_.reset();
 }
 
@@ -173,7 +170,7 @@ void X11SelectionReader::requestFetch()
     if (!thread_.joinable() || fetchRequested_.exchange(true))
         return;
     const char byte = 0;
-    [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite_.get(), &byte, 1);
 }
 
 namespace {
@@ -480,7 +477,8 @@ X11SelectionReader::FetchEnd X11SelectionReader::fetchAndDeliver(std::optional<q
     Connection& x = *x_;
     const quint64 change = changes_.load();
     fetchRequested_ = false;
-    Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeFd_[0], changes_, stopping_);
+    Fetch fetch(x.c, x.requestor, x.xfixesEvent, x.clipboard, x.property, wakeRead_.get(), changes_,
+                stopping_);
     const std::optional<xcb_window_t> owner = fetch.clipboardOwner();
     if (!owner)
         return FetchEnd::Stopped;
@@ -513,12 +511,12 @@ X11SelectionReader::FetchEnd X11SelectionReader::fetchAndDeliver(std::optional<q
 
 bool X11SelectionReader::sleepUntilWoken()
 {
-    pollfd fds[2] = {{xcb_get_file_descriptor(x_->c), POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+    pollfd fds[2] = {{xcb_get_file_descriptor(x_->c), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, -1);
     if (ready < 0 && errno != EINTR)
         return false;
     if (ready > 0 && fds[1].revents != 0) {
-        drainWakeups(wakeFd_[0]);
+        drainWakeups(wakeRead_.get());
         if (stopping_)
             return false;
     }

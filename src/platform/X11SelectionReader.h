@@ -2,6 +2,7 @@
 
 #include "platform/SelectionResults.h"
 #include "store/EntryLimits.h"
+#include "store/FileDescriptor.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -65,7 +66,9 @@ private:
     std::function<void()> delivered_;
     std::unique_ptr<Connection> x_;
     std::thread thread_;
-    int wakeFd_[2] = {-1, -1};
+    // A byte in this pipe wakes the thread from its poll.
+    store::FileDescriptor wakeRead_;
+    store::FileDescriptor wakeWrite_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> fetchRequested_{false};
     std::atomic<quint64> changes_{0};

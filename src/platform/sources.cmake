@@ -33,7 +33,8 @@ if(TARGET PkgConfig::WAYLAND_CLIENT)
     ${LUMARICK_WAYLAND_GENERATED}/data-control-client-protocol.h
     ${LUMARICK_WAYLAND_GENERATED}/data-control-protocol.c
     ${LUMARICK_DIR}/WaylandProtocol.cpp
-    ${LUMARICK_DIR}/WaylandSelectionReader.cpp
+    ${LUMARICK_DIR}/WaylandDataControl.cpp
+    ${LUMARICK_DIR}/WaylandSelection.cpp
     ${LUMARICK_DIR}/WaylandClipboard.cpp)
   # Compiled through WaylandProtocol.cpp only, where the header's plain declarations come before the
   # tables' visibility mark, which C++ then ignores.

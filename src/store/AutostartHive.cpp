@@ -1,6 +1,7 @@
 #include "store/AutostartHive.h"
 
 #include "store/DesktopEntry.h"
+#include "store/FileDescriptor.h"
 #include "store/SettingKeys.h"
 #include "store/StorePaths.h"
 
@@ -30,39 +31,33 @@ constexpr std::size_t kMaxDesktopFileBytes = 64 * 1024;
 
 // Reads a desktop entry. Only a regular file counts: a symlink could lead to a private file of the
 // user whose lines would be copied into a readable entry, a FIFO would hang the start and a device
-// would never end. Anything but a regular file of at most kMaxDesktopFileBytes counts as missing, so that
-// a write replaces it.
+// would never end. Anything but a regular file of at most kMaxDesktopFileBytes counts as missing,
+// so that a write replaces it.
 ReadResult readFile(const std::string& path, std::string& content)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
         return errno == ENOENT || errno == ELOOP ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > static_cast<off_t>(kMaxDesktopFileBytes)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > static_cast<off_t>(kMaxDesktopFileBytes))
         return ReadResult::Missing;
-    }
     content.clear();
     char buffer[4096];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
             return ReadResult::Failed;
         }
         content.append(buffer, static_cast<std::size_t>(got));
         // Grown since it was measured.
-        if (content.size() > kMaxDesktopFileBytes) {
-            ::close(fd);
+        if (content.size() > kMaxDesktopFileBytes)
             return ReadResult::Missing;
-        }
     }
-    ::close(fd);
     return ReadResult::Read;
 }
 
@@ -86,11 +81,11 @@ bool writeAll(int fd, const std::string& content)
 bool replaceFile(const std::string& folder, const std::string& path, const std::string& content)
 {
     std::string temp = folder + "/.lumarick-entry.XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    FileDescriptor fd(::mkstemp(temp.data()));
+    if (!fd.valid())
         return false;
-    bool ok = writeAll(fd, content) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = writeAll(fd.get(), content) && ::fchmod(fd.get(), 0644) == 0 && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
         return true;
     ::unlink(temp.c_str());

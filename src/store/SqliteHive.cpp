@@ -1,14 +1,12 @@
 #include "store/SqliteHive.h"
 
+#include "store/PrivateFile.h"
 #include "store/SqliteOpenGuard.h"
-#include "store/StorePaths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -107,18 +105,12 @@ std::optional<std::string> normalizedPath(const std::string& path)
     return result;
 }
 
-// The failure that an errno of the file system stands for: access rules that refuse outright
-// (EPERM: a security module, an immutable file) or anything else that keeps us from reading.
-OpenFailure failureOf(int error)
-{
-    return error == EPERM ? OpenFailure::Refused : OpenFailure::Unreadable;
-}
-
 // A file that is empty (a new store) or starts with a plausible SQLite header. Anything else is
 // never handed to SQLite, which could otherwise create journal files beside it or, taking it for a
 // damaged database, write to it.
-OpenFailure mayOpenAsDatabase(int fd, off_t size)
+OpenFailure mayOpenAsDatabase(int fd, const struct stat& st)
 {
+    const off_t size = st.st_size;
     if (size == 0)
         return OpenFailure::None;
     if (size < 512)
@@ -126,7 +118,7 @@ OpenFailure mayOpenAsDatabase(int fd, off_t size)
     unsigned char header[100] = {};
     const ssize_t got = ::pread(fd, header, sizeof header, 0);
     if (got < 0)
-        return failureOf(errno);
+        return failureOfErrno(errno);
     if (got != static_cast<ssize_t>(sizeof header))
         return OpenFailure::NotADatabase;
     static constexpr char kMagic[] = "SQLite format 3"; // 16 bytes with its NUL
@@ -139,132 +131,17 @@ OpenFailure mayOpenAsDatabase(int fd, off_t size)
     return plausible ? OpenFailure::None : OpenFailure::NotADatabase;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(-1); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-// Takes group and other rights away from something of ours: the store holds what users copy.
-void keepPrivate(int fd, const struct stat& st, mode_t rights)
+// The store file, checked and made private (see openPrivateFile), and the journals SQLite keeps
+// beside it: they must not lead elsewhere or belong to another user.
+OpenFailure prepareFile(const std::string& file, PrivateFile& checked)
 {
-    if ((st.st_mode & 077) != 0)
-        ::fchmod(fd, st.st_mode & rights);
-}
-
-// The path of an open folder as the kernel knows it, symlinks above it resolved.
-std::string pathOf(int folder, const std::string& given)
-{
-    char link[PATH_MAX + 1] = {};
-    const std::string proc = "/proc/self/fd/" + std::to_string(folder);
-    const ssize_t length = ::readlink(proc.c_str(), link, PATH_MAX);
-    if (length > 0 && link[0] == '/')
-        return std::string(link, static_cast<std::size_t>(length));
-    char* resolved = ::realpath(given.c_str(), nullptr);
-    std::string path = resolved ? resolved : given;
-    std::free(resolved);
-    return path;
-}
-
-// A journal SQLite keeps beside the store: it must not lead elsewhere or belong to another user.
-bool journalIsOurs(int folder, const std::string& name)
-{
-    Descriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid())
-        return errno == ENOENT;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    keepPrivate(fd.get(), st, 0600);
-    return true;
-}
-
-// What prepareFile found: the folder it checked, held open until SQLite holds its files, and where
-// SQLite is to open the store.
-struct CheckedFile {
-    Descriptor folder{-1};
-    std::string folderPath; // the folder's path as the kernel knows it
-    std::string path;       // the store's path in that folder
-    struct stat opened {};  // the store file found there
-};
-
-// Creates the folder (0700) and the file (0600) when missing, without ever truncating an existing
-// file, and checks them: neither may be a symlink or belong to another user (in a folder that others
-// may write, such as a shared or world-writable configuration folder, they could have planted
-// either to read the lists), and no other user may rename a folder above them (they could put a
-// folder of theirs in the place of the one checked). Our own folder and files are made private when
-// they are not.
-OpenFailure prepareFile(const std::string& file, CheckedFile& checked)
-{
-    const std::size_t slash = file.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : file.substr(0, slash);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (name.empty())
-        return OpenFailure::Unreadable;
-    if (!makeFolders(folder, 0700))
-        return failureOf(errno);
-
-    Descriptor& dir = checked.folder;
-    dir.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!dir.valid()) {
-        const int error = errno;
-        // A symlink to a folder fails as no folder (ENOTDIR), not as a symlink.
-        const bool link = errno == ELOOP || (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
-        return link ? OpenFailure::Refused : failureOf(error);
-    }
-    if (::fstat(dir.get(), &st) != 0)
-        return failureOf(errno);
-    if (st.st_uid != ::geteuid() || !foldersAboveAreSafe(dir.get()))
+    if (const OpenFailure failure = openPrivateFile(file, &mayOpenAsDatabase, checked);
+        failure != OpenFailure::None)
+        return failure;
+    const std::string name = checked.path.substr(checked.path.find_last_of('/') + 1);
+    if (!isMissingOrPrivate(checked.folder.get(), name + "-wal") ||
+        !isMissingOrPrivate(checked.folder.get(), name + "-shm"))
         return OpenFailure::Refused;
-    // First the folder: once it is ours alone, nobody else can put anything into it.
-    keepPrivate(dir.get(), st, 0700);
-
-    bool created = true;
-    int raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (raw < 0 && errno == EEXIST) {
-        created = false;
-        raw = ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    }
-    Descriptor fd(raw);
-    if (!fd.valid())
-        return errno == ELOOP ? OpenFailure::Refused : failureOf(errno);
-    struct stat& opened = checked.opened;
-    if (::fstat(fd.get(), &opened) != 0)
-        return failureOf(errno);
-    if (created) {
-        // The umask may have taken bits away; the mode asked for is the one wanted.
-        ::fchmod(fd.get(), 0600);
-    } else {
-        if (!S_ISREG(opened.st_mode))
-            return OpenFailure::NotADatabase;
-        if (opened.st_uid != ::geteuid())
-            return OpenFailure::Refused;
-        if (const OpenFailure failure = mayOpenAsDatabase(fd.get(), opened.st_size);
-            failure != OpenFailure::None)
-            return failure;
-        keepPrivate(fd.get(), opened, 0600);
-    }
-    if (!journalIsOurs(dir.get(), name + "-wal") || !journalIsOurs(dir.get(), name + "-shm"))
-        return OpenFailure::Refused;
-    checked.folderPath = pathOf(dir.get(), folder);
-    checked.path = (checked.folderPath == "/" ? std::string() : checked.folderPath) + '/' + name;
     return OpenFailure::None;
 }
 
@@ -356,7 +233,7 @@ SqliteHive::~SqliteHive()
 
 void SqliteHive::open()
 {
-    CheckedFile checked;
+    PrivateFile checked;
     failure_ = prepareFile(file_, checked);
     if (failure_ != OpenFailure::None)
         return;

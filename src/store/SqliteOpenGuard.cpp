@@ -1,5 +1,7 @@
 #include "store/SqliteOpenGuard.h"
 
+#include "store/PrivateFile.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,23 +67,23 @@ int SqliteOpenGuard::guardedOpen(const char* path, int flags, int mode)
 
 int SqliteOpenGuard::openChecked(const char* path, const char* name, int flags, int mode)
 {
-    const int fd = ::openat(folder_, name, flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return fd;
+    FileDescriptor fd(::openat(folder_, name, flags | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd.valid())
+        return -1;
     struct stat opened {};
     struct stat named {};
-    const bool checked = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                         opened.st_uid == ::geteuid() && ::lstat(path, &named) == 0 &&
-                         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    const bool checked = ::fstat(fd.get(), &opened) == 0 && isOwnRegularFile(opened) &&
+                         ::lstat(path, &named) == 0 && named.st_dev == opened.st_dev &&
+                         named.st_ino == opened.st_ino;
     if (!checked) {
-        ::close(fd);
+        fd.reset();
         refused_ = true;
         errno = EACCES;
         return -1;
     }
-    if ((opened.st_mode & 077) != 0)
-        ::fchmod(fd, opened.st_mode & 0600);
-    return fd;
+    keepPrivate(fd.get(), opened, 0600);
+    // SQLite keeps the descriptor and closes it itself.
+    return fd.release();
 }
 
 } // namespace lumarick::store

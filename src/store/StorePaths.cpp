@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #ifndef _WIN32
+#include "store/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #endif
 
@@ -140,39 +143,28 @@ bool foldersAboveAreSafe(int folder)
 {
     const uid_t me = ::geteuid();
     // O_PATH: a folder above may let us pass through without letting us read it.
-    int current = ::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    FileDescriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat here {};
-    if (current < 0 || ::fstat(current, &here) != 0) {
-        if (current >= 0)
-            ::close(current);
+    if (!current.valid() || ::fstat(current.get(), &here) != 0)
         return false;
-    }
     // Far more levels than any path has; a file system that loops ends here.
     for (int level = 0; level < 4096; ++level) {
-        const int parent = ::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ::close(current);
+        FileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        current.reset();
         struct stat above {};
-        if (parent < 0 || ::fstat(parent, &above) != 0) {
-            if (parent >= 0)
-                ::close(parent);
+        if (!parent.valid() || ::fstat(parent.get(), &above) != 0)
             return false;
-        }
         // The root is its own parent.
-        if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) {
-            ::close(parent);
+        if (above.st_dev == here.st_dev && above.st_ino == here.st_ino)
             return true;
-        }
         const bool groupMayWrite = (above.st_mode & S_IWGRP) != 0 && !isPrivateGroupOf(above.st_gid, me);
         const bool othersMayWrite =
             (groupMayWrite || (above.st_mode & S_IWOTH) != 0) && (above.st_mode & S_ISVTX) == 0;
-        if ((above.st_uid != me && above.st_uid != 0) || othersMayWrite) {
-            ::close(parent);
+        if ((above.st_uid != me && above.st_uid != 0) || othersMayWrite)
             return false;
-        }
-        current = parent;
+        current = std::move(parent);
         here = above;
     }
-    ::close(current);
     return false;
 }
 #endif

@@ -11,6 +11,7 @@ if(UNIX)
   list(APPEND LUMARICK_STORE_SOURCES
     ${LUMARICK_DIR}/AutostartHive.cpp
     ${LUMARICK_DIR}/DesktopEntry.cpp
+    ${LUMARICK_DIR}/PrivateFile.cpp
     ${LUMARICK_DIR}/SqliteHive.cpp
     ${LUMARICK_DIR}/SqliteOpenGuard.cpp
     ${LUMARICK_DIR}/SqliteReader.cpp

@@ -1,6 +1,6 @@
 // The Wayland clipboard reader against a real compositor: run by tests/e2e/wayland/run.sh inside its
 // sway session (WAYLAND_DISPLAY set), with wl-copy and wl-paste as the other programs.
-#include "platform/WaylandSelectionReader.h"
+#include "platform/WaylandSelection.h"
 
 #include <chrono>
 #include <cstdio>
@@ -78,7 +78,7 @@ protected:
         return last;
     }
 
-    WaylandSelectionReader reader{nullptr, [this] { lost = true; }};
+    WaylandSelection reader{nullptr, [this] { lost = true; }};
     std::atomic<bool> lost{false};
 };
 
@@ -98,7 +98,7 @@ TEST_F(WaylandReaderTest, HugeTextIsReadOnlyAsFarAsItsBeginningIsKept)
     const auto reading = next(10s);
     ASSERT_TRUE(reading);
     EXPECT_FALSE(reading->failed);
-    EXPECT_EQ(reading->text.size(), WaylandSelectionReader::kKeptBytes);
+    EXPECT_EQ(reading->text.size(), WaylandSelection::kKeptBytes);
     EXPECT_EQ(reading->text.count(QLatin1Char('x')), reading->text.size());
 }
 
@@ -222,7 +222,7 @@ TEST_F(WaylandReaderTest, AnEndlessTextIsLeftOnceItsBeginningIsThere)
         reading = next(50ms);
     ASSERT_TRUE(reading);
     EXPECT_FALSE(reading->failed);
-    EXPECT_EQ(reading->text.size(), WaylandSelectionReader::kKeptBytes);
+    EXPECT_EQ(reading->text.size(), WaylandSelection::kKeptBytes);
     sh("kill $(cat endless.pid) 2>/dev/null; rm -f endless.pid");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SelectionResults.h"
 #include "store/EntryLimits.h"
+#include "store/FileDescriptor.h"
 
 #include <QtGlobal>
 #include <atomic>
@@ -15,22 +16,23 @@
 
 namespace lumarick {
 
-// Reads and sets the Wayland clipboard through the compositor's data-control interface, on a
-// thread of its own with a connection of its own: the compositor tells every client of that
-// interface when the selection changes hands, with or without keyboard focus. After each change
-// the text is read through a pipe under a deadline, so that a slow, huge or silent source never
-// holds up the user-interface thread or the next change. Only the first characters an entry can
-// hold are kept (and a few more, to tell that it was longer); the rest is read past.
-class WaylandSelectionReader {
+// Reads the Wayland clipboard, and serves our own texts on it until another program takes it,
+// through the compositor's data-control interface (WaylandDataControl), on a thread of its own with
+// a connection of its own: the compositor tells every client of that interface when the selection
+// changes hands, with or without keyboard focus. After each change the text is read through a pipe
+// under a deadline, so that a slow, huge or silent source never holds up the user-interface thread
+// or the next change. Only the first characters an entry can hold are kept (and a few more, to tell
+// that it was longer); the rest is read past.
+class WaylandSelection {
 public:
     using Result = SelectionResult; // change: the selection changes seen when the fetch began
 
     // delivered runs on the reader's thread after each fetch; lost when the connection to the
     // compositor has ended (the thread ends too).
-    WaylandSelectionReader(std::function<void()> delivered, std::function<void()> lost);
-    ~WaylandSelectionReader();
-    WaylandSelectionReader(const WaylandSelectionReader&) = delete;
-    WaylandSelectionReader& operator=(const WaylandSelectionReader&) = delete;
+    WaylandSelection(std::function<void()> delivered, std::function<void()> lost);
+    ~WaylandSelection();
+    WaylandSelection(const WaylandSelection&) = delete;
+    WaylandSelection& operator=(const WaylandSelection&) = delete;
 
     // Connects to the compositor (empty: $WAYLAND_DISPLAY) and starts the thread; false when there
     // is no compositor or it offers no data-control interface.
@@ -75,7 +77,9 @@ private:
     std::function<void()> lost_;
     std::unique_ptr<Session> session_;
     std::thread thread_;
-    int wakeFd_[2] = {-1, -1};
+    // A byte in this pipe wakes the thread from its poll.
+    store::FileDescriptor wakeRead_;
+    store::FileDescriptor wakeWrite_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> ended_{false};
     std::atomic<bool> fetchRequested_{false};

@@ -1,7 +1,7 @@
-#include "platform/WaylandSelectionReader.h"
+#include "platform/WaylandSelection.h"
 
-#include "data-control-client-protocol.h"
 #include "platform/SelectionBytes.h"
+#include "platform/WaylandDataControl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,179 +40,12 @@ const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "te
 // The private form of our own offers, followed by the process and a serial.
 const char* const kOwnPrefix = "application/x-lumarick-source-";
 
-wl_proxy* asProxy(void* object)
-{
-    return static_cast<wl_proxy*>(object);
-}
-
-// What the session hears from the compositor, whichever family speaks.
-class Events {
-public:
-    virtual ~Events() = default;
-    virtual void onDataOffer(wl_proxy* offer) = 0;
-    virtual void onOfferType(wl_proxy* offer, const char* type) = 0;
-    virtual void onSelection(wl_proxy* offer) = 0;
-    virtual void onPrimarySelection(wl_proxy* offer) = 0;
-    virtual void onFinished() = 0;
-    virtual void onSend(wl_proxy* source, const char* type, int fd) = 0;
-    virtual void onCancelled(wl_proxy* source) = 0;
-};
-
-// What the session asks of the compositor. Both families have the same requests and events in
-// the same order; only the names differ.
-class Protocol {
-public:
-    virtual ~Protocol() = default;
-    virtual wl_proxy* getDevice(wl_seat* seat, Events* events) = 0;
-    virtual wl_proxy* createSource(Events* events) = 0;
-    virtual void offer(wl_proxy* source, const char* type) = 0;
-    virtual void setSelection(wl_proxy* device, wl_proxy* source) = 0;
-    virtual void receive(wl_proxy* offer, const char* type, int fd) = 0;
-    virtual void destroyOffer(wl_proxy* offer) = 0;
-    virtual void destroySource(wl_proxy* source) = 0;
-    virtual void destroyDevice(wl_proxy* device) = 0;
-};
-
-#define LUMARICK_DATA_CONTROL_FAMILY(Family, prefix, newest)                                                 \
-    struct Family {                                                                                          \
-        using Manager = prefix##_manager_v1;                                                                 \
-        using Device = prefix##_device_v1;                                                                   \
-        using Source = prefix##_source_v1;                                                                   \
-        using Offer = prefix##_offer_v1;                                                                     \
-        using DeviceListener = prefix##_device_v1_listener;                                                  \
-        using SourceListener = prefix##_source_v1_listener;                                                  \
-        using OfferListener = prefix##_offer_v1_listener;                                                    \
-        static const wl_interface* managerInterface() { return &prefix##_manager_v1_interface; }             \
-        static constexpr uint32_t kNewest = newest;                                                          \
-        static Device* getDevice(Manager* m, wl_seat* s)                                                     \
-        {                                                                                                    \
-            return prefix##_manager_v1_get_data_device(m, s);                                                \
-        }                                                                                                    \
-        static Source* createSource(Manager* m) { return prefix##_manager_v1_create_data_source(m); }        \
-        static void destroyManager(Manager* m) { prefix##_manager_v1_destroy(m); }                           \
-        static void offer(Source* s, const char* t) { prefix##_source_v1_offer(s, t); }                      \
-        static void destroySource(Source* s) { prefix##_source_v1_destroy(s); }                              \
-        static void setSelection(Device* d, Source* s) { prefix##_device_v1_set_selection(d, s); }           \
-        static void destroyDevice(Device* d) { prefix##_device_v1_destroy(d); }                              \
-        static void receive(Offer* o, const char* t, int fd) { prefix##_offer_v1_receive(o, t, fd); }        \
-        static void destroyOffer(Offer* o) { prefix##_offer_v1_destroy(o); }                                 \
-        static int listen(Device* d, const DeviceListener* l, void* e)                                       \
-        {                                                                                                    \
-            return prefix##_device_v1_add_listener(d, l, e);                                                 \
-        }                                                                                                    \
-        static int listen(Source* s, const SourceListener* l, void* e)                                       \
-        {                                                                                                    \
-            return prefix##_source_v1_add_listener(s, l, e);                                                 \
-        }                                                                                                    \
-        static int listen(Offer* o, const OfferListener* l, void* e)                                         \
-        {                                                                                                    \
-            return prefix##_offer_v1_add_listener(o, l, e);                                                  \
-        }                                                                                                    \
-    }
-
-// The standard family; the older one is spoken at version 1, whose device sends no primary
-// selection (we do not record it anyway).
-LUMARICK_DATA_CONTROL_FAMILY(ExtFamily, ext_data_control, 1);
-LUMARICK_DATA_CONTROL_FAMILY(WlrFamily, zwlr_data_control, 1);
-#undef LUMARICK_DATA_CONTROL_FAMILY
-
-template <class F> class ProtocolOf final : public Protocol {
-public:
-    explicit ProtocolOf(typename F::Manager* manager) : manager_(manager) {}
-    ~ProtocolOf() override { F::destroyManager(manager_); }
-
-    wl_proxy* getDevice(wl_seat* seat, Events* events) override
-    {
-        typename F::Device* device = F::getDevice(manager_, seat);
-        F::listen(device, &kDevice, events);
-        return asProxy(device);
-    }
-    wl_proxy* createSource(Events* events) override
-    {
-        typename F::Source* source = F::createSource(manager_);
-        F::listen(source, &kSource, events);
-        return asProxy(source);
-    }
-    void offer(wl_proxy* source, const char* type) override { F::offer(src(source), type); }
-    void setSelection(wl_proxy* device, wl_proxy* source) override
-    {
-        F::setSelection(reinterpret_cast<typename F::Device*>(device), src(source));
-    }
-    void receive(wl_proxy* offer, const char* type, int fd) override
-    {
-        F::receive(reinterpret_cast<typename F::Offer*>(offer), type, fd);
-    }
-    void destroyOffer(wl_proxy* offer) override
-    {
-        F::destroyOffer(reinterpret_cast<typename F::Offer*>(offer));
-    }
-    void destroySource(wl_proxy* source) override { F::destroySource(src(source)); }
-    void destroyDevice(wl_proxy* device) override
-    {
-        F::destroyDevice(reinterpret_cast<typename F::Device*>(device));
-    }
-
-private:
-    static typename F::Source* src(wl_proxy* p) { return reinterpret_cast<typename F::Source*>(p); }
-    static Events* to(void* data) { return static_cast<Events*>(data); }
-
-    static inline const typename F::OfferListener kOffer = {
-        [](void* data, typename F::Offer* offer, const char* type) {
-            to(data)->onOfferType(asProxy(offer), type);
-        },
-    };
-    static inline const typename F::DeviceListener kDevice = {
-        [](void* data, typename F::Device*, typename F::Offer* offer) {
-            F::listen(offer, &kOffer, data);
-            to(data)->onDataOffer(asProxy(offer));
-        },
-        [](void* data, typename F::Device*, typename F::Offer* offer) {
-            to(data)->onSelection(asProxy(offer));
-        },
-        [](void* data, typename F::Device*) { to(data)->onFinished(); },
-        [](void* data, typename F::Device*, typename F::Offer* offer) {
-            to(data)->onPrimarySelection(asProxy(offer));
-        },
-    };
-    static inline const typename F::SourceListener kSource = {
-        [](void* data, typename F::Source* source, const char* type, int32_t fd) {
-            to(data)->onSend(asProxy(source), type, fd);
-        },
-        [](void* data, typename F::Source* source) { to(data)->onCancelled(asProxy(source)); },
-    };
-
-    typename F::Manager* manager_;
-};
-
-struct Globals {
-    wl_seat* seat = nullptr;
-    uint32_t extName = 0, extVersion = 0, wlrName = 0, wlrVersion = 0;
-};
-
-const wl_registry_listener kRegistryListener = {
-    [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-        auto* globals = static_cast<Globals*>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat) {
-            // The first seat is the user's; desktops with several are rare and share one clipboard
-            // in practice.
-            globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-        } else if (std::strcmp(interface, ExtFamily::managerInterface()->name) == 0) {
-            globals->extName = name;
-            globals->extVersion = version;
-        } else if (std::strcmp(interface, WlrFamily::managerInterface()->name) == 0) {
-            globals->wlrName = name;
-            globals->wlrVersion = version;
-        }
-    },
-    [](void*, wl_registry*, uint32_t) {},
-};
-
 } // namespace
 
 // Everything the reader's thread owns: the connection and the objects made on it.
-struct WaylandSelectionReader::Session final : Events {
+struct WaylandSelection::Session final : WaylandDataControl::Events {
     struct Fetch {
-        int fd = -1;
+        store::FileDescriptor fd;
         bool hint = false;
         bool secret = false; // the text of an offer that carries the password-manager hint
         std::string type;
@@ -222,17 +55,15 @@ struct WaylandSelectionReader::Session final : Events {
         Clock::time_point limit;
     };
     struct Outgoing {
-        int fd = -1;
+        store::FileDescriptor fd;
         std::shared_ptr<const std::string> data;
         std::size_t done = 0;
         Clock::time_point quietUntil;
     };
 
-    WaylandSelectionReader& reader;
+    WaylandSelection& reader;
     wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
-    Globals globals;
-    std::unique_ptr<Protocol> protocol;
+    std::unique_ptr<WaylandDataControl> control;
     const char* family = "";
     wl_proxy* device = nullptr;
     bool finished = false;
@@ -257,28 +88,23 @@ struct WaylandSelectionReader::Session final : Events {
     quint64 ownSerial = 0;
     std::vector<Outgoing> outgoing;
 
-    explicit Session(WaylandSelectionReader& r) : reader(r) {}
+    explicit Session(WaylandSelection& r) : reader(r) {}
 
     ~Session() override
     {
         endFetch();
         if (check)
             wl_callback_destroy(check);
-        for (Outgoing& out : outgoing)
-            ::close(out.fd);
-        if (protocol) {
+        outgoing.clear();
+        if (control) {
             for (auto& [offer, types] : offers)
-                protocol->destroyOffer(offer);
+                control->destroyOffer(offer);
             if (ownSource)
-                protocol->destroySource(ownSource);
+                control->destroySource(ownSource);
             if (device)
-                protocol->destroyDevice(device);
-            protocol.reset();
+                control->destroyDevice(device);
+            control.reset();
         }
-        if (globals.seat)
-            wl_seat_destroy(globals.seat);
-        if (registry)
-            wl_registry_destroy(registry);
         if (display)
             wl_display_disconnect(display);
     }
@@ -288,26 +114,11 @@ struct WaylandSelectionReader::Session final : Events {
         display = wl_display_connect(name.empty() ? nullptr : name.c_str());
         if (!display)
             return false;
-        registry = wl_display_get_registry(display);
-        wl_registry_add_listener(registry, &kRegistryListener, &globals);
-        if (wl_display_roundtrip(display) < 0 || !globals.seat)
+        control = WaylandDataControl::bind(display);
+        if (!control)
             return false;
-        if (globals.extName != 0) {
-            auto* manager = static_cast<ExtFamily::Manager*>(
-                wl_registry_bind(registry, globals.extName, ExtFamily::managerInterface(),
-                                 std::min(globals.extVersion, ExtFamily::kNewest)));
-            protocol = std::make_unique<ProtocolOf<ExtFamily>>(manager);
-            family = "ext";
-        } else if (globals.wlrName != 0) {
-            auto* manager = static_cast<WlrFamily::Manager*>(
-                wl_registry_bind(registry, globals.wlrName, WlrFamily::managerInterface(),
-                                 std::min(globals.wlrVersion, WlrFamily::kNewest)));
-            protocol = std::make_unique<ProtocolOf<WlrFamily>>(manager);
-            family = "wlr";
-        } else {
-            return false;
-        }
-        device = protocol->getDevice(globals.seat, this);
+        family = control->family();
+        device = control->getDevice(this);
         // The compositor answers with the current selection; a refusal ends the connection here.
         return wl_display_roundtrip(display) >= 0 && !finished;
     }
@@ -385,15 +196,15 @@ struct WaylandSelectionReader::Session final : Events {
 
     void onSend(wl_proxy* source, const char* type, int fd) override
     {
-        if (source != ownSource || ownMarker == type) {
-            ::close(fd);
+        store::FileDescriptor pipe(fd);
+        if (source != ownSource || ownMarker == type)
             return;
-        }
         const QByteArray bytes = std::strcmp(type, "STRING") == 0 ? ownText.toLatin1() : ownText.toUtf8();
-        ::fcntl(fd, F_SETFL, O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        outgoing.push_back(Outgoing{fd, std::make_shared<const std::string>(bytes.constData(), bytes.size()),
-                                    0, Clock::now() + kTransferLimit});
+        ::fcntl(pipe.get(), F_SETFL, O_NONBLOCK);
+        ::fcntl(pipe.get(), F_SETFD, FD_CLOEXEC);
+        outgoing.push_back(Outgoing{std::move(pipe),
+                                    std::make_shared<const std::string>(bytes.constData(), bytes.size()), 0,
+                                    Clock::now() + kTransferLimit});
     }
 
     void onCancelled(wl_proxy* source) override
@@ -403,13 +214,13 @@ struct WaylandSelectionReader::Session final : Events {
             ownMarker.clear();
             ownText.clear();
         }
-        protocol->destroySource(source);
+        control->destroySource(source);
     }
 
     void dropOffer(wl_proxy* offer)
     {
         offers.erase(offer);
-        protocol->destroyOffer(offer);
+        control->destroyOffer(offer);
     }
 
     // --- our own writes -----------------------------------------------------------------------
@@ -421,20 +232,20 @@ struct WaylandSelectionReader::Session final : Events {
         ownMarker.clear();
         ownText.clear();
         if (w.clear) {
-            protocol->setSelection(device, nullptr);
+            control->setSelection(device, nullptr);
         } else {
-            ownSource = protocol->createSource(this);
+            ownSource = control->createSource(this);
             ownText = w.text;
             // A private form that tells our own offer from others' when it comes back to us.
             ownMarker = ownPrefix + std::to_string(++ownSerial);
-            protocol->offer(ownSource, ownMarker.c_str());
+            control->offer(ownSource, ownMarker.c_str());
             for (const char* type : kTextTypes)
-                protocol->offer(ownSource, type);
-            protocol->setSelection(device, ownSource);
+                control->offer(ownSource, type);
+            control->setSelection(device, ownSource);
         }
         // Set first, then dropped: the clipboard is never empty in between.
         if (previous)
-            protocol->destroySource(previous);
+            control->destroySource(previous);
     }
 
     void serveOutgoing(Clock::time_point now)
@@ -442,7 +253,7 @@ struct WaylandSelectionReader::Session final : Events {
         for (Outgoing& out : outgoing) {
             while (out.done < out.data->size()) {
                 const std::size_t chunk = std::min<std::size_t>(out.data->size() - out.done, 1 << 16);
-                const ssize_t n = ::write(out.fd, out.data->data() + out.done, chunk);
+                const ssize_t n = ::write(out.fd.get(), out.data->data() + out.done, chunk);
                 if (n > 0) {
                     out.done += static_cast<std::size_t>(n);
                     out.quietUntil = now + kTransferLimit;
@@ -456,11 +267,10 @@ struct WaylandSelectionReader::Session final : Events {
                 consumePipeSignal();
             }
             if (out.done >= out.data->size() || now >= out.quietUntil) {
-                ::close(out.fd);
-                out.fd = -1;
+                out.fd.reset();
             }
         }
-        std::erase_if(outgoing, [](const Outgoing& out) { return out.fd < 0; });
+        std::erase_if(outgoing, [](const Outgoing& out) { return !out.fd.valid(); });
     }
 
     static void consumePipeSignal()
@@ -518,16 +328,17 @@ struct WaylandSelectionReader::Session final : Events {
 
     void receive(quint64 change, const char* type, bool hint, bool secret = false)
     {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        store::FileDescriptor readEnd;
+        store::FileDescriptor writeEnd;
+        if (!store::openPipe(readEnd, writeEnd)) {
             deliver(change, ClipboardReading{QString(), true, false});
             return;
         }
-        protocol->receive(current, type, fds[1]);
-        ::close(fds[1]); // the compositor has its own copy now; our end must not keep the pipe open
+        control->receive(current, type, writeEnd.get());
+        writeEnd.reset(); // the compositor has its own copy now; our end must not keep the pipe open
         wl_display_flush(display);
         const auto now = Clock::now();
-        fetch = Fetch{fds[0],
+        fetch = Fetch{std::move(readEnd),
                       hint,
                       secret,
                       type,
@@ -537,18 +348,13 @@ struct WaylandSelectionReader::Session final : Events {
                       now + kTransferLimit};
     }
 
-    void endFetch()
-    {
-        if (fetch && fetch->fd >= 0)
-            ::close(fetch->fd);
-        fetch.reset();
-    }
+    void endFetch() { fetch.reset(); }
 
     void readFetch(Clock::time_point now)
     {
         char buffer[1 << 16];
         for (;;) {
-            const ssize_t n = ::read(fetch->fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(fetch->fd.get(), buffer, sizeof buffer);
             if (n > 0) {
                 fetch->text.add(std::string_view(buffer, static_cast<std::size_t>(n)));
                 fetch->quietUntil = std::min(fetch->limit, now + std::chrono::milliseconds(kDeadlineMs));
@@ -567,7 +373,7 @@ struct WaylandSelectionReader::Session final : Events {
         }
         Fetch done = std::move(*fetch);
         fetch.reset();
-        ::close(done.fd);
+        done.fd.reset();
         if (done.hint) {
             // A secret's text is still fetched: the watcher never keeps it, but the user may ask
             // for it with a button that takes the clipboard's text.
@@ -591,9 +397,9 @@ struct WaylandSelectionReader::Session final : Events {
         const auto displayEvents = static_cast<short>(POLLIN | (flushPending ? POLLOUT : 0));
         fds.push_back({wl_display_get_fd(display), displayEvents, 0});
         fds.push_back({wakeFd, POLLIN, 0});
-        fds.push_back({fetch ? fetch->fd : -1, POLLIN, 0});
+        fds.push_back({fetch ? fetch->fd.get() : -1, POLLIN, 0});
         for (const auto& out : outgoing)
-            fds.push_back({out.fd, POLLOUT, 0});
+            fds.push_back({out.fd.get(), POLLOUT, 0});
         return fds;
     }
 
@@ -616,7 +422,7 @@ struct WaylandSelectionReader::Session final : Events {
     {
         const auto later = Clock::now();
         // The fetch may have been replaced by a new selection while the events were handled.
-        if (fetch && fetch->fd == fetchFd && fetchReadable)
+        if (fetch && fetch->fd.get() == fetchFd && fetchReadable)
             readFetch(later);
         if (fetch && later >= fetch->quietUntil) {
             const quint64 change = fetch->change;
@@ -637,28 +443,28 @@ struct WaylandSelectionReader::Session final : Events {
     }
 };
 
-WaylandSelectionReader::WaylandSelectionReader(std::function<void()> delivered, std::function<void()> lost)
+WaylandSelection::WaylandSelection(std::function<void()> delivered, std::function<void()> lost)
     : delivered_(std::move(delivered)), lost_(std::move(lost))
 {
 }
 
-WaylandSelectionReader::~WaylandSelectionReader()
+WaylandSelection::~WaylandSelection()
 {
     stop();
 }
 
-const char* WaylandSelectionReader::family() const
+const char* WaylandSelection::family() const
 {
     return session_ ? session_->family : "";
 }
 
-bool WaylandSelectionReader::start(const std::string& display)
+bool WaylandSelection::start(const std::string& display)
 {
     stop();
     auto session = std::make_unique<Session>(*this);
     if (!session->connect(display))
         return false;
-    if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!store::openPipe(wakeRead_, wakeWrite_))
         return false;
     session_ = std::move(session);
     stopping_ = false;
@@ -667,37 +473,34 @@ bool WaylandSelectionReader::start(const std::string& display)
     return true;
 }
 
-void WaylandSelectionReader::stop()
+void WaylandSelection::stop()
 {
     if (thread_.joinable()) {
         stopping_ = true;
         wake();
         thread_.join();
     }
-    for (int& fd : wakeFd_) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    wakeRead_.reset();
+    wakeWrite_.reset();
     session_.reset();
     std::lock_guard<std::mutex> lock(mutex_);
     write_.reset();
 }
 
-void WaylandSelectionReader::wake()
+void WaylandSelection::wake()
 {
     const char byte = 0;
-    [[maybe_unused]] const ssize_t written = ::write(wakeFd_[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(wakeWrite_.get(), &byte, 1);
 }
 
-void WaylandSelectionReader::requestFetch()
+void WaylandSelection::requestFetch()
 {
     if (!thread_.joinable() || fetchRequested_.exchange(true))
         return;
     wake();
 }
 
-void WaylandSelectionReader::offerText(const QString& text)
+void WaylandSelection::offerText(const QString& text)
 {
     if (!thread_.joinable())
         return;
@@ -708,7 +511,7 @@ void WaylandSelectionReader::offerText(const QString& text)
     wake();
 }
 
-void WaylandSelectionReader::clearSelection()
+void WaylandSelection::clearSelection()
 {
     if (!thread_.joinable())
         return;
@@ -719,7 +522,7 @@ void WaylandSelectionReader::clearSelection()
     wake();
 }
 
-void WaylandSelectionReader::takeWrite(Session& s)
+void WaylandSelection::takeWrite(Session& s)
 {
     std::optional<Write> write;
     {
@@ -730,7 +533,7 @@ void WaylandSelectionReader::takeWrite(Session& s)
         s.write(*write);
 }
 
-bool WaylandSelectionReader::turn(Session& s)
+bool WaylandSelection::turn(Session& s)
 {
     takeWrite(s);
     const bool stalled = s.stalledAt && *s.stalledAt == changes_.load();
@@ -754,8 +557,8 @@ bool WaylandSelectionReader::turn(Session& s)
     }
 
     const auto now = Clock::now();
-    const int fetchFd = s.fetch ? s.fetch->fd : -1;
-    std::vector<pollfd> fds = s.pollSet(wakeFd_[0], flushPending);
+    const int fetchFd = s.fetch ? s.fetch->fd.get() : -1;
+    std::vector<pollfd> fds = s.pollSet(wakeRead_.get(), flushPending);
     const int ready = ::poll(fds.data(), fds.size(), s.pollTimeout(now));
     if (ready < 0 && errno != EINTR) {
         wl_display_cancel_read(d);
@@ -772,7 +575,7 @@ bool WaylandSelectionReader::turn(Session& s)
     if (wl_display_dispatch_pending(d) < 0)
         return false;
     if (ready > 0 && fds[1].revents != 0) {
-        drainWakeups(wakeFd_[0]);
+        drainWakeups(wakeRead_.get());
         if (stopping_)
             return false;
     }
@@ -780,7 +583,7 @@ bool WaylandSelectionReader::turn(Session& s)
     return true;
 }
 
-void WaylandSelectionReader::run()
+void WaylandSelection::run()
 {
     // A reader of our text that goes away mid-transfer must end that transfer, not the program.
     sigset_t pipe;
