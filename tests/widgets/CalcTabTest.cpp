@@ -1,10 +1,10 @@
 #include "calc/CalcTab.h"
 
-#include "FakePrompt.h"
 #include "TestShell.h"
 #include "calc/LogoWindow.h"
 #include "platform/QtClipboard.h"
 #include "shell/TrayWindow.h"
+#include "unit/FakePrompt.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -512,9 +512,9 @@ protected:
         store_ = std::make_unique<store::SettingsStore>(*hive_, nullptr, "/opt/lumarick/bin/lumarick");
         settings_ = std::make_unique<Settings>(*store_);
         // A later start of this version without the start help.
-        settings_->writeSetting(store::keys::VMajor, QStringLiteral("3"));
-        settings_->writeSetting(store::keys::VMinor, QStringLiteral("20"));
-        settings_->writeSetting(store::keys::StartHelp, QStringLiteral("No"));
+        settings_->writeSetting(store::keys::lastVersionMajor, QStringLiteral("3"));
+        settings_->writeSetting(store::keys::lastVersionMinor, QStringLiteral("20"));
+        settings_->writeSetting(store::keys::showStartHelp, QStringLiteral("No"));
     }
 
     void TearDown() override
@@ -569,7 +569,7 @@ TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         if (c.stored)
-            settings_->writeSetting(store::keys::CalcMemory, QLatin1String(c.stored));
+            settings_->writeSetting(store::keys::calcMemory, QLatin1String(c.stored));
         start().tabs(); // the pages are built when first needed
         EXPECT_EQ(child<QPushButton>("Command38")->isEnabled(), c.enabled);
         EXPECT_EQ(child<QPushButton>("Command39")->isEnabled(), c.enabled);
@@ -631,7 +631,7 @@ TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
     ASSERT_EQ(logos.size(), 1);
     QPointer<QWidget> logo = logos.front();
     EXPECT_EQ(logo->geometry(), about->geometry()) << "it covers the information window exactly";
-    EXPECT_EQ(settings_->readSetting(store::keys::DHO), QStringLiteral("1"));
+    EXPECT_EQ(settings_->readSetting(store::keys::converterUnlocked), QStringLiteral("1"));
     w.openLogoWindow(about);
     int open = 0;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -1,12 +1,12 @@
 #include "timer/TimerTab.h"
 
-#include "FakePrompt.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
 #include "shell/TrayWindow.h"
 #include "store/SqliteHive.h"
 #include "timer/MessageWindow.h"
 #include "unit/FakeClock.h"
+#include "unit/FakePrompt.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -98,7 +98,7 @@ protected:
         click("Command45");
         ASSERT_TRUE(armed());
     }
-    QString stored() { return shell_.settings().readSetting(store::keys::MessageEntry); }
+    QString stored() { return shell_.settings().readSetting(store::keys::timerMessage); }
 
     TestShell shell_;
     QtClipboard clipboard_;

@@ -2,7 +2,6 @@
 // another window in front) must not run the tabs' focus rules; each test reproduces one such move
 // in the whole main window and looks at the boxes, the display and the clipboard afterwards.
 
-#include "FakePrompt.h"
 #include "TestShell.h"
 #include "core/Settings.h"
 #include "lists/ClipTab.h"
@@ -15,6 +14,7 @@
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
 #include "unit/FakeClock.h"
+#include "unit/FakePrompt.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
