@@ -6,6 +6,7 @@
 // followed by that trim, as copies minutes apart are).
 //
 //     journal_bench [SAVES]      # default 100 per list and way
+#include "QuietPrompt.h"
 #include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
@@ -133,7 +134,8 @@ void measure(const Run& run, int saves)
         Settings settings(settingsStore);
         settings.writeSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
                               QString::number(run.maximum));
-        ListStorage storage(settings, pad, clip, todo, nullptr);
+        bench::QuietPrompt prompt;
+        ListStorage storage(settings, pad, clip, todo, prompt);
         for (int i = 0; i <= run.maximum; ++i)
             clip.addEntry(texts.next(), i);
         if (!storage.saveClipList() || !hive.trimJournal()) {

@@ -1,6 +1,7 @@
 // The list storage as the program runs it: a full Clip-List of 100 entries of 16362 characters saved
 // (one transaction, every slot through writeSetting) and loaded, and both full lists reloaded as new
 // maxima are applied, over a real store file.
+#include "QuietPrompt.h"
 #include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
@@ -29,7 +30,7 @@ struct Store {
         settings = std::make_unique<Settings>(*settingsStore);
         settings->writeSetting(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"),
                                QStringLiteral("99"));
-        storage = std::make_unique<ListStorage>(*settings, pad, clip, todo, nullptr);
+        storage = std::make_unique<ListStorage>(*settings, pad, clip, todo, prompt);
         for (int i = 0; i < 100; ++i)
             clip.addEntry(QString(16362, QChar(u'a' + i % 26)) + QString::number(i), i);
     }
@@ -41,6 +42,7 @@ struct Store {
     std::unique_ptr<Settings> settings;
     EntryList pad, clip;
     TodoList todo;
+    bench::QuietPrompt prompt;
     std::unique_ptr<ListStorage> storage;
 };
 

@@ -263,7 +263,7 @@ void CalcEngine::memoryStore()
     if (!x.overflow && x.value == 0) {
         setDisplay(QString::fromLatin1(kUnequalZero));
     } else {
-        settings_.writeSetting(keys::CalcMemory, display_);
+        settings_.writeSetting(keys::calcMemory, display_);
         memoryButtons_ = true;
     }
     newNumber_ = true;
@@ -271,7 +271,7 @@ void CalcEngine::memoryStore()
 
 void CalcEngine::memoryRecall()
 {
-    setDisplay(settings_.readSetting(keys::CalcMemory));
+    setDisplay(settings_.readSetting(keys::calcMemory));
     double x = 0;
     if (!displayValue(x) || !writeResult(x)) {
         errorReset();
@@ -282,14 +282,14 @@ void CalcEngine::memoryRecall()
 
 void CalcEngine::memoryClear()
 {
-    settings_.writeSetting(keys::CalcMemory, QString());
+    settings_.writeSetting(keys::calcMemory, QString());
     memoryButtons_ = false;
     newNumber_ = true;
 }
 
 void CalcEngine::restoreMemoryButtons()
 {
-    const LeadingNumber::Reading m = LeadingNumber::calculatorNumber(settings_.readSetting(keys::CalcMemory));
+    const LeadingNumber::Reading m = LeadingNumber::calculatorNumber(settings_.readSetting(keys::calcMemory));
     memoryButtons_ = m.overflow || m.value != 0;
 }
 
@@ -378,7 +378,7 @@ void CalcEngine::switchBase(Base to)
 void CalcEngine::gotFocus()
 {
     hasFocus_ = true;
-    if (settings_.readSetting(keys::DHO) == QLatin1String("1"))
+    if (settings_.converterUnlocked())
         converterVisible_ = true;
     // Typing starts a new number rather than editing a finished one.
     if (display_ == QLatin1String("0") || newNumber_ || showsMessage())

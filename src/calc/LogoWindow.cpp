@@ -109,9 +109,9 @@ void LogoWindow::onLoad()
     pinned_ = true;
 
     Settings& settings = this->settings();
-    const bool discoveredBefore = settings.readSetting(store::keys::DHO) == QLatin1String("1");
+    const bool discoveredBefore = settings.converterUnlocked();
     (discoveredBefore ? rediscoveryTimer_ : firstDiscoveryTimer_)->setEnabled(true);
-    settings.writeSetting(store::keys::DHO, QStringLiteral("1"));
+    settings.writeConverterUnlocked();
 }
 
 void LogoWindow::setLook(Look look)

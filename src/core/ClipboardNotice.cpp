@@ -8,10 +8,11 @@ namespace lumarick {
 
 bool tellFocusOnlyClipboard(Settings& settings, Prompt& prompt)
 {
-    if (settings.isOn(store::keys::FocusOnlyClipboardTold))
+    if (settings.focusOnlyClipboardTold())
         return false;
-    prompt.ask(kFocusOnlyClipboardText, mb::OK | mb::Information, kFocusOnlyClipboardTitle);
-    settings.writeSetting(store::keys::FocusOnlyClipboardTold, QStringLiteral("1"));
+    prompt.ask(kFocusOnlyClipboardText, Prompt::Icon::Information, Prompt::Buttons::Ok,
+               kFocusOnlyClipboardTitle);
+    settings.writeFocusOnlyClipboardTold();
     return true;
 }
 

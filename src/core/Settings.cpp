@@ -39,6 +39,26 @@ bool Settings::writeSetting(const store::SettingKey& key, const QString& value)
     return store_.writeSetting(key, bytes(value));
 }
 
+bool Settings::showStartHelp() const
+{
+    return readSetting(store::keys::showStartHelp) != QLatin1String("No");
+}
+
+bool Settings::writeShowStartHelp(bool show)
+{
+    return writeSetting(store::keys::showStartHelp, show ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+bool Settings::resetShowStartHelp()
+{
+    return writeSetting(store::keys::showStartHelp, QString());
+}
+
+double Settings::readNumber(const store::SettingKey& key) const
+{
+    return store::numericValue(store_.readSetting(key));
+}
+
 void Settings::deleteSection(const QString& section)
 {
     store_.deleteSection(bytes(section));

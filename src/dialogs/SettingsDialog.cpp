@@ -38,11 +38,6 @@ constexpr double kSizeBoxWidthTwips = 612;
 constexpr int kSmallestList = 3;
 constexpr int kLargestList = 100;
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("2");
-}
-
 template <class Button>
 Button* toggle(const char* name, const char* caption, const char* tip, QWidget* parent)
 {
@@ -64,7 +59,7 @@ QPushButton* pushButton(const char* name, const char* caption, const char* tip, 
 // What the store's maximum stands for: the number of entries, one more than the highest slot.
 QString shownListSize(const Settings& settings, const store::SettingKey& key)
 {
-    const double size = store::numericValue(settings.readSetting(key).toStdString()) + 1;
+    const double size = settings.readNumber(key) + 1;
     return QString::number(size, 'g', 15);
 }
 
@@ -280,18 +275,18 @@ void SettingsDialog::onLoad()
 void SettingsDialog::fillFromStore()
 {
     const Settings& settings = this->settings();
-    if (settings.readSetting(keys::Insert) == QLatin1String("1"))
+    if (settings.exchangeOnDoubleClick())
         exchangeOnDoubleClick_->setChecked(true);
     else
         slideOnDoubleClick_->setChecked(true);
-    padEntryToTop_->setChecked(settings.isOn(keys::LastSort));
-    minimizeOnNewClip_->setChecked(settings.isOn(keys::Minimize));
-    alwaysWarnLarge_->setChecked(settings.isOn(keys::Warning));
-    refreshToDoOnExit_->setChecked(settings.isOn(keys::AutoRefresh));
-    runAtStartup_->setChecked(this->settings().store().readRunFlag() != "No");
-    padListSize_->setText(shownListSize(settings, keys::PermEntriesMax));
-    clipListSize_->setText(shownListSize(settings, keys::ClipEntriesMax));
-    toDoListSize_->setText(shownListSize(settings, keys::ToDoEntriesMax));
+    padEntryToTop_->setChecked(settings.padEntryToTopWhenCopied());
+    minimizeOnNewClip_->setChecked(settings.minimiseOnClipChange());
+    alwaysWarnLarge_->setChecked(settings.alwaysWarnLargeEntry());
+    refreshToDoOnExit_->setChecked(settings.refreshTodoOnExit());
+    runAtStartup_->setChecked(settings.autoStartWanted());
+    padListSize_->setText(shownListSize(settings, keys::padListMaximum));
+    clipListSize_->setText(shownListSize(settings, keys::clipListMaximum));
+    toDoListSize_->setText(shownListSize(settings, keys::todoListMaximum));
 }
 
 void SettingsDialog::onDefaultClicked()
@@ -316,9 +311,9 @@ bool SettingsDialog::writeMaxima()
     Settings& settings = this->settings();
     store::HiveTransaction transaction(settings.store().userHive());
     const bool written =
-        settings.writeSetting(keys::ClipEntriesMax, QString::number(listSize(clipListSize_->text()) - 1)) &&
-        settings.writeSetting(keys::PermEntriesMax, QString::number(listSize(padListSize_->text()) - 1)) &&
-        settings.writeSetting(keys::ToDoEntriesMax, QString::number(listSize(toDoListSize_->text()) - 1));
+        settings.writeSetting(keys::clipListMaximum, QString::number(listSize(clipListSize_->text()) - 1)) &&
+        settings.writeSetting(keys::padListMaximum, QString::number(listSize(padListSize_->text()) - 1)) &&
+        settings.writeSetting(keys::todoListMaximum, QString::number(listSize(toDoListSize_->text()) - 1));
     // Without a transaction (a store that has none) every write has already been kept.
     const bool inTransaction = transaction.active();
     return written && (transaction.commit() || !inTransaction);
@@ -333,20 +328,16 @@ void SettingsDialog::onOkClicked()
 
     // Options and auto-start: a write that fails is passed over, as everywhere in the program.
     Settings& settings = this->settings();
-    settings.writeSetting(keys::Insert, flag(exchangeOnDoubleClick_->isChecked()));
-    settings.writeSetting(keys::LastSort, flag(padEntryToTop_->isChecked()));
-    settings.writeSetting(keys::Minimize, flag(minimizeOnNewClip_->isChecked()));
-    settings.writeSetting(keys::Warning, flag(alwaysWarnLarge_->isChecked()));
-    settings.writeSetting(keys::AutoRefresh, flag(refreshToDoOnExit_->isChecked()));
+    settings.writeExchangeOnDoubleClick(exchangeOnDoubleClick_->isChecked());
+    settings.writePadEntryToTopWhenCopied(padEntryToTop_->isChecked());
+    settings.writeMinimiseOnClipChange(minimizeOnNewClip_->isChecked());
+    settings.writeAlwaysWarnLargeEntry(alwaysWarnLarge_->isChecked());
+    settings.writeRefreshTodoOnExit(refreshToDoOnExit_->isChecked());
 
     store::SettingsStore& store = settings.store();
-    if (runAtStartup_->isChecked()) {
-        store.writeRunCommand(store.runCommand());
-        store.writeRunFlag("Yes");
-    } else {
-        store.writeRunCommand(std::string());
-        store.writeRunFlag("No");
-    }
+    const bool autoStart = runAtStartup_->isChecked();
+    store.writeRunCommand(autoStart ? store.runCommand() : std::string());
+    store.writeAutoStartWanted(autoStart);
 
     // The lists are emptied and loaded again from the store next: a store that did not keep the
     // new sizes would give back less than the lists hold, so the dialog stays open instead.

@@ -247,15 +247,14 @@ StartHelpWindow::StartHelpWindow(Settings& settings, WindowOps& windows, QWidget
 void StartHelpWindow::onLoad()
 {
     SecondaryWindow::onLoad();
-    showAtStart_->setChecked(settings().readSetting(store::keys::StartHelp) != QLatin1String("No"));
+    showAtStart_->setChecked(settings().showStartHelp());
     tabs_->setCurrentIndex(0);
 }
 
 void StartHelpWindow::storeChoice()
 {
     // A failed write is not reported: the window closes all the same.
-    settings().writeSetting(store::keys::StartHelp,
-                            showAtStart_->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    settings().writeShowStartHelp(showAtStart_->isChecked());
 }
 
 void StartHelpWindow::keyPressEvent(QKeyEvent* event)

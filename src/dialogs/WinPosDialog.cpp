@@ -209,8 +209,8 @@ void WinPosDialog::onLoad()
     centreWindow(this);
     placeAgainOnceFramed(this, [this] { centreWindow(this); });
     Settings& settings = this->settings();
-    const QString left = settings.readSetting(store::keys::Left);
-    const QString top = settings.readSetting(store::keys::Top);
+    const QString left = settings.readSetting(store::keys::mainWindowLeft);
+    const QString top = settings.readSetting(store::keys::mainWindowTop);
     setAxisText(xValue_, left.isEmpty() ? kCentered : left);
     setAxisText(yValue_, top.isEmpty() ? kCentered : top);
 
@@ -286,8 +286,8 @@ void WinPosDialog::okClicked()
     Settings& settings = this->settings();
     const QString left = xValue_->text();
     const QString top = yValue_->text();
-    settings.writeSetting(store::keys::Left, left == kCentered ? QString() : left);
-    settings.writeSetting(store::keys::Top, top == kCentered ? QString() : top);
+    settings.writeSetting(store::keys::mainWindowLeft, left == kCentered ? QString() : left);
+    settings.writeSetting(store::keys::mainWindowTop, top == kCentered ? QString() : top);
     // A label that holds no number ends the handler here; the values are stored, the dialog stays.
     if (!moveMainWindowTo(left, top))
         return;
@@ -306,8 +306,8 @@ void WinPosDialog::cancelClicked()
 {
     if (mover_.saveEntryEnabled()) {
         Settings& settings = this->settings();
-        const QString left = settings.readSetting(store::keys::Left);
-        const QString top = settings.readSetting(store::keys::Top);
+        const QString left = settings.readSetting(store::keys::mainWindowLeft);
+        const QString top = settings.readSetting(store::keys::mainWindowTop);
         // A stored axis that is not a number leaves the main window where it is.
         moveMainWindowTo(left.isEmpty() ? kCentered : left, top.isEmpty() ? kCentered : top);
     }

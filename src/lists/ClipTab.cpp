@@ -96,7 +96,7 @@ QString ClipTab::rowText(int row) const
 
 QString ClipTab::tooltipFor(const QString& caption, const char* listName) const
 {
-    const int size = lists_.storage().maximum(store::keys::ClipEntriesMax) + 1;
+    const int size = lists_.storage().maximum(store::keys::clipListMaximum) + 1;
     return QStringLiteral("Length of ClipBoard Entry (%1). %2 Entries: %3/%4.")
         .arg(caption, QLatin1String(listName), QString::number(lists_.clip().rows()), QString::number(size));
 }
@@ -157,14 +157,14 @@ void ClipTab::onAddToPadClicked()
     Prompt& prompt = lists_.prompt();
     const int current = clipList_->currentRow();
     if (current < 0) {
-        prompt.ask(QStringLiteral("You haven't selected any Entries to add."), mb::Information | mb::OK,
-                   QStringLiteral("No Entries selected"));
+        prompt.ask(QStringLiteral("You haven't selected any Entries to add."), Prompt::Icon::Information,
+                   Prompt::Buttons::Ok, QStringLiteral("No Entries selected"));
         return;
     }
     const QString text = lists_.clip().slot(current);
     if (text.isEmpty()) {
         prompt.ask(QStringLiteral("The entry you've selected doesn't contain any data."),
-                   mb::Information | mb::OK, QStringLiteral("No Data"));
+                   Prompt::Icon::Information, Prompt::Buttons::Ok, QStringLiteral("No Data"));
         return;
     }
     if (lists_.padTab()->addToTop(text)) {
@@ -235,7 +235,7 @@ void ClipTab::onRowChosen()
     const QString text = clip.slot(row);
     {
         QScopedValueRollback rearranging(rearranging_, true);
-        if (lists_.settings().readSetting(store::keys::Insert) == QLatin1String("2")) {
+        if (lists_.settings().slideOnDoubleClick()) {
             // The text goes to the clipboard and comes back on top through a check of the watcher.
             putOnClipboard(text);
             clip.deleteEntry(row);

@@ -14,9 +14,9 @@
 namespace lumarick {
 
 ClipboardWatcher::ClipboardWatcher(Settings& settings, Clipboard& clipboard, EntryList& clip,
-                                   ListStorage& storage, MessageBoxFn messageBox, QObject* parent)
+                                   ListStorage& storage, Prompt& prompt, QObject* parent)
     : QObject(parent), settings_(settings), clipboard_(clipboard), clip_(clip), storage_(storage),
-      messageBox_(std::move(messageBox)), tick_(this)
+      prompt_(prompt), tick_(this)
 {
     tick_.setObjectName(QLatin1String(names::watcher::kTimer));
     tick_.setSingleShot(true);
@@ -132,7 +132,7 @@ void ClipboardWatcher::checkClipboard()
 
 void ClipboardWatcher::check(const ClipboardReading& reading, Origin origin, bool quiet)
 {
-    const int maximum = storage_.maximum(store::keys::ClipEntriesMax);
+    const int maximum = storage_.maximum(store::keys::clipListMaximum);
     // A silent owner ends the check without a trace, to be tried again; a password manager's
     // secret is never kept.
     lastCheckFailed_ = reading.failed;
@@ -177,13 +177,14 @@ void ClipboardWatcher::check(const ClipboardReading& reading, Origin origin, boo
         clip_.deleteEntry(1);
     changing.reset();
 
-    if (cut && !quiet && settings_.isOn(store::keys::Warning) && messageBox_)
-        messageBox_(
+    if (cut && !quiet && settings_.alwaysWarnLargeEntry())
+        prompt_.ask(
             QStringLiteral("The current ClipBoard Entry is larger than 16 KB. Lumarick is not able to save "
                            "Entries that large to registry, so all Entries will be truncated to 16 KB when "
                            "they are stored. Of course, this doesn't affect the current Clipboard Entry "
                            "itself. (You can turn this message off in the \"Settings\" Menu.)"),
-            mb::Information | mb::OK, QStringLiteral("Lumarick: Entry larger than 16KB"));
+            Prompt::Icon::Information, Prompt::Buttons::Ok,
+            QStringLiteral("Lumarick: Entry larger than 16KB"));
     if (view_)
         view_->showTakenIn();
     // A tick or a handler's own check saves at once, as ever; handed-over changes may come in a

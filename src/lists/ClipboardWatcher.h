@@ -11,6 +11,7 @@ class Clipboard;
 struct ClipboardReading;
 class EntryList;
 class ListStorage;
+class Prompt;
 class Settings;
 
 // The clipboard watcher: each check takes a new clipboard text in as the top Clip-List entry
@@ -41,10 +42,8 @@ public:
         // selection handling stays out of it.
         virtual void rowsChanging(bool changing) { Q_UNUSED(changing); }
     };
-    using MessageBoxFn = std::function<int(const QString& text, int style, const QString& title)>;
-
     ClipboardWatcher(Settings& settings, Clipboard& clipboard, EntryList& clip, ListStorage& storage,
-                     MessageBoxFn messageBox, QObject* parent = nullptr);
+                     Prompt& prompt, QObject* parent = nullptr);
     ~ClipboardWatcher() override;
 
     void setView(View* view) { view_ = view; }
@@ -73,7 +72,7 @@ private:
     Clipboard& clipboard_;
     EntryList& clip_;
     ListStorage& storage_;
-    MessageBoxFn messageBox_;
+    Prompt& prompt_;
     View* view_ = nullptr;
 
     QTimer tick_;

@@ -31,9 +31,8 @@ QString section(const char* prefix, int n)
 
 } // namespace
 
-ListStorage::ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo,
-                         MessageBoxFn messageBox)
-    : settings_(settings), pad_(pad), clip_(clip), todo_(todo), messageBox_(std::move(messageBox))
+ListStorage::ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo, Prompt& prompt)
+    : settings_(settings), pad_(pad), clip_(clip), todo_(todo), prompt_(prompt)
 {
 }
 
@@ -45,7 +44,7 @@ ListStorage::~ListStorage()
 int ListStorage::maximum(const store::SettingKey& key) const
 {
     // The tables have slots 0 … 100; a hand-edited maximum outside them must not reach past them.
-    const double value = store::numericValue(settings_.readSetting(key).toStdString());
+    const double value = settings_.readNumber(key);
     if (!(value > 0))
         return 0;
     return static_cast<int>(std::min(std::floor(value), double(EntryList::kSlots - 1)));
@@ -71,9 +70,9 @@ void ListStorage::loadLists()
     if (!hive.usable())
         keepPending(storeUnread_);
     const unsigned long long failures = hive.readFailures();
-    const int pad = maximum(store::keys::PermEntriesMax);
-    const int clip = maximum(store::keys::ClipEntriesMax);
-    const int todo = maximum(store::keys::ToDoEntriesMax);
+    const int pad = maximum(store::keys::padListMaximum);
+    const int clip = maximum(store::keys::clipListMaximum);
+    const int todo = maximum(store::keys::todoListMaximum);
 
     loadEntries(pad_, kPadPrefix, pad, 0);
     // The current clipboard entry is row 0 even when it is empty.
@@ -97,7 +96,7 @@ bool ListStorage::storedListsReadable() const
     const unsigned long long failures = hive.readFailures();
     for (const char* prefix : {kClipPrefix, kPadPrefix}) {
         const int top =
-            maximum(prefix == kClipPrefix ? store::keys::ClipEntriesMax : store::keys::PermEntriesMax);
+            maximum(prefix == kClipPrefix ? store::keys::clipListMaximum : store::keys::padListMaximum);
         for (int n = 0; n <= top; ++n) {
             const QString name = section(prefix, n);
             settings_.readSetting(name, name, QString(), kMaxEntryBytes);
@@ -105,7 +104,7 @@ bool ListStorage::storedListsReadable() const
     }
     QString text;
     bool checked = false;
-    for (int n = 0; n <= maximum(store::keys::ToDoEntriesMax); ++n)
+    for (int n = 0; n <= maximum(store::keys::todoListMaximum); ++n)
         readTask(n, text, checked);
     return hive.readFailures() == failures;
 }
@@ -139,9 +138,9 @@ bool ListStorage::takeInStoredLists()
     if (!hive.reopen() || !storedListsReadable())
         return false;
     const unsigned long long failures = hive.readFailures();
-    mergeEntries(clip_, kClipPrefix, maximum(store::keys::ClipEntriesMax));
-    mergeEntries(pad_, kPadPrefix, maximum(store::keys::PermEntriesMax));
-    mergeTasks(maximum(store::keys::ToDoEntriesMax));
+    mergeEntries(clip_, kClipPrefix, maximum(store::keys::clipListMaximum));
+    mergeEntries(pad_, kPadPrefix, maximum(store::keys::padListMaximum));
+    mergeTasks(maximum(store::keys::todoListMaximum));
     // What could not be read after all is taken in at the next try.
     if (hive.readFailures() != failures)
         return false;
@@ -305,7 +304,7 @@ bool ListStorage::overloadMessageDue() const
 {
     // A store that could not be opened at all fails every save; that is no overload of the list,
     // and a message at every copied text would keep the user from working.
-    return messageBox_ && settings_.store().userHive().usable();
+    return settings_.store().userHive().usable();
 }
 
 bool ListStorage::saveEntryList(EntryList& list, const char* prefix, const store::SettingKey& maximumKey,
@@ -321,24 +320,25 @@ bool ListStorage::saveEntryList(EntryList& list, const char* prefix, const store
     if (saved == Saved::Stored)
         return true;
     if (tellOverload && overloadMessageDue())
-        messageBox_(
+        prompt_.ask(
             QStringLiteral("Sorry, but it seems that Lumarick has stored so many large Entries in the "
                            "%1 that it can't save them to registry. Please delete some of the large "
                            "Entries you don't need. Thank you for your understanding.")
                 .arg(QLatin1String(listName)),
-            mb::Critical | mb::OK, QStringLiteral("%1 Overload").arg(QLatin1String(listName)));
+            Prompt::Icon::Critical, Prompt::Buttons::Ok,
+            QStringLiteral("%1 Overload").arg(QLatin1String(listName)));
     return false;
 }
 
 bool ListStorage::savePadList(bool tellOverload)
 {
-    return saveEntryList(pad_, kPadPrefix, store::keys::PermEntriesMax, pendingPad_, "Pad-List",
+    return saveEntryList(pad_, kPadPrefix, store::keys::padListMaximum, pendingPad_, "Pad-List",
                          tellOverload);
 }
 
 bool ListStorage::saveClipList(bool tellOverload)
 {
-    return saveEntryList(clip_, kClipPrefix, store::keys::ClipEntriesMax, pendingClip_, "Clip-List",
+    return saveEntryList(clip_, kClipPrefix, store::keys::clipListMaximum, pendingClip_, "Clip-List",
                          tellOverload);
 }
 
@@ -358,7 +358,7 @@ void ListStorage::saveTodoList()
         settings_.writeSetting(name, kCheck,
                                todo_.isChecked(i) ? QStringLiteral("True") : QStringLiteral("False"));
     }
-    const int top = maximum(store::keys::ToDoEntriesMax);
+    const int top = maximum(store::keys::todoListMaximum);
     for (int n = top; n >= rows; --n) {
         const QString name = section(kTodoPrefix, n);
         settings_.writeSetting(name, name, QString());
@@ -370,9 +370,9 @@ void ListStorage::saveTodoList()
 
 void ListStorage::applyNewMaxima()
 {
-    const int pad = maximum(store::keys::PermEntriesMax);
-    const int clip = maximum(store::keys::ClipEntriesMax);
-    const int todo = maximum(store::keys::ToDoEntriesMax);
+    const int pad = maximum(store::keys::padListMaximum);
+    const int clip = maximum(store::keys::clipListMaximum);
+    const int todo = maximum(store::keys::todoListMaximum);
     // A list whose save still waits for the store holds entries that the store does not have yet,
     // and lists that were never read from it are taken in when it opens: such a list is not read
     // back but keeps its rows up to the new maximum, as lowering a maximum keeps the lowest slots,
@@ -410,9 +410,9 @@ void ListStorage::dropAboveMaxima()
         const store::SettingKey& key;
         EntryList* table;
     } lists[] = {
-        {kPadPrefix, store::keys::PermEntriesMax, &pad_},
-        {kClipPrefix, store::keys::ClipEntriesMax, &clip_},
-        {kTodoPrefix, store::keys::ToDoEntriesMax, nullptr},
+        {kPadPrefix, store::keys::padListMaximum, &pad_},
+        {kClipPrefix, store::keys::clipListMaximum, &clip_},
+        {kTodoPrefix, store::keys::todoListMaximum, nullptr},
     };
     for (const auto& list : lists) {
         if (!list.table)

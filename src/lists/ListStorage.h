@@ -6,6 +6,7 @@
 namespace lumarick {
 
 class EntryList;
+class Prompt;
 class Settings;
 class TodoList;
 
@@ -17,10 +18,8 @@ struct SettingKey;
 // "ToDoEntry<n>"), each list's save in one store transaction.
 class ListStorage {
 public:
-    // The message box routine, for the overload messages of a failed save.
-    using MessageBoxFn = std::function<int(const QString& text, int style, const QString& title)>;
-
-    ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo, MessageBoxFn messageBox);
+    // The prompt shows the overload messages of a failed save.
+    ListStorage(Settings& settings, EntryList& pad, EntryList& clip, TodoList& todo, Prompt& prompt);
     ~ListStorage();
     ListStorage(const ListStorage&) = delete;
     ListStorage& operator=(const ListStorage&) = delete;
@@ -91,7 +90,7 @@ private:
     EntryList& pad_;
     EntryList& clip_;
     TodoList& todo_;
-    MessageBoxFn messageBox_;
+    Prompt& prompt_;
     std::function<void()> pendingNotice_;
     bool pendingTodo_ = false;
     PendingSave pendingClip_;

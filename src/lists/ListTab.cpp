@@ -156,7 +156,8 @@ bool ListTab::askDeleteAll()
     return lists_.prompt().ask(
                QStringLiteral(
                    "You haven't selected any Entries to delete. Do you want to delete ALL Entries?"),
-               mb::Information | mb::YesNo, QStringLiteral("No Entries selected")) == mb::IdYes;
+               Prompt::Icon::Information, Prompt::Buttons::YesNo,
+               QStringLiteral("No Entries selected")) == Prompt::Answer::Yes;
 }
 
 bool ListTab::askDropOldest(const char* listName, const QString& title)
@@ -166,12 +167,12 @@ bool ListTab::askDropOldest(const char* listName, const QString& title)
                               "delete some Entries or increase the maximum number of Entries before you "
                               "proceed. Would you like to delete the oldest Entry now?")
                    .arg(QLatin1String(listName)),
-               mb::Information | mb::YesNo, title) == mb::IdYes;
+               Prompt::Icon::Information, Prompt::Buttons::YesNo, title) == Prompt::Answer::Yes;
 }
 
 void ListTab::minimiseIfWanted()
 {
-    if (lists_.settings().isOn(store::keys::Minimize))
+    if (lists_.settings().minimiseOnClipChange())
         lists_.windows().setMinimizedState();
 }
 

@@ -28,19 +28,11 @@ constexpr int kReopenRetryMs = 2000;
 // the journal is gone soon after.
 constexpr int kJournalTrimMs = 10000;
 
-ListStorage::MessageBoxFn messageBoxOf(Prompt& prompt)
-{
-    return [&prompt](const QString& text, int style, const QString& title) {
-        return prompt.ask(text, style, title);
-    };
-}
-
 } // namespace
 
 Lists::Lists(Settings& settings, Prompt& prompt, WindowOps& windows, Clipboard& clipboard, QObject* parent)
     : QObject(parent), settings_(settings), prompt_(prompt), windows_(windows), clipboard_(clipboard),
-      storage_(settings, pad_, clip_, todo_, messageBoxOf(prompt)),
-      watcher_(settings, clipboard, clip_, storage_, messageBoxOf(prompt))
+      storage_(settings, pad_, clip_, todo_, prompt), watcher_(settings, clipboard, clip_, storage_, prompt)
 {
     clip_.setObjectName(QStringLiteral("ClipEntries"));
     pad_.setObjectName(QStringLiteral("PermEntries"));
@@ -122,7 +114,7 @@ void Lists::storeListsAtEnd()
 {
     // Copies read just before the end are kept too.
     watcher_.catchUp();
-    if (settings_.isOn(store::keys::AutoRefresh)) {
+    if (settings_.refreshTodoOnExit()) {
         if (todoTab_)
             todoTab_->refreshToDoList();
         else
@@ -135,7 +127,7 @@ void Lists::storeListsAtEnd()
 void Lists::storeListsQuietly()
 {
     // The tab's widgets are not touched: the display has gone.
-    if (settings_.isOn(store::keys::AutoRefresh))
+    if (settings_.refreshTodoOnExit())
         todo_.removeCompleted();
     storage_.saveTodoList();
     storage_.saveClipList(false);

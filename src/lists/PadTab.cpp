@@ -72,7 +72,7 @@ void PadTab::buildControls()
         [this](const QString& caption) {
             return QStringLiteral("Length of Pad Text (%1). Pad-List Entries: %2/%3.")
                 .arg(caption, QString::number(lists_.pad().rows()),
-                     QString::number(lists_.storage().maximum(store::keys::PermEntriesMax) + 1));
+                     QString::number(lists_.storage().maximum(store::keys::padListMaximum) + 1));
         },
         QString(), this);
 
@@ -145,7 +145,7 @@ bool PadTab::addToTop(const QString& text)
 {
     QScopedValueRollback rearranging(rearranging_, true);
     EntryList& pad = lists_.pad();
-    const int maximum = lists_.storage().maximum(store::keys::PermEntriesMax);
+    const int maximum = lists_.storage().maximum(store::keys::padListMaximum);
     const int found = pad.findLast(text);
     if (found >= 0) {
         pad.deleteEntry(found);
@@ -168,7 +168,7 @@ void PadTab::putOnClipboard(const QString& text)
 
 bool PadTab::lastUsedOnTop() const
 {
-    return lists_.settings().readSetting(store::keys::LastSort) == QLatin1String("1");
+    return lists_.settings().padEntryToTopWhenCopied();
 }
 
 void PadTab::moveToTop(int row)

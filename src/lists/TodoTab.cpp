@@ -69,7 +69,7 @@ void TodoTab::buildControls()
         [this](const QString& caption) {
             return QStringLiteral("Length of ToDo-List Text (%1). ToDo-List Entries: %2/%3.")
                 .arg(caption, QString::number(lists_.todo().rows()),
-                     QString::number(lists_.storage().maximum(store::keys::ToDoEntriesMax) + 1));
+                     QString::number(lists_.storage().maximum(store::keys::todoListMaximum) + 1));
         },
         QStringLiteral("Length of ClipBoard Entry"), this);
 
@@ -196,7 +196,7 @@ bool TodoTab::placeTask(const QString& text, int edited)
 {
     QScopedValueRollback rearranging(rearranging_, true);
     TodoList& todo = lists_.todo();
-    const int maximum = lists_.storage().maximum(store::keys::ToDoEntriesMax);
+    const int maximum = lists_.storage().maximum(store::keys::todoListMaximum);
     const bool updating = edited >= 0;
     const QString editedText = todo.text(edited);
     const bool editedChecked = todo.isChecked(edited);

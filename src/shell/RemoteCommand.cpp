@@ -2,6 +2,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/ListingLine.h"
+#include "core/Prompt.h"
 #include "core/Settings.h"
 #include "lists/EntryList.h"
 #include "lists/ListStorage.h"
@@ -30,6 +31,12 @@ void writeOut(const QByteArray& bytes)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
+// Only saves ask anything, and the lists are only read here.
+class ReadOnlyPrompt : public Prompt {
+public:
+    Answer ask(const QString&, Icon, Buttons, const QString&) override { return Answer::Ok; }
+};
+
 // The lists as the store holds them, read as the program reads them at start, without writing a
 // byte: for --list and --print while no instance runs.
 QByteArrayList storedEntries(CommandLine::ListName list)
@@ -40,7 +47,8 @@ QByteArrayList storedEntries(CommandLine::ListName list)
     EntryList pad;
     EntryList clip;
     TodoList todo;
-    ListStorage storage(settings, pad, clip, todo, [](const QString&, int, const QString&) { return 1; });
+    ReadOnlyPrompt prompt;
+    ListStorage storage(settings, pad, clip, todo, prompt);
     storage.loadLists();
     const EntryList& entries = list == CommandLine::ListName::Pad ? pad : clip;
     QByteArrayList texts;

@@ -246,7 +246,7 @@ bool TrayWindow::startUp()
 
     placeFromSettings();
 
-    if (settings_.isOn(keys::AlwaysOnTop))
+    if (settings_.alwaysOnTop())
         setTopmostHint(this, true); // the window is still hidden: no need to show it for the band
     else
         alwaysOnTopEntry_->setChecked(false);
@@ -256,7 +256,7 @@ bool TrayWindow::startUp()
     lists_->loadLists();
 
     if (env_.anotherInstanceRunning && env_.anotherInstanceRunning()) {
-        messageBox(QString::fromLatin1(kRefusedText), mb::Information | mb::OK,
+        messageBox(QString::fromLatin1(kRefusedText), Prompt::Icon::Information, Prompt::Buttons::Ok,
                    QString::fromLatin1(kRefusedTitle));
         unload(UnloadReason::Program);
         return false;
@@ -278,7 +278,7 @@ bool TrayWindow::startUp()
     lists_->showLoadedEntries();
     lists_->startWatcher();
 
-    if (settings_.readSetting(keys::StartHelp) != QLatin1String("No"))
+    if (settings_.showStartHelp())
         openStartHelpWindow();
     return true;
 }
@@ -297,28 +297,28 @@ void TrayWindow::tellStoreUnusable()
     // Once the start-up is over: the message must not hold up the tray icon and the watcher.
     QTimer::singleShot(0, this, [this, text] {
         if (nothingKept_ && !ended_ && !unloading_)
-            messageBox(text, mb::Critical | mb::OK, kStoreUnusableTitle);
+            messageBox(text, Prompt::Icon::Critical, Prompt::Buttons::Ok, kStoreUnusableTitle);
     });
 }
 
 void TrayWindow::checkVersion()
 {
-    const double major = store::numericValue(settings_.readSetting(keys::VMajor).toStdString());
+    const double major = settings_.readNumber(keys::lastVersionMajor);
     if (major < build::kVersionMajor)
-        settings_.writeSetting(keys::StartHelp, QString());
-    const double minor = store::numericValue(settings_.readSetting(keys::VMinor).toStdString());
+        settings_.resetShowStartHelp();
+    const double minor = settings_.readNumber(keys::lastVersionMinor);
     const bool newer =
         major > build::kVersionMajor || (major == build::kVersionMajor && minor > build::kVersionMinor);
 
     const QFileInfo program(env_.programFile);
-    settings_.writeSetting(keys::ProgramPath, program.absolutePath());
-    settings_.writeSetting(keys::ProgramName, program.completeBaseName());
+    settings_.writeSetting(keys::programFolder, program.absolutePath());
+    settings_.writeSetting(keys::programFileName, program.completeBaseName());
 
     // A stamp left by a later version is never lowered.
     if (!newer) {
-        settings_.writeSetting(keys::VMajor, QString::number(build::kVersionMajor));
-        settings_.writeSetting(keys::VMinor, QString::number(build::kVersionMinor));
-        settings_.writeSetting(keys::VRev, QString::number(build::kVersionRev));
+        settings_.writeSetting(keys::lastVersionMajor, QString::number(build::kVersionMajor));
+        settings_.writeSetting(keys::lastVersionMinor, QString::number(build::kVersionMinor));
+        settings_.writeSetting(keys::lastVersionRevision, QString::number(build::kVersionRev));
     }
 }
 
@@ -331,8 +331,8 @@ QPoint TrayWindow::storedOrCentredPosition() const
     const QSize size = windowSizeTwips(this);
     double left = 0;
     double top = 0;
-    const bool hasLeft = parsePosition(settings_.readSetting(keys::Left), left);
-    const bool hasTop = parsePosition(settings_.readSetting(keys::Top), top);
+    const bool hasLeft = parsePosition(settings_.readSetting(keys::mainWindowLeft), left);
+    const bool hasTop = parsePosition(settings_.readSetting(keys::mainWindowTop), top);
     // A saved place off the screen (a smaller screen now, a hand-edited store) would leave the
     // window out of reach: such an axis is centred instead. The title bar must stay grabbable, on
     // any screen of the desktop (a place on a second monitor lies beyond the first one's width).
@@ -489,8 +489,8 @@ void TrayWindow::saveWindowPosition()
         return;
     }
     const QPoint p = windowPosTwips(this);
-    settings_.writeSetting(keys::Top, QString::number(p.y()));
-    settings_.writeSetting(keys::Left, QString::number(p.x()));
+    settings_.writeSetting(keys::mainWindowTop, QString::number(p.y()));
+    settings_.writeSetting(keys::mainWindowLeft, QString::number(p.x()));
 }
 
 void TrayWindow::centreAndSavePosition()
@@ -498,8 +498,8 @@ void TrayWindow::centreAndSavePosition()
     showMainWindow();
     const QPoint p = centredPosTwips(this);
     moveWindowTwips(this, p.x(), p.y());
-    settings_.writeSetting(keys::Top, QString());
-    settings_.writeSetting(keys::Left, QString());
+    settings_.writeSetting(keys::mainWindowTop, QString());
+    settings_.writeSetting(keys::mainWindowLeft, QString());
     tellWindowsPlacedByDesktop();
 }
 
@@ -511,7 +511,7 @@ void TrayWindow::toggleAlwaysOnTop()
         makeTopmost(this);
     else
         makeNotTopmost(this);
-    settings_.writeSetting(keys::AlwaysOnTop, on ? QStringLiteral("1") : QStringLiteral("2"));
+    settings_.writeAlwaysOnTop(on);
     showMainWindow();
     tellWindowsPlacedByDesktop();
 }
@@ -524,20 +524,21 @@ void TrayWindow::tellWindowsPlacedByDesktop()
     if (!waylandWindows_ || placementTold_)
         return;
     placementTold_ = true;
-    messageBox(kWaylandWindowsText, mb::Information | mb::OK, kWaylandWindowsTitle);
+    messageBox(kWaylandWindowsText, Prompt::Icon::Information, Prompt::Buttons::Ok, kWaylandWindowsTitle);
 }
 
-int TrayWindow::messageBox(const QString& text, int style, const QString& title)
+Prompt::Answer TrayWindow::messageBox(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
+                                      const QString& title)
 {
-    if (!settings_.isOn(keys::AlwaysOnTop))
-        return prompt_.ask(text, style, title);
+    if (!settings_.alwaysOnTop())
+        return prompt_.ask(text, icon, buttons, title);
     // Out of the band while the box is open, so the box is never covered by this window.
     const bool hidden = isMinimizedState();
     if (hidden)
         setTopmostHint(this, false);
     else
         makeNotTopmost(this);
-    const int answer = prompt_.ask(text, style, title);
+    const Prompt::Answer answer = prompt_.ask(text, icon, buttons, title);
     if (hidden || isMinimizedState())
         setTopmostHint(this, true);
     else
@@ -569,7 +570,8 @@ void TrayWindow::onTrayHostMissing()
                    Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
                    (windowFlags() & Qt::WindowStaysOnTopHint));
     showMainWindow();
-    messageBox(QString::fromLatin1(kNoTrayText), mb::Exclamation | mb::OK, QString::fromLatin1(kNoTrayTitle));
+    messageBox(QString::fromLatin1(kNoTrayText), Prompt::Icon::Exclamation, Prompt::Buttons::Ok,
+               QString::fromLatin1(kNoTrayTitle));
 }
 
 // ---- secondary windows ----
@@ -672,7 +674,8 @@ bool TrayWindow::unload(UnloadReason reason)
     if (reason == UnloadReason::TaskManager) {
         // The lists reach the store before the message: whoever ended us may not wait for it.
         lists_->storeListsAtEnd();
-        messageBox(killedText(), mb::Critical | mb::OK, QString::fromLatin1(kKilledTitle));
+        messageBox(killedText(), Prompt::Icon::Critical, Prompt::Buttons::Ok,
+                   QString::fromLatin1(kKilledTitle));
         finishShutdown();
         return true;
     }

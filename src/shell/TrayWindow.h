@@ -86,7 +86,8 @@ public:
     Lists& lists() const { return *lists_; }
 
     // The one way to show a message box: keeps it above a topmost main window.
-    int messageBox(const QString& text, int style, const QString& title);
+    Prompt::Answer messageBox(const QString& text, Prompt::Icon icon, Prompt::Buttons buttons,
+                              const QString& title);
 
     // WindowOps
     QWidget* mainWindow() override { return this; }
@@ -161,9 +162,9 @@ private:
     class MessageBoxRoutine : public Prompt {
     public:
         explicit MessageBoxRoutine(TrayWindow& window) : window_(window) {}
-        int ask(const QString& text, int style, const QString& title) override
+        Answer ask(const QString& text, Icon icon, Buttons buttons, const QString& title) override
         {
-            return window_.messageBox(text, style, title);
+            return window_.messageBox(text, icon, buttons, title);
         }
 
     private:

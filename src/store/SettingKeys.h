@@ -12,29 +12,39 @@ struct SettingKey {
 };
 
 namespace keys {
-inline constexpr SettingKey AlwaysOnTop{"Intern", "AlwaysOnTop", "1"};
-inline constexpr SettingKey Left{"Intern", "Left", ""};
-inline constexpr SettingKey Top{"Intern", "Top", ""};
-inline constexpr SettingKey Minimize{"Intern", "Minimize", "2"};
-inline constexpr SettingKey Insert{"Intern", "Insert", "1"};
-inline constexpr SettingKey LastSort{"Intern", "LastSort", "1"};
-inline constexpr SettingKey Warning{"Intern", "Warning", "2"};
-inline constexpr SettingKey AutoRefresh{"Intern", "AutoRefresh", "2"};
-inline constexpr SettingKey ClipEntriesMax{"Intern", "ClipEntriesMax", "24"};
-inline constexpr SettingKey PermEntriesMax{"Intern", "PermEntriesMax", "24"};
-inline constexpr SettingKey ToDoEntriesMax{"Intern", "ToDoEntriesMax", "24"};
-inline constexpr SettingKey StartHelp{"Intern", "StartHelp", ""};
-inline constexpr SettingKey DHO{"Intern", "DHO", ""};
-inline constexpr SettingKey VMajor{"Extern", "LumarickVMajor", ""};
-inline constexpr SettingKey VMinor{"Extern", "LumarickVMinor", ""};
-inline constexpr SettingKey VRev{"Extern", "LumarickVRev", ""};
-inline constexpr SettingKey ProgramPath{"Extern", "LumarickPath", ""};
-inline constexpr SettingKey ProgramName{"Extern", "LumarickName", ""};
-inline constexpr SettingKey MessageEntry{"MessageEntry", "MessageEntry", ""};
-inline constexpr SettingKey CalcMemory{"CalcEntry", "M1", "0"};
-inline constexpr SettingKey ClipEntryText{"ClipEntryText", "ClipEntryText", ""};
+// Flags hold "1" (on) or "2" (off); their typed readers are in core's Settings.
+inline constexpr SettingKey alwaysOnTop{"Intern", "AlwaysOnTop", "1"};
+// The main window's saved edges in twips; "" centres it.
+inline constexpr SettingKey mainWindowLeft{"Intern", "Left", ""};
+inline constexpr SettingKey mainWindowTop{"Intern", "Top", ""};
+inline constexpr SettingKey minimiseOnClipChange{"Intern", "Minimize", "2"};
+// "1": a double-clicked Clip-List entry changes places with the clipboard's; "2": it moves to the
+// clipboard and the entries above it slide down.
+inline constexpr SettingKey exchangeOnDoubleClick{"Intern", "Insert", "1"};
+inline constexpr SettingKey padEntryToTopWhenCopied{"Intern", "LastSort", "1"};
+inline constexpr SettingKey alwaysWarnLargeEntry{"Intern", "Warning", "2"};
+inline constexpr SettingKey refreshTodoOnExit{"Intern", "AutoRefresh", "2"};
+// The highest slot number of each list: the list's size less one.
+inline constexpr SettingKey clipListMaximum{"Intern", "ClipEntriesMax", "24"};
+inline constexpr SettingKey padListMaximum{"Intern", "PermEntriesMax", "24"};
+inline constexpr SettingKey todoListMaximum{"Intern", "ToDoEntriesMax", "24"};
+// "Yes", "No" or "": the start-help window opens at start unless "No".
+inline constexpr SettingKey showStartHelp{"Intern", "StartHelp", ""};
+// "1" once the number-base converter has been unlocked.
+inline constexpr SettingKey converterUnlocked{"Intern", "DHO", ""};
+// The version, folder and file name of the program that last ran.
+inline constexpr SettingKey lastVersionMajor{"Extern", "LumarickVMajor", ""};
+inline constexpr SettingKey lastVersionMinor{"Extern", "LumarickVMinor", ""};
+inline constexpr SettingKey lastVersionRevision{"Extern", "LumarickVRev", ""};
+inline constexpr SettingKey programFolder{"Extern", "LumarickPath", ""};
+inline constexpr SettingKey programFileName{"Extern", "LumarickName", ""};
+inline constexpr SettingKey timerMessage{"MessageEntry", "MessageEntry", ""};
+// The calculator's memory: a display text, or "" for none.
+inline constexpr SettingKey calcMemory{"CalcEntry", "M1", "0"};
+// Only ever taken over from an earlier version's settings.
+inline constexpr SettingKey legacyClipEntryText{"ClipEntryText", "ClipEntryText", ""};
 // "1" once the user has been told that this desktop shows us copies only while we have the focus.
-inline constexpr SettingKey FocusOnlyClipboardTold{"Intern", "FocusOnlyClipboardTold", ""};
+inline constexpr SettingKey focusOnlyClipboardTold{"Intern", "FocusOnlyClipboardTold", ""};
 } // namespace keys
 
 inline constexpr const char* kMakerKey = "Software\\Quorvel";

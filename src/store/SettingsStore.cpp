@@ -146,8 +146,8 @@ void SettingsStore::prepareRegistry()
         createRegistryKey(user_, kProductKey);
         writeWithNul(user_, kProductKey, "Standard", kProductDescription);
     }
-    // Auto-start is on unless the flag says exactly "No"; the Run key is never created here.
-    if (machine_ && readRunFlag() != "No")
+    // The Run key is never created here.
+    if (machine_ && autoStartWanted())
         writeRunCommand(runCommand());
 }
 
@@ -170,14 +170,14 @@ void SettingsStore::migrateLegacySettings(Hive* legacy, const std::string& legac
         HiveTransaction transaction(user_);
         const std::string minor = legacyRead("Extern", "LumarickVMinor");
         const std::string rev = legacyRead("Extern", "LumarickVRev");
-        writeSetting(keys::VMajor, major);
-        writeSetting(keys::VMinor, minor);
-        writeSetting(keys::VRev, rev);
+        writeSetting(keys::lastVersionMajor, major);
+        writeSetting(keys::lastVersionMinor, minor);
+        writeSetting(keys::lastVersionRevision, rev);
 
         for (const char* name : kLegacyInternValues)
             writeSetting("Intern", name, legacyRead("Intern", name));
 
-        for (const SettingKey& key : {keys::CalcMemory, keys::MessageEntry, keys::ClipEntryText})
+        for (const SettingKey& key : {keys::calcMemory, keys::timerMessage, keys::legacyClipEntryText})
             writeSetting(key, legacyRead(key.section, key.name));
 
         for (int i = 0; i < kLegacyListSlots; ++i) {

@@ -79,6 +79,9 @@ public:
     // Auto-start: the run flag ("Yes"/"No"/"" when missing) and the command the system starts.
     std::string readRunFlag() const;
     bool writeRunFlag(const std::string& flag);
+    // Auto-start is wanted unless the run flag reads exactly "No"; it is written "Yes" or "No".
+    bool autoStartWanted() const { return readRunFlag() != "No"; }
+    bool writeAutoStartWanted(bool wanted) { return writeRunFlag(wanted ? "Yes" : "No"); }
     bool writeRunCommand(const std::string& command); // "" switches auto-start off
     // The command that switches auto-start on: the program file as given (on Windows the
     // lower-cased folder, name and ".EXE", as the system's Run value always held it).

@@ -288,7 +288,7 @@ void TimerWatch::setMessage(const QString& text)
         return;
     message_ = lines;
     // A failure to store is passed over: the message stays in the box for this run.
-    settings_.writeSetting(store::keys::MessageEntry, message_);
+    settings_.writeSetting(store::keys::timerMessage, message_);
     Q_EMIT changed();
 }
 
@@ -299,7 +299,7 @@ void TimerWatch::messageEdited(const QString& text)
 
 void TimerWatch::restoreMessage()
 {
-    setMessage(settings_.readSetting(store::keys::MessageEntry));
+    setMessage(settings_.readSetting(store::keys::timerMessage));
 }
 
 void TimerWatch::messageClicked()

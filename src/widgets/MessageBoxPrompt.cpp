@@ -7,63 +7,67 @@ namespace lumarick {
 
 namespace {
 
-QMessageBox::Icon iconOf(int style)
+QMessageBox::Icon iconOf(Prompt::Icon icon)
 {
-    switch (style & 0x70) {
-    case mb::Critical:
+    switch (icon) {
+    case Prompt::Icon::Critical:
         return QMessageBox::Critical;
-    case mb::Question:
+    case Prompt::Icon::Question:
         return QMessageBox::Question;
-    case mb::Exclamation:
+    case Prompt::Icon::Exclamation:
         return QMessageBox::Warning;
-    case mb::Information:
+    case Prompt::Icon::Information:
         return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case Prompt::Icon::None:
+        break;
     }
+    return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons buttonsOf(int style)
+QMessageBox::StandardButtons buttonsOf(Prompt::Buttons buttons)
 {
-    switch (style & 0x0F) {
-    case mb::OKCancel:
+    switch (buttons) {
+    case Prompt::Buttons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
-    case mb::YesNoCancel:
+    case Prompt::Buttons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case mb::YesNo:
+    case Prompt::Buttons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
-    default:
-        return QMessageBox::Ok;
+    case Prompt::Buttons::Ok:
+        break;
     }
+    return QMessageBox::Ok;
 }
 
-int answerOf(int button, int style)
+Prompt::Answer answerOf(int button, Prompt::Buttons buttons)
 {
     switch (button) {
     case QMessageBox::Ok:
-        return mb::IdOK;
+        return Prompt::Answer::Ok;
     case QMessageBox::Cancel:
-        return mb::IdCancel;
+        return Prompt::Answer::Cancel;
     case QMessageBox::Yes:
-        return mb::IdYes;
+        return Prompt::Answer::Yes;
     case QMessageBox::No:
-        return mb::IdNo;
+        return Prompt::Answer::No;
     default:
         // Closed without a button: the answer a platform box gives for its escape button.
-        return (style & 0x0F) == mb::YesNo ? mb::IdNo : ((style & 0x0F) == mb::OK ? mb::IdOK : mb::IdCancel);
+        if (buttons == Prompt::Buttons::YesNo)
+            return Prompt::Answer::No;
+        return buttons == Prompt::Buttons::Ok ? Prompt::Answer::Ok : Prompt::Answer::Cancel;
     }
 }
 
 } // namespace
 
-int MessageBoxPrompt::ask(const QString& text, int style, const QString& title)
+Prompt::Answer MessageBoxPrompt::ask(const QString& text, Icon icon, Buttons buttons, const QString& title)
 {
-    QPointer<QMessageBox> box = new QMessageBox(iconOf(style), title, text, buttonsOf(style));
+    QPointer<QMessageBox> box = new QMessageBox(iconOf(icon), title, text, buttonsOf(buttons));
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     const int button = box->exec();
     delete box;
-    return answerOf(button, style);
+    return answerOf(button, buttons);
 }
 
 } // namespace lumarick

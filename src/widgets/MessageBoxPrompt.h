@@ -4,10 +4,10 @@
 
 namespace lumarick {
 
-// The real message box: icon and buttons from the style, the answer as its code.
+// The real message box: the asked icon and buttons, the pressed button as the answer.
 class MessageBoxPrompt : public Prompt {
 public:
-    int ask(const QString& text, int style, const QString& title) override;
+    Answer ask(const QString& text, Icon icon, Buttons buttons, const QString& title) override;
 };
 
 } // namespace lumarick

@@ -45,7 +45,7 @@ void SecondaryWindow::onUnload()
 
 void SecondaryWindow::setMainWindowTopmost(bool topmost, bool keepMinimised)
 {
-    if (!settings_.isOn(store::keys::AlwaysOnTop))
+    if (!settings_.alwaysOnTop())
         return;
     QWidget* main = windows_.mainWindow();
     if (!main)

@@ -87,7 +87,7 @@ TEST_F(BadStoredDataTest, ListMaximaOfAnyFormStayWithinTheTables)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(other.put("Intern", "ClipEntriesMax", "1", c.data)) << c.data;
-        EXPECT_EQ(storage.maximum(store::keys::ClipEntriesMax), c.maximum) << c.data;
+        EXPECT_EQ(storage.maximum(store::keys::clipListMaximum), c.maximum) << c.data;
     }
 
     // The largest maximum loads the whole table and no more, and the list can still take entries.
@@ -235,8 +235,8 @@ TEST_F(BadStoredDataTest, HugeSettingsAreReadCutWithoutPassingThroughMemoryWhole
     ASSERT_TRUE(other.put("ToDoEntry0", "Check", "1", "zeroblob(20000000)"));
 
     sqlite3_memory_highwater(1);
-    const QString message = settings.readSetting(store::keys::MessageEntry);
-    const QString memory = settings.readSetting(store::keys::CalcMemory);
+    const QString message = settings.readSetting(store::keys::timerMessage);
+    const QString memory = settings.readSetting(store::keys::calcMemory);
     storage.loadLists();
     EXPECT_LT(sqlite3_memory_highwater(0), 8 * 1024 * 1024);
 

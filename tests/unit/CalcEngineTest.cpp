@@ -370,12 +370,12 @@ TEST(CalcEngine, TheConverterShowsOnlyOnceUnlocked)
     EXPECT_FALSE(e.converterVisible());
     e.lostFocus();
 
-    ASSERT_TRUE(calc.settings().writeSetting(store::keys::DHO, QStringLiteral("2")));
+    ASSERT_TRUE(calc.settings().writeSetting(store::keys::converterUnlocked, QStringLiteral("2")));
     e.gotFocus();
     EXPECT_FALSE(e.converterVisible()) << "only \"1\" unlocks";
     e.lostFocus();
 
-    ASSERT_TRUE(calc.settings().writeSetting(store::keys::DHO, QStringLiteral("1")));
+    ASSERT_TRUE(calc.settings().writeSetting(store::keys::converterUnlocked, QStringLiteral("1")));
     e.gotFocus();
     EXPECT_TRUE(e.converterVisible());
     EXPECT_EQ(e.base(), Base::Decimal);
@@ -450,7 +450,7 @@ TEST(CalcEngine, MemoryLivesInTheStore)
                   {"7", true},  {"-0.5", true}, {"1e400", true}};
     for (const auto& s : stored) {
         SCOPED_TRACE(s.stored);
-        ASSERT_TRUE(calc.settings().writeSetting(store::keys::CalcMemory, QLatin1String(s.stored)));
+        ASSERT_TRUE(calc.settings().writeSetting(store::keys::calcMemory, QLatin1String(s.stored)));
         CalcEngine next(calc.settings());
         next.restoreMemoryButtons();
         EXPECT_EQ(next.memoryButtonsEnabled(), s.enabled);

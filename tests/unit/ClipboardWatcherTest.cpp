@@ -9,15 +9,7 @@ namespace {
 
 class ClipboardWatcherTest : public ListsFixture, public ClipboardWatcher::View {
 protected:
-    ClipboardWatcherTest()
-        : watcher(settings, clipboard, clip, storage,
-                  [this](const QString& text, int style, const QString& title) {
-                      messages.push_back({text, style, title});
-                      return 1;
-                  })
-    {
-        watcher.setView(this);
-    }
+    ClipboardWatcherTest() : watcher(settings, clipboard, clip, storage, prompt) { watcher.setView(this); }
 
     void showCurrentEntry(const QString& text) override { shown << text; }
     void showTakenIn() override { ++takenIn; }
@@ -121,9 +113,10 @@ TEST_F(ClipboardWatcherTest, ALongTextIsCutAndTheMessageFollowsTheWarningSetting
         EXPECT_EQ(shown.last(), huge.left(16362));
         EXPECT_EQ(stored("ClipEntry", 0), huge.left(16362));
         if (QLatin1String(warning) == QLatin1String("1")) {
-            ASSERT_EQ(messages.size(), 1u);
+            ASSERT_EQ(messages.size(), 1);
             EXPECT_EQ(messages[0].title, QStringLiteral("Lumarick: Entry larger than 16KB"));
-            EXPECT_EQ(messages[0].style, mb::Information | mb::OK);
+            EXPECT_EQ(messages[0].icon, Prompt::Icon::Information);
+            EXPECT_EQ(messages[0].buttons, Prompt::Buttons::Ok);
             EXPECT_TRUE(messages[0].text.endsWith(
                 QStringLiteral("(You can turn this message off in the \"Settings\" Menu.)")));
         } else {

@@ -56,7 +56,7 @@ TEST_F(FullDiskTest, AFullFileSystemGivesTheOverloadKeepsTheStoreSoundAndPassesW
         ASSERT_TRUE(limit.set());
         EXPECT_FALSE(storage.saveClipList());
     }
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));
     EXPECT_FALSE(storage.savesPending()) << "a full disk is no lock that goes away by itself";
     EXPECT_EQ(clip.rows(), 26) << "the lists in memory are kept";
@@ -72,7 +72,7 @@ TEST_F(FullDiskTest, AFullFileSystemGivesTheOverloadKeepsTheStoreSoundAndPassesW
     }
 
     ASSERT_TRUE(storage.saveClipList());
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(other.scalar("PRAGMA integrity_check"), "ok");
     const QStringList before = rowsOf(clip);
     clip.removeAll();
@@ -102,7 +102,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
     for (int i = 0; i < 24; ++i)
         clip.addEntry(QString(16000, QLatin1Char('a' + i % 26)), 0);
     EXPECT_FALSE(storage.saveClipList());
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));
     EXPECT_EQ(clip.rows(), 26) << "the lists in memory are kept";
 
@@ -110,7 +110,7 @@ TEST_F(FullDiskTest, OnAFullTmpfsTheSaveGivesTheOverloadAndPassesWithRoomAgain)
     OtherWriter other(dir.file("Lumarick.sqlite3"));
     EXPECT_EQ(other.scalar("PRAGMA integrity_check"), "ok");
     ASSERT_TRUE(storage.saveClipList());
-    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.size(), 1);
     const QStringList before = rowsOf(clip);
     clip.removeAll();
     storage.loadLists();

@@ -109,9 +109,9 @@ TEST_F(HeldStoreTest, NewMaximaKeepTheEntriesWhoseSaveWaits)
     todo.appendTask(QStringLiteral("new task"));
     storage.saveTodoList();
     // The settings dialog's OK: every list smaller, and loaded again.
-    EXPECT_TRUE(settings.writeSetting(store::keys::ClipEntriesMax, QStringLiteral("1")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::PermEntriesMax, QStringLiteral("2")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::ToDoEntriesMax, QStringLiteral("2")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::clipListMaximum, QStringLiteral("1")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::padListMaximum, QStringLiteral("2")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::todoListMaximum, QStringLiteral("2")));
     storage.applyNewMaxima();
 
     // Lowering a maximum keeps the entries with the lowest slots: for the lists whose save waits,
@@ -131,7 +131,7 @@ TEST_F(HeldStoreTest, NewMaximaKeepTheEntriesWhoseSaveWaits)
     EXPECT_EQ(stored("PermEntry", 2), QStringLiteral("stored pad 3"));
     EXPECT_EQ(stored("PermEntry", 3), std::nullopt);
     EXPECT_EQ(stored("ToDoEntry", 1), QStringLiteral("new task"));
-    EXPECT_EQ(settings.readSetting(store::keys::ClipEntriesMax), QStringLiteral("1"));
+    EXPECT_EQ(settings.readSetting(store::keys::clipListMaximum), QStringLiteral("1"));
     EXPECT_EQ(other.scalar("SELECT data FROM vals WHERE name = 'ClipEntriesMax'"), "1");
 }
 
@@ -142,13 +142,14 @@ TEST_F(HeldStoreTest, SettingWritesWaitWhileTheStoreIsHeldAndLandOnceItIsFree)
 
     // The window moved, an option and the Timer message set: each is what the program reads from
     // now on, though the store has none of them yet.
-    EXPECT_TRUE(settings.writeSetting(store::keys::Left, QStringLiteral("1200")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::Top, QStringLiteral("900")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::MessageEntry, QStringLiteral("tea")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::MessageEntry, QStringLiteral("tea is ready")));
-    EXPECT_TRUE(settings.writeSetting(store::keys::Insert, QStringLiteral("2"))) << "as stored";
-    EXPECT_EQ(settings.readSetting(store::keys::Left), QStringLiteral("1200"));
-    EXPECT_EQ(settings.readSetting(store::keys::MessageEntry), QStringLiteral("tea is ready"));
+    EXPECT_TRUE(settings.writeSetting(store::keys::mainWindowLeft, QStringLiteral("1200")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::mainWindowTop, QStringLiteral("900")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::timerMessage, QStringLiteral("tea")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::timerMessage, QStringLiteral("tea is ready")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::exchangeOnDoubleClick, QStringLiteral("2")))
+        << "as stored";
+    EXPECT_EQ(settings.readSetting(store::keys::mainWindowLeft), QStringLiteral("1200"));
+    EXPECT_EQ(settings.readSetting(store::keys::timerMessage), QStringLiteral("tea is ready"));
     EXPECT_TRUE(storage.savesPending());
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(other.scalar("SELECT count(*) FROM vals WHERE name IN ('Left', 'Top', 'MessageEntry')"), "0");
@@ -168,16 +169,16 @@ TEST_F(HeldStoreTest, SettingWritesWaitWhileTheStoreIsHeldAndLandOnceItIsFree)
     EXPECT_EQ(value("MessageEntry", "MessageEntry"), QStringLiteral("tea is ready"));
 
     // A write that meets a free store lands at once, also after others waited.
-    EXPECT_TRUE(settings.writeSetting(store::keys::Left, QStringLiteral("60")));
+    EXPECT_TRUE(settings.writeSetting(store::keys::mainWindowLeft, QStringLiteral("60")));
     EXPECT_EQ(value("Intern", "Left"), QStringLiteral("60"));
 }
 
 TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForHeldSettingWrites)
 {
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
-    settings.writeSetting(store::keys::CalcMemory, QStringLiteral("42"));
+    settings.writeSetting(store::keys::calcMemory, QStringLiteral("42"));
     EXPECT_FALSE(storage.finishPendingSaves(100));
-    EXPECT_EQ(settings.readSetting(store::keys::CalcMemory), QStringLiteral("42"));
+    EXPECT_EQ(settings.readSetting(store::keys::calcMemory), QStringLiteral("42"));
 
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

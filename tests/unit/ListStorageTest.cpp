@@ -47,9 +47,9 @@ TEST_F(ListStorageTest, OnlySlotsUpToTheMaximumAreRead)
     storage.loadLists();
     EXPECT_EQ(rowsOf(clip), QStringList({"c0"}));
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("500"));
-    EXPECT_EQ(storage.maximum(store::keys::ClipEntriesMax), 100);
+    EXPECT_EQ(storage.maximum(store::keys::clipListMaximum), 100);
     write(QStringLiteral("Intern"), QStringLiteral("ClipEntriesMax"), QStringLiteral("-3"));
-    EXPECT_EQ(storage.maximum(store::keys::ClipEntriesMax), 0);
+    EXPECT_EQ(storage.maximum(store::keys::clipListMaximum), 0);
 }
 
 TEST_F(ListStorageTest, SavingCutsLongEntriesInTheTableAndKeepsOthersWhole)
@@ -104,9 +104,10 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
     EXPECT_EQ(stored("ClipEntry", 3), QStringLiteral("old 3"));
     EXPECT_EQ(stored("ClipEntry", 4), QStringLiteral("old 4"));
     EXPECT_EQ(stored("ClipEntry", 24), QStringLiteral("old 24"));
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].title, QStringLiteral("Clip-List Overload"));
-    EXPECT_EQ(messages[0].style, mb::Critical | mb::OK);
+    EXPECT_EQ(messages[0].icon, Prompt::Icon::Critical);
+    EXPECT_EQ(messages[0].buttons, Prompt::Buttons::Ok);
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral(
         "Sorry, but it seems that Lumarick has stored so many large Entries in the Clip-List")));
     EXPECT_EQ(rowsOf(clip), QStringList({"a", "b", "c", "d", "e"}));
@@ -115,7 +116,7 @@ TEST_F(ListStorageTest, AFailedSlotStopsTheSaveKeepsWhatCameBeforeAndSaysSo)
     pad.addEntry(QStringLiteral("p"), 0);
     refuse(QStringLiteral("PermEntry0"));
     EXPECT_FALSE(storage.savePadList());
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[1].title, QStringLiteral("Pad-List Overload"));
 }
 

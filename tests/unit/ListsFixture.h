@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakePrompt.h"
 #include "TempDir.h"
 #include "core/Settings.h"
 #include "lists/EntryList.h"
@@ -17,22 +18,12 @@
 
 namespace lumarick::test {
 
-struct Message {
-    QString text;
-    int style;
-    QString title;
-};
-
 // The three lists over a real store file, with the message box recorded.
 class ListsFixture : public ::testing::Test {
 protected:
     ListsFixture()
         : sqlite(dir.file("Lumarick.sqlite3")), hive(sqlite), store(hive, nullptr, "/usr/bin/lumarick"),
-          settings(store),
-          storage(settings, pad, clip, todo, [this](const QString& text, int style, const QString& title) {
-              messages.push_back({text, style, title});
-              return 1;
-          })
+          settings(store), storage(settings, pad, clip, todo, prompt)
     {
     }
 
@@ -75,7 +66,8 @@ protected:
     EntryList pad;
     EntryList clip;
     TodoList todo;
-    std::vector<Message> messages;
+    FakePrompt prompt;
+    QList<FakePrompt::Call>& messages = prompt.calls;
     ListStorage storage;
 };
 

@@ -24,7 +24,7 @@ QString entry(int n)
 void copy(StoreProgram& program, int n)
 {
     program.clip.addEntry(entry(n), 0);
-    while (program.clip.rows() > program.storage.maximum(store::keys::ClipEntriesMax) + 1)
+    while (program.clip.rows() > program.storage.maximum(store::keys::clipListMaximum) + 1)
         program.clip.deleteEntry(program.clip.rows() - 1);
     program.storage.saveClipList();
 }
@@ -42,14 +42,14 @@ std::vector<std::function<void(StoreProgram&)>> steps()
     for (int n = 1; n <= 30; ++n)
         all.push_back([n](StoreProgram& program) { copy(program, n); });
     all.push_back([](StoreProgram& program) {
-        program.settings.writeSetting(store::keys::ClipEntriesMax, QStringLiteral("9"));
+        program.settings.writeSetting(store::keys::clipListMaximum, QStringLiteral("9"));
         program.storage.applyNewMaxima();
     });
     all.push_back([](StoreProgram& program) { copy(program, 31); });
     all.push_back([](StoreProgram& program) { program.hive.trimJournal(); });
     all.push_back([](StoreProgram& program) { copy(program, 32); });
     all.push_back([](StoreProgram& program) {
-        program.settings.writeSetting(store::keys::ClipEntriesMax, QStringLiteral("24"));
+        program.settings.writeSetting(store::keys::clipListMaximum, QStringLiteral("24"));
         program.storage.applyNewMaxima();
         copy(program, 33);
     });

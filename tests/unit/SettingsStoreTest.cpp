@@ -147,7 +147,7 @@ TEST_F(SettingsStoreTest, FirstStartCreatesMakerAndProductKeyAndNotesTheFirstRun
         EXPECT_EQ(store::readRegistryText(user, store::kMakerKey, "Standard"), store::kMakerDescription);
         // Without a legacy area nothing is taken over.
         settings.migrateLegacySettings(nullptr, kLegacyRoot);
-        EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
+        EXPECT_EQ(settings.readSetting(store::keys::lastVersionMajor), "");
     }
     SqliteHive user(userFile());
     SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
@@ -161,31 +161,42 @@ TEST_F(SettingsStoreTest, EveryReadOnAnEmptyStoreGivesItsDefault)
     SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
     settings.prepareRegistry();
     namespace k = store::keys;
-    const std::vector<std::pair<store::SettingKey, std::string>> table = {
-        {k::AlwaysOnTop, "1"},
-        {k::Left, ""},
-        {k::Top, ""},
-        {k::Minimize, "2"},
-        {k::Insert, "1"},
-        {k::LastSort, "1"},
-        {k::Warning, "2"},
-        {k::AutoRefresh, "2"},
-        {k::ClipEntriesMax, "24"},
-        {k::PermEntriesMax, "24"},
-        {k::ToDoEntriesMax, "24"},
-        {k::StartHelp, ""},
-        {k::DHO, ""},
-        {k::VMajor, ""},
-        {k::VMinor, ""},
-        {k::VRev, ""},
-        {k::ProgramPath, ""},
-        {k::ProgramName, ""},
-        {k::MessageEntry, ""},
-        {k::CalcMemory, "0"},
-        {k::ClipEntryText, ""},
+    // The stored section and name are data that earlier versions wrote: a renamed key keeps them.
+    struct Row {
+        store::SettingKey key;
+        std::string section;
+        std::string name;
+        std::string read;
     };
-    for (const auto& [key, expected] : table)
-        EXPECT_EQ(settings.readSetting(key), expected) << key.section << '/' << key.name;
+    const std::vector<Row> table = {
+        {k::alwaysOnTop, "Intern", "AlwaysOnTop", "1"},
+        {k::mainWindowLeft, "Intern", "Left", ""},
+        {k::mainWindowTop, "Intern", "Top", ""},
+        {k::minimiseOnClipChange, "Intern", "Minimize", "2"},
+        {k::exchangeOnDoubleClick, "Intern", "Insert", "1"},
+        {k::padEntryToTopWhenCopied, "Intern", "LastSort", "1"},
+        {k::alwaysWarnLargeEntry, "Intern", "Warning", "2"},
+        {k::refreshTodoOnExit, "Intern", "AutoRefresh", "2"},
+        {k::clipListMaximum, "Intern", "ClipEntriesMax", "24"},
+        {k::padListMaximum, "Intern", "PermEntriesMax", "24"},
+        {k::todoListMaximum, "Intern", "ToDoEntriesMax", "24"},
+        {k::showStartHelp, "Intern", "StartHelp", ""},
+        {k::converterUnlocked, "Intern", "DHO", ""},
+        {k::lastVersionMajor, "Extern", "LumarickVMajor", ""},
+        {k::lastVersionMinor, "Extern", "LumarickVMinor", ""},
+        {k::lastVersionRevision, "Extern", "LumarickVRev", ""},
+        {k::programFolder, "Extern", "LumarickPath", ""},
+        {k::programFileName, "Extern", "LumarickName", ""},
+        {k::timerMessage, "MessageEntry", "MessageEntry", ""},
+        {k::calcMemory, "CalcEntry", "M1", "0"},
+        {k::legacyClipEntryText, "ClipEntryText", "ClipEntryText", ""},
+        {k::focusOnlyClipboardTold, "Intern", "FocusOnlyClipboardTold", ""},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(row.key.section, row.section) << row.name;
+        EXPECT_EQ(row.key.name, row.name) << row.section;
+        EXPECT_EQ(settings.readSetting(row.key), row.read) << row.section << '/' << row.name;
+    }
     EXPECT_EQ(settings.readSetting("ClipEntry0", "ClipEntry0", ""), "");
     EXPECT_EQ(settings.readSetting("ToDoEntry3", "Check", "False"), "False");
 }
@@ -200,8 +211,8 @@ TEST_F(SettingsStoreTest, OnlyTheEmptyTextMeansTheDefault)
         std::string read;
     };
     for (const Case& c : std::vector<Case>{{"", "24"}, {"0", "0"}, {" ", " "}, {"7", "7"}}) {
-        ASSERT_TRUE(settings.writeSetting(store::keys::ClipEntriesMax, c.stored));
-        EXPECT_EQ(settings.readSetting(store::keys::ClipEntriesMax), c.read) << '"' << c.stored << '"';
+        ASSERT_TRUE(settings.writeSetting(store::keys::clipListMaximum, c.stored));
+        EXPECT_EQ(settings.readSetting(store::keys::clipListMaximum), c.read) << '"' << c.stored << '"';
     }
 }
 
@@ -218,7 +229,7 @@ TEST_F(SettingsStoreTest, AWriteToAMissingSectionCreatesIt)
     SqliteHive other(dir.file("other.sqlite3"));
     SettingsStore fresh(other, nullptr, "");
     EXPECT_TRUE(fresh.writeSetting("Intern", "Left", 1440));
-    EXPECT_EQ(fresh.readSetting(store::keys::Left), "1440");
+    EXPECT_EQ(fresh.readSetting(store::keys::mainWindowLeft), "1440");
     EXPECT_TRUE(other.keyExists(store::kMakerKey));
 }
 
@@ -270,13 +281,13 @@ TEST_F(SettingsStoreTest, AValueFromAnotherToolReadsWithoutItsNul)
     ASSERT_TRUE(settings.writeSetting("Intern", "Left", "x"));
     const std::string key = kProduct + "\\Intern";
     ASSERT_TRUE(store::writeRegistryValue(user, key, "Left", "720", kTypeString, 4));
-    EXPECT_EQ(settings.readSetting(store::keys::Left), "720");
+    EXPECT_EQ(settings.readSetting(store::keys::mainWindowLeft), "720");
     ASSERT_TRUE(store::writeRegistryValue(user, key, "Left", "720", kTypeString, 3));
-    EXPECT_EQ(settings.readSetting(store::keys::Left), "720");
+    EXPECT_EQ(settings.readSetting(store::keys::mainWindowLeft), "720");
     ASSERT_TRUE(user.setValue(key, "Top", kTypeDWord, std::string("\xa0\x05\x00\x00", 4)));
-    EXPECT_EQ(settings.readSetting(store::keys::Top), "1440");
+    EXPECT_EQ(settings.readSetting(store::keys::mainWindowTop), "1440");
     ASSERT_TRUE(user.setValue(key, "Top", 3, "binary"));
-    EXPECT_EQ(settings.readSetting(store::keys::Top), "");
+    EXPECT_EQ(settings.readSetting(store::keys::mainWindowTop), "");
 }
 
 TEST_F(SettingsStoreTest, DeleteSectionRemovesTheSectionWithItsValues)
@@ -307,11 +318,11 @@ TEST_F(SettingsStoreTest, AStoreFileThatIsNotADatabaseRunsOnDefaults)
         SqliteHive user(userFile());
         SettingsStore settings(user, nullptr, "/usr/bin/lumarick");
         settings.prepareRegistry();
-        EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
-        EXPECT_EQ(settings.readSetting(store::keys::ClipEntriesMax), "24");
+        EXPECT_EQ(settings.readSetting(store::keys::alwaysOnTop), "1");
+        EXPECT_EQ(settings.readSetting(store::keys::clipListMaximum), "24");
         // The write waits for a store that can be opened, and is what the program reads meanwhile.
-        EXPECT_TRUE(settings.writeSetting(store::keys::AlwaysOnTop, "2"));
-        EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "2");
+        EXPECT_TRUE(settings.writeSetting(store::keys::alwaysOnTop, "2"));
+        EXPECT_EQ(settings.readSetting(store::keys::alwaysOnTop), "2");
         EXPECT_FALSE(settings.retryPendingWrites());
         EXPECT_TRUE(settings.writesPending());
         settings.deleteSection("Intern");
@@ -382,8 +393,8 @@ TEST_F(MigrationTest, Version1IsNeverTakenOver)
     settings.prepareRegistry();
     ASSERT_TRUE(settings.firstRun());
     settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
-    EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
+    EXPECT_EQ(settings.readSetting(store::keys::lastVersionMajor), "");
+    EXPECT_EQ(settings.readSetting(store::keys::alwaysOnTop), "1");
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
     EXPECT_EQ(store::readRegistryText(*legacy, kLegacyRoot + "\\ClipEntry1", "ClipEntry1"), "first clip");
@@ -397,7 +408,7 @@ TEST_F(MigrationTest, NoVersionOrNoLegacyAreaTakesNothing)
     settings.prepareRegistry();
     settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
     settings.migrateLegacySettings(nullptr, kLegacyRoot);
-    EXPECT_EQ(settings.readSetting(store::keys::AlwaysOnTop), "1");
+    EXPECT_EQ(settings.readSetting(store::keys::alwaysOnTop), "1");
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\Intern"));
 }
 
@@ -455,7 +466,8 @@ TEST_F(MigrationTest, Version2OnAFirstRunTakesEverythingOverAndDeletesTheLegacyA
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry100"));
     EXPECT_FALSE(user.keyExists(kProduct + "\\PermEntry2"));
     EXPECT_FALSE(user.keyExists(kProduct + "\\ToDoEntry2"));
-    EXPECT_EQ(settings.readSetting(store::keys::Warning), "2") << "an empty value reads as the default";
+    EXPECT_EQ(settings.readSetting(store::keys::alwaysWarnLargeEntry), "2")
+        << "an empty value reads as the default";
 
     // The legacy area is gone; the rest of the legacy store is not.
     EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
@@ -477,7 +489,7 @@ TEST_F(MigrationTest, Version2OnALaterRunTakesNothing)
     settings.prepareRegistry();
     ASSERT_FALSE(settings.firstRun());
     settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.readSetting(store::keys::VMajor), "");
+    EXPECT_EQ(settings.readSetting(store::keys::lastVersionMajor), "");
     EXPECT_FALSE(user.keyExists(kProduct + "\\ClipEntry1"));
     EXPECT_TRUE(legacy->keyExists(kLegacyRoot + "\\ClipEntry1"));
 }
@@ -489,7 +501,7 @@ TEST_F(MigrationTest, ALeadingNumberAboveOneIsEnough)
     SettingsStore settings(user, nullptr, "");
     settings.prepareRegistry();
     settings.migrateLegacySettings(legacy.get(), kLegacyRoot);
-    EXPECT_EQ(settings.readSetting(store::keys::VMajor), " 2.5 beta");
+    EXPECT_EQ(settings.readSetting(store::keys::lastVersionMajor), " 2.5 beta");
     EXPECT_FALSE(legacy->keyExists(kLegacyRoot));
 }
 

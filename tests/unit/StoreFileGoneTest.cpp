@@ -20,7 +20,8 @@ protected:
         Settings freshSettings(freshStore);
         EntryList freshPad, freshClip;
         TodoList freshTodo;
-        ListStorage loader(freshSettings, freshPad, freshClip, freshTodo, {});
+        FakePrompt quiet;
+        ListStorage loader(freshSettings, freshPad, freshClip, freshTodo, quiet);
         loader.loadLists();
         return rowsOf(freshClip);
     }

@@ -11,6 +11,7 @@
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/FakePrompt.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -56,11 +57,8 @@ protected:
         hive = std::make_unique<store::SqliteHive>(file());
         settingsStore = std::make_unique<store::SettingsStore>(*hive, nullptr, "/usr/bin/lumarick");
         settings = std::make_unique<Settings>(*settingsStore);
-        storage = std::make_unique<ListStorage>(*settings, pad, clip, todo,
-                                                [this](const QString& text, int, const QString&) {
-                                                    messages.push_back(text);
-                                                    return 1;
-                                                });
+        prompt.onAsk = [this] { messages.push_back(prompt.calls.last().text); };
+        storage = std::make_unique<ListStorage>(*settings, pad, clip, todo, prompt);
         storage->setPendingNotice([this] { ++notices; });
         storage->loadLists();
     }
@@ -79,9 +77,11 @@ protected:
         EXPECT_FALSE(storage->savePadList());
         todo.appendTask(QStringLiteral("task meanwhile"));
         storage->saveTodoList();
-        EXPECT_TRUE(settings->writeSetting(store::keys::MessageEntry, QStringLiteral("tea")));
-        EXPECT_TRUE(settings->writeSetting(store::keys::Insert, QStringLiteral("1")));  // as shown
-        EXPECT_TRUE(settings->writeSetting(store::keys::Warning, QStringLiteral("1"))); // changed
+        EXPECT_TRUE(settings->writeSetting(store::keys::timerMessage, QStringLiteral("tea")));
+        EXPECT_TRUE(
+            settings->writeSetting(store::keys::exchangeOnDoubleClick, QStringLiteral("1"))); // as shown
+        EXPECT_TRUE(
+            settings->writeSetting(store::keys::alwaysWarnLargeEntry, QStringLiteral("1"))); // changed
         storage->applyNewMaxima();
         EXPECT_TRUE(storage->savesPending());
         EXPECT_TRUE(messages.empty()) << "a store that cannot be opened is no overload";
@@ -129,6 +129,7 @@ protected:
     EntryList pad;
     EntryList clip;
     TodoList todo;
+    FakePrompt prompt;
     QStringList messages;
     int notices = 0;
     std::unique_ptr<ListStorage> storage;
@@ -146,7 +147,8 @@ TEST_F(StoreOpenedLaterTest, AStoreHeldAtStartIsTakenInWhenItIsFree)
     EXPECT_TRUE(hive->busy());
     EXPECT_EQ(hive->openFailure(), store::OpenFailure::Held) << "a passing state: nothing to tell";
     EXPECT_EQ(rowsOf(clip), QStringList({""}));
-    EXPECT_EQ(settings->readSetting(store::keys::Insert), QStringLiteral("1")) << "the defaults meanwhile";
+    EXPECT_EQ(settings->readSetting(store::keys::exchangeOnDoubleClick), QStringLiteral("1"))
+        << "the defaults meanwhile";
     EXPECT_EQ(notices, 1) << "the store is tried again";
     workOnDefaults();
 
@@ -158,7 +160,8 @@ TEST_F(StoreOpenedLaterTest, AStoreHeldAtStartIsTakenInWhenItIsFree)
     storage->retryPendingSaves();
     EXPECT_TRUE(hive->usable());
     expectMergedAndStored();
-    EXPECT_EQ(settings->readSetting(store::keys::Insert), QStringLiteral("2")) << "the store's own options";
+    EXPECT_EQ(settings->readSetting(store::keys::exchangeOnDoubleClick), QStringLiteral("2"))
+        << "the store's own options";
 }
 
 TEST_F(StoreOpenedLaterTest, AFileThatIsNoStoreYetAtStartIsTakenInOnceItIsOne)

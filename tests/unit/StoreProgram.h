@@ -7,6 +7,7 @@
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/FakePrompt.h"
 
 #include <QStringList>
 #include <sqlite3.h>
@@ -20,11 +21,9 @@ namespace lumarick::test {
 struct StoreProgram {
     explicit StoreProgram(const std::string& file)
         : hive(file), store(hive, nullptr, "/usr/bin/lumarick"), settings(store),
-          storage(settings, pad, clip, todo, [this](const QString&, int, const QString& title) {
-              shown.push_back(title);
-              return 1;
-          })
+          storage(settings, pad, clip, todo, prompt)
     {
+        prompt.onAsk = [this] { shown.push_back(prompt.calls.last().title); };
     }
 
     static QStringList rowsOf(const EntryList& list)
@@ -41,6 +40,7 @@ struct StoreProgram {
     EntryList pad;
     EntryList clip;
     TodoList todo;
+    FakePrompt prompt;
     QStringList shown;
     ListStorage storage;
 };

@@ -85,7 +85,7 @@ protected:
         return watch_->startingValue(Box::Hours) + QLatin1Char(' ') + watch_->startingValue(Box::Minutes) +
                QLatin1Char(' ') + watch_->startingValue(Box::Seconds);
     }
-    QString stored() const { return settings_->readSetting(store::keys::MessageEntry); }
+    QString stored() const { return settings_->readSetting(store::keys::timerMessage); }
 
     test::TempDir dir_;
     std::unique_ptr<store::SqliteHive> hive_;

@@ -1,6 +1,5 @@
 #include "calc/CalcTab.h"
 
-#include "FakePrompt.h"
 #include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "calc/CalcTabNames.h"
@@ -9,6 +8,7 @@
 #include "dialogs/AboutWindowNames.h"
 #include "platform/QtClipboard.h"
 #include "shell/TrayWindow.h"
+#include "unit/FakePrompt.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -541,7 +541,7 @@ TEST_F(CalcInMainWindowTest, MemoryButtonsAfterARestart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "missing");
         if (c.stored)
-            settings_->writeSetting(store::keys::CalcMemory, QLatin1String(c.stored));
+            settings_->writeSetting(store::keys::calcMemory, QLatin1String(c.stored));
         start().tabs(); // the pages are built when first needed
         EXPECT_EQ(child<QPushButton>(calc::kMemoryRecallButton)->isEnabled(), c.enabled);
         EXPECT_EQ(child<QPushButton>(calc::kMemoryClearButton)->isEnabled(), c.enabled);
@@ -603,7 +603,7 @@ TEST_F(CalcInMainWindowTest, TheInformationWindowsIconUnlocksTheConverter)
     ASSERT_EQ(logos.size(), 1);
     QPointer<QWidget> logo = logos.front();
     EXPECT_EQ(logo->geometry(), about->geometry()) << "it covers the information window exactly";
-    EXPECT_EQ(settings_->readSetting(store::keys::DHO), QStringLiteral("1"));
+    EXPECT_EQ(settings_->readSetting(store::keys::converterUnlocked), QStringLiteral("1"));
     w.openLogoWindow(about);
     int open = 0;
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -20,7 +20,7 @@ TEST_F(ClipTabTest, ADoubleClickExchangesOrSlidesPerTheInsertSetting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.insert);
         seedClip({"A", "B", "C", "D", "E"});
-        setting(store::keys::Insert, QLatin1String(c.insert));
+        setting(store::keys::exchangeOnDoubleClick, QLatin1String(c.insert));
         start();
         doubleClick(clipTab().list(), 3);
         EXPECT_EQ(rows(lists->clip()), QLatin1String(c.after));
@@ -41,7 +41,7 @@ TEST_F(ClipTabTest, ADoubleClickUnderAnEmptyTopMovesTheRowUpAndOneRowDoesNothing
     for (const char* insert : {"1", "2"}) {
         SCOPED_TRACE(insert);
         seedClip({"A", "B", "C"});
-        setting(store::keys::Insert, QLatin1String(insert));
+        setting(store::keys::exchangeOnDoubleClick, QLatin1String(insert));
         start();
         clipTab().onClearClicked();
         EXPECT_EQ(rows(lists->clip()), QStringLiteral("_ B C"));
@@ -77,17 +77,18 @@ TEST_F(ClipTabTest, DeleteEntryWithNothingSelectedAsksForAll)
     seedClip({"A", "B", "C"});
     start();
     clipboard->setText(QStringLiteral("A"));
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     clipTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
     EXPECT_EQ(
         shell.prompt.calls[0].text,
         QStringLiteral("You haven't selected any Entries to delete. Do you want to delete ALL Entries?"));
-    EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
+    EXPECT_EQ(shell.prompt.calls[0].icon, Prompt::Icon::Information);
+    EXPECT_EQ(shell.prompt.calls[0].buttons, Prompt::Buttons::YesNo);
     EXPECT_EQ(rows(lists->clip()), QStringLiteral("A B C"));
 
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     clipTab().onDeleteClicked();
     EXPECT_EQ(lists->clip().rows(), 0);
     EXPECT_EQ(clipboardText(), QString());
@@ -116,16 +117,17 @@ TEST_F(ClipTabTest, AddToPadMovesAnEqualPadEntryUpAndAsksWhenThePadIsFull)
     EXPECT_EQ(clipTab().lengthLine()->caption(), QStringLiteral("Added"));
     EXPECT_EQ(storedEntry("PermEntry", 0), QStringLiteral("B"));
 
-    setting(store::keys::PermEntriesMax, QStringLiteral("2"));
-    shell.prompt.answers = {mb::IdNo};
+    setting(store::keys::padListMaximum, QStringLiteral("2"));
+    shell.prompt.answers = {Prompt::Answer::No};
     click(clipTab().list(), 2);
     clipTab().onAddToPadClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Pad-List Entries"));
-    EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
+    EXPECT_EQ(shell.prompt.calls[0].icon, Prompt::Icon::Information);
+    EXPECT_EQ(shell.prompt.calls[0].buttons, Prompt::Buttons::YesNo);
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("B x y"));
 
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     click(clipTab().list(), 2);
     clipTab().onAddToPadClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("C B x"));
@@ -191,7 +193,7 @@ TEST_F(ClipTabTest, ClearBoardKeepsItsWordThroughTheFocusMove)
     EXPECT_FALSE(shell.main().isHidden()) << "\"Minimize\" is \"2\" by default";
 
     // With "Minimize" "1" the window goes as well.
-    setting(store::keys::Minimize, QStringLiteral("1"));
+    setting(store::keys::minimiseOnClipChange, QStringLiteral("1"));
     clipTab().clearBoard();
     EXPECT_TRUE(shell.main().isHidden());
 }

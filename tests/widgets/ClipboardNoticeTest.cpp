@@ -23,7 +23,8 @@ TEST(ClipboardNotice, SaidOnceAndRememberedInTheStore)
     ASSERT_EQ(prompt.calls.size(), 1);
     EXPECT_EQ(prompt.calls[0].title, kFocusOnlyClipboardTitle);
     EXPECT_EQ(prompt.calls[0].text, kFocusOnlyClipboardText);
-    EXPECT_EQ(prompt.calls[0].style, mb::OK | mb::Information);
+    EXPECT_EQ(prompt.calls[0].icon, Prompt::Icon::Information);
+    EXPECT_EQ(prompt.calls[0].buttons, Prompt::Buttons::Ok);
     EXPECT_EQ(shell.stored("FocusOnlyClipboardTold"), QStringLiteral("1"));
 
     // The next start reads the same store file.

@@ -15,14 +15,7 @@ namespace {
 
 class ClipboardWatcherTimingTest : public ListsFixture {
 protected:
-    ClipboardWatcherTimingTest()
-        : watcher(settings, clipboard, clip, storage,
-                  [this](const QString& text, int style, const QString& title) {
-                      messages.push_back({text, style, title});
-                      return 1;
-                  })
-    {
-    }
+    ClipboardWatcherTimingTest() : watcher(settings, clipboard, clip, storage, prompt) {}
     ~ClipboardWatcherTimingTest() override { watcher.stop(); }
 
     FakeClipboard clipboard;

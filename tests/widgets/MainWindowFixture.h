@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakePrompt.h"
 #include "TestShell.h"
 #include "core/Settings.h"
 #include "shell/TrayWindow.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/FakePrompt.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

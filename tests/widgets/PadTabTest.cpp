@@ -72,10 +72,10 @@ TEST_F(PadTabTest, ClickingARowLoadsItAndUpdateReplacesItOnTop)
 
 TEST_F(PadTabTest, AFullListAsksBeforeTheOldestEntryGoes)
 {
-    setting(store::keys::PermEntriesMax, QStringLiteral("2"));
+    setting(store::keys::padListMaximum, QStringLiteral("2"));
     seedPad({"a", "b", "c"});
     startOnPad();
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     padTab().setPadText(QStringLiteral("new"));
     padTab().onAddClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
@@ -88,7 +88,7 @@ TEST_F(PadTabTest, AFullListAsksBeforeTheOldestEntryGoes)
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("a b c"));
     EXPECT_EQ(padTab().padText(), QStringLiteral("new")) << "No leaves the Pad text as it was";
 
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     padTab().onAddClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("new a b"));
     EXPECT_EQ(storedEntry("PermEntry", 2), QStringLiteral("b"));
@@ -110,7 +110,7 @@ TEST_F(PadTabTest, InsertPutsThePadTextOnTheClipboardAndLastSortMovesItUp)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lastSort);
         seedPad({"a", "b", "c"});
-        setting(store::keys::LastSort, QLatin1String(c.lastSort));
+        setting(store::keys::padEntryToTopWhenCopied, QLatin1String(c.lastSort));
         startOnPad();
         click(padTab().list(), 2);
         QTest::mouseClick(button(pad::kInsertButton), Qt::LeftButton);
@@ -174,10 +174,10 @@ TEST_F(PadTabTest, DeleteRemovesTheSelectedEntriesOrAfterTheQuestionAll)
     EXPECT_EQ(storedEntry("PermEntry", 1), QStringLiteral("c"));
     EXPECT_EQ(storedEntry("PermEntry", 2), QStringLiteral("<none>"));
 
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     padTab().onDeleteClicked();
     EXPECT_EQ(rows(lists->pad()), QStringLiteral("a c"));
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     padTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 2);
     EXPECT_EQ(shell.prompt.calls[1].title, QStringLiteral("No Entries selected"));

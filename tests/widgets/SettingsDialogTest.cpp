@@ -112,13 +112,13 @@ TEST_F(SettingsDialogTest, ACleanStoreShowsTheDefaults)
 
 TEST_F(SettingsDialogTest, StoredOptionsShowAndOkWritesEveryOneBack)
 {
-    setting(store::keys::Insert, QStringLiteral("2"));
-    setting(store::keys::LastSort, QStringLiteral("2"));
-    setting(store::keys::Minimize, QStringLiteral("1"));
-    setting(store::keys::Warning, QStringLiteral("1"));
-    setting(store::keys::AutoRefresh, QStringLiteral("yes")); // anything but "1" is off
-    setting(store::keys::ClipEntriesMax, QStringLiteral("9"));
-    setting(store::keys::PermEntriesMax, QStringLiteral("99"));
+    setting(store::keys::exchangeOnDoubleClick, QStringLiteral("2"));
+    setting(store::keys::padEntryToTopWhenCopied, QStringLiteral("2"));
+    setting(store::keys::minimiseOnClipChange, QStringLiteral("1"));
+    setting(store::keys::alwaysWarnLargeEntry, QStringLiteral("1"));
+    setting(store::keys::refreshTodoOnExit, QStringLiteral("yes")); // anything but "1" is off
+    setting(store::keys::clipListMaximum, QStringLiteral("9"));
+    setting(store::keys::padListMaximum, QStringLiteral("99"));
     start();
     openDialog();
     EXPECT_FALSE(checked(settings::kExchangeOnDoubleClick));
@@ -187,7 +187,7 @@ TEST_F(SettingsDialogTest, AnotherWindowInFrontLeavesASizeBoxBeingTyped)
     other.hide();
     typeInto(settings::kPadListSizeBox, QStringLiteral("1"));
     press(settings::kOkButton);
-    EXPECT_EQ(shell.settings().readSetting(store::keys::PermEntriesMax), QStringLiteral("2"))
+    EXPECT_EQ(shell.settings().readSetting(store::keys::padListMaximum), QStringLiteral("2"))
         << "OK brings the box into range";
 }
 
@@ -280,9 +280,9 @@ TEST_F(SettingsDialogTest, AutoStartOffKeepsTheEntryHiddenAcrossTheNextStart)
 
 TEST_F(SettingsDialogTest, DefaultThenCancelOrEscapeWritesNothing)
 {
-    setting(store::keys::Insert, QStringLiteral("2"));
-    setting(store::keys::Warning, QStringLiteral("1"));
-    setting(store::keys::ClipEntriesMax, QStringLiteral("4"));
+    setting(store::keys::exchangeOnDoubleClick, QStringLiteral("2"));
+    setting(store::keys::alwaysWarnLargeEntry, QStringLiteral("1"));
+    setting(store::keys::clipListMaximum, QStringLiteral("4"));
     seedNumbered("ClipEntry", 0, 4);
     start();
     for (bool escape : {false, true}) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FakePrompt.h"
 #include "core/Settings.h"
 #include "shell/TrayWindowNames.h"
 #include "store/AutostartHive.h"
 #include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/FakePrompt.h"
 #include "unit/RefusingHive.h"
 #include "widgets/Placement.h"
 #include "widgets/TitleAreaNames.h"

@@ -1,6 +1,5 @@
 #include "timer/TimerTab.h"
 
-#include "FakePrompt.h"
 #include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "platform/QtClipboard.h"
@@ -12,6 +11,7 @@
 #include "timer/MessageWindowNames.h"
 #include "timer/TimerTabNames.h"
 #include "unit/FakeClock.h"
+#include "unit/FakePrompt.h"
 #include "widgets/Placement.h"
 
 #include <QApplication>
@@ -100,7 +100,7 @@ protected:
         click(timer::kActivateButton);
         ASSERT_TRUE(armed());
     }
-    QString stored() { return shell_.settings().readSetting(store::keys::MessageEntry); }
+    QString stored() { return shell_.settings().readSetting(store::keys::timerMessage); }
 
     TestShell shell_;
     QtClipboard clipboard_;

@@ -137,11 +137,11 @@ TEST_F(TodoTabTest, AnEqualTextMovesToTheBottomUnmarked)
 
 TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
 {
-    setting(store::keys::ToDoEntriesMax, QStringLiteral("2"));
+    setting(store::keys::todoListMaximum, QStringLiteral("2"));
     seedTodo({"a", "b", "c"});
     startOnTodo();
     todoTab().setTaskText(QStringLiteral("d"));
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     todoTab().onAddClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("Too many Todo-Entries"));
@@ -150,12 +150,13 @@ TEST_F(TodoTabTest, AFullListAsksBeforeTheOldestTaskGoes)
         QStringLiteral("Sorry, but you have reached the maximum number of ToDo-List Entries. You have to "
                        "delete some Entries or increase the maximum number of Entries before you proceed. "
                        "Would you like to delete the oldest Entry now?"));
-    EXPECT_EQ(shell.prompt.calls[0].style, mb::Information | mb::YesNo);
+    EXPECT_EQ(shell.prompt.calls[0].icon, Prompt::Icon::Information);
+    EXPECT_EQ(shell.prompt.calls[0].buttons, Prompt::Buttons::YesNo);
     EXPECT_EQ(tasks(), QStringLiteral("a b c"));
     EXPECT_EQ(todoTab().taskText(), QStringLiteral("d")) << "No keeps the text to add it later";
     EXPECT_EQ(word(), QStringLiteral("L: 1"));
 
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     todoTab().onAddClicked();
     EXPECT_EQ(tasks(), QStringLiteral("b c d"));
     EXPECT_EQ(word(), QStringLiteral("Added"));
@@ -216,7 +217,7 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
     EXPECT_TRUE(shell.prompt.calls.isEmpty());
 
     todoTab().lengthLine()->setCaption(QStringLiteral("L: 0"));
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     todoTab().onDeleteClicked();
     ASSERT_EQ(shell.prompt.calls.size(), 1);
     EXPECT_EQ(shell.prompt.calls[0].title, QStringLiteral("No Entries selected"));
@@ -227,7 +228,7 @@ TEST_F(TodoTabTest, DeleteRemovesTheSelectedTaskOrAfterTheQuestionAll)
     EXPECT_EQ(word(), QStringLiteral("L: 0")) << "No changes nothing";
 
     todoTab().setTaskText(QStringLiteral("half typed"));
-    shell.prompt.answers = {mb::IdYes};
+    shell.prompt.answers = {Prompt::Answer::Yes};
     todoTab().onDeleteClicked();
     EXPECT_EQ(lists->todo().rows(), 0);
     EXPECT_EQ(todoTab().taskText(), QString());
@@ -246,7 +247,7 @@ TEST_F(TodoTabTest, AnAccessibilityPressReturnsBeforeTheQuestionIsAnswered)
     EXPECT_EQ(button->role(), QAccessible::Button);
     EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Delete Entry"));
     ASSERT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    shell.prompt.answers = {mb::IdNo};
+    shell.prompt.answers = {Prompt::Answer::No};
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(shell.prompt.calls.isEmpty()) << "the screen reader's call came back first";
     WAIT_EQ(shell.prompt.calls.size(), 1);

@@ -2,7 +2,6 @@
 // another window in front) must not run the tabs' focus rules; each test reproduces one such move
 // in the whole main window and looks at the boxes, the display and the clipboard afterwards.
 
-#include "FakePrompt.h"
 #include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "calc/CalcTabNames.h"
@@ -22,6 +21,7 @@
 #include "timer/MessageWindowNames.h"
 #include "timer/TimerTabNames.h"
 #include "unit/FakeClock.h"
+#include "unit/FakePrompt.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

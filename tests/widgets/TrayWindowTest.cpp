@@ -1,6 +1,5 @@
 #include "shell/TrayWindow.h"
 
-#include "FakePrompt.h"
 #include "MainWindowFixture.h"
 #include "TestShell.h"
 #include "core/Settings.h"
@@ -23,6 +22,7 @@
 #include "shell/WindowNotice.h"
 #include "store/SettingsStore.h"
 #include "store/SqliteHive.h"
+#include "unit/FakePrompt.h"
 #include "widgets/Placement.h"
 
 #include <QAction>
@@ -274,9 +274,10 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
 
     bool topmostWhileAsking = true;
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
-    prompt_.answers = {mb::IdNo};
-    EXPECT_EQ(w.messageBox(QStringLiteral("Sure?"), mb::Question | mb::YesNo, QStringLiteral("Lumarick")),
-              mb::IdNo);
+    prompt_.answers = {Prompt::Answer::No};
+    EXPECT_EQ(w.messageBox(QStringLiteral("Sure?"), Prompt::Icon::Question, Prompt::Buttons::YesNo,
+                           QStringLiteral("Lumarick")),
+              Prompt::Answer::No);
     EXPECT_FALSE(topmostWhileAsking);
     EXPECT_TRUE(isTopmost(&w));
     EXPECT_TRUE(w.isVisible());
@@ -288,14 +289,17 @@ TEST_F(TrayWindowTest, SecondaryWindowsAndMessageBoxesLieAboveATopmostMainWindow
     openWindow(names::about::kWindow)->close();
     EXPECT_FALSE(isTopmost(&w));
     prompt_.onAsk = [&] { topmostWhileAsking = isTopmost(&w); };
-    EXPECT_EQ(w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick")), mb::IdOK);
+    EXPECT_EQ(w.messageBox(QStringLiteral("Note"), Prompt::Icon::Information, Prompt::Buttons::Ok,
+                           QStringLiteral("Lumarick")),
+              Prompt::Answer::Ok);
     EXPECT_FALSE(topmostWhileAsking);
     EXPECT_FALSE(isTopmost(&w));
 
     // A hidden main window stays hidden around a message box.
     w.tray().menuEntry(trayMenu::kAlwaysOnTop)->trigger();
     w.setMinimizedState();
-    w.messageBox(QStringLiteral("Note"), mb::Information, QStringLiteral("Lumarick"));
+    w.messageBox(QStringLiteral("Note"), Prompt::Icon::Information, Prompt::Buttons::Ok,
+                 QStringLiteral("Lumarick"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(isTopmost(&w));
 }
@@ -344,7 +348,8 @@ TEST_F(TrayWindowTest, OnWaylandWindowsThePlacementEntriesSayOnceARunWhyNothingH
         ASSERT_EQ(prompt_.calls.size(), 1);
         EXPECT_EQ(prompt_.calls[0].title, kWaylandWindowsTitle);
         EXPECT_EQ(prompt_.calls[0].text, kWaylandWindowsText);
-        EXPECT_EQ(prompt_.calls[0].style, mb::Information | mb::OK);
+        EXPECT_EQ(prompt_.calls[0].icon, Prompt::Icon::Information);
+        EXPECT_EQ(prompt_.calls[0].buttons, Prompt::Buttons::Ok);
         for (const QString& entry : entries) {
             w.showMainWindow();
             w.tray().menuEntry(entry)->trigger();
@@ -456,7 +461,8 @@ TEST_F(TrayWindowTest, ASecondInstanceIsRefusedAndEnds)
               QStringLiteral(
                   "The start of Lumarick has been aborted, because an instance of the program is running "
                   "already. To display the form, click on the traybar icon."));
-    EXPECT_EQ(prompt_.calls[0].style, 64);
+    EXPECT_EQ(prompt_.calls[0].icon, Prompt::Icon::Information);
+    EXPECT_EQ(prompt_.calls[0].buttons, Prompt::Buttons::Ok);
     EXPECT_EQ(w.tray().icon(), nullptr);
     EXPECT_EQ(endedSpy_->count(), 1);
     EXPECT_EQ(openWindow(names::startHelp::kWindow), nullptr);
@@ -490,7 +496,8 @@ TEST_F(TrayWindowTest, TheTaskManagersEndShowsItsMessage)
     ASSERT_TRUE(w.unload(TrayWindow::UnloadReason::TaskManager));
     ASSERT_EQ(prompt_.calls.size(), 1);
     EXPECT_EQ(prompt_.calls[0].title, QStringLiteral("Lumarick terminated by Task Manager"));
-    EXPECT_EQ(prompt_.calls[0].style, 16);
+    EXPECT_EQ(prompt_.calls[0].icon, Prompt::Icon::Critical);
+    EXPECT_EQ(prompt_.calls[0].buttons, Prompt::Buttons::Ok);
     EXPECT_TRUE(prompt_.calls[0].text.startsWith(
         QStringLiteral("Lumarick has just been terminated by the Task Manager. Obviously you encountered a "
                        "severe error. If this "
@@ -533,7 +540,8 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
             ASSERT_TRUE(w.startUp());
             WAIT_EQ(prompt.calls.size(), 1);
             EXPECT_EQ(prompt.calls[0].title, kStoreUnusableTitle);
-            EXPECT_EQ(prompt.calls[0].style, mb::Critical | mb::OK);
+            EXPECT_EQ(prompt.calls[0].icon, Prompt::Icon::Critical);
+            EXPECT_EQ(prompt.calls[0].buttons, Prompt::Buttons::Ok);
             EXPECT_TRUE(prompt.calls[0].text.contains(QLatin1Char('"') + path + QLatin1Char('"')))
                 << prompt.calls[0].text.toStdString();
             EXPECT_TRUE(prompt.calls[0].text.contains(QStringLiteral("the file is not a database")));

@@ -100,16 +100,16 @@ TEST_F(RegistrySettingsTest, FirstRunCreatesMakerAndProductKeysAndReadsDefaults)
     store.migrateLegacySettings(&user_, store::kLegacyAreaKey);
     EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\Extern"));
     EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kProduct + L"\\ClipEntry0"));
-    for (const store::SettingKey& key : {store::keys::AlwaysOnTop, store::keys::ClipEntriesMax,
-                                         store::keys::Minimize, store::keys::CalcMemory})
+    for (const store::SettingKey& key : {store::keys::alwaysOnTop, store::keys::clipListMaximum,
+                                         store::keys::minimiseOnClipChange, store::keys::calcMemory})
         EXPECT_EQ(store.readSetting(key), key.defaultValue) << key.name;
 
     // The next start finds the product key: no first run, and the settings made meanwhile stay.
-    ASSERT_TRUE(store.writeSetting(store::keys::AlwaysOnTop, "2"));
+    ASSERT_TRUE(store.writeSetting(store::keys::alwaysOnTop, "2"));
     SettingsStore next(user_, &machine_, kProgram);
     next.prepareRegistry();
     EXPECT_FALSE(next.firstRun());
-    EXPECT_EQ(next.readSetting(store::keys::AlwaysOnTop), "2");
+    EXPECT_EQ(next.readSetting(store::keys::alwaysOnTop), "2");
 }
 
 // The store's texts are UTF-16 in the registry, written without a NUL: another program reading the
@@ -139,7 +139,7 @@ TEST_F(RegistrySettingsTest, SettingsAreStoredAsWideStringsWithoutNul)
     // Another program's value with its NUL reads back without it.
     ASSERT_TRUE(writeText(HKEY_CURRENT_USER, kProduct + L"\\MessageEntry", L"MessageEntry",
                           L"\u00c4\u4f60\U0001F600"));
-    EXPECT_EQ(store.readSetting(store::keys::MessageEntry), "\xc3\x84\xe4\xbd\xa0\xf0\x9f\x98\x80");
+    EXPECT_EQ(store.readSetting(store::keys::timerMessage), "\xc3\x84\xe4\xbd\xa0\xf0\x9f\x98\x80");
 }
 
 // A tool that counted bytes wrongly left half a character at the end: the whole characters before
@@ -155,7 +155,7 @@ TEST_F(RegistrySettingsTest, AStrayOddByteOfAStringIsDropped)
     RegCloseKey(key);
     ASSERT_EQ(status, ERROR_SUCCESS);
     SettingsStore store(user_, &machine_, kProgram);
-    EXPECT_EQ(store.readSetting(store::keys::Left), "12");
+    EXPECT_EQ(store.readSetting(store::keys::mainWindowLeft), "12");
 }
 
 TEST_F(RegistrySettingsTest, AutoStartIsWrittenUnlessTheRunFlagIsNo)
@@ -291,13 +291,13 @@ TEST_F(LegacyTakeoverTest, AFirstRunTakesOverVersionTwoAndDeletesTheLegacyArea)
     startProgram(store);
     ASSERT_TRUE(store.firstRun());
 
-    EXPECT_EQ(store.readSetting(store::keys::VMajor), "2");
-    EXPECT_EQ(store.readSetting(store::keys::VMinor), "7");
-    EXPECT_EQ(store.readSetting(store::keys::VRev), "12");
-    EXPECT_EQ(store.readSetting(store::keys::AlwaysOnTop), "2");
-    EXPECT_EQ(store.readSetting(store::keys::ClipEntriesMax), "50");
-    EXPECT_EQ(store.readSetting(store::keys::CalcMemory), "3.14");
-    EXPECT_EQ(store.readSetting(store::keys::MessageEntry), "Tee \xe2\x98\x95");
+    EXPECT_EQ(store.readSetting(store::keys::lastVersionMajor), "2");
+    EXPECT_EQ(store.readSetting(store::keys::lastVersionMinor), "7");
+    EXPECT_EQ(store.readSetting(store::keys::lastVersionRevision), "12");
+    EXPECT_EQ(store.readSetting(store::keys::alwaysOnTop), "2");
+    EXPECT_EQ(store.readSetting(store::keys::clipListMaximum), "50");
+    EXPECT_EQ(store.readSetting(store::keys::calcMemory), "3.14");
+    EXPECT_EQ(store.readSetting(store::keys::timerMessage), "Tee \xe2\x98\x95");
     EXPECT_EQ(store.readSetting("ClipEntry5", "ClipEntry5", ""),
               "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xf0\x9f\x98\x80");
     EXPECT_EQ(store.readSetting("ClipEntry99", "ClipEntry99", ""), "last");
@@ -337,14 +337,14 @@ TEST_F(LegacyTakeoverTest, ALaterRunLeavesTheLegacyAreaAlone)
 {
     SettingsStore first(user_, &machine_, kProgram);
     startProgram(first);
-    ASSERT_TRUE(first.writeSetting(store::keys::AlwaysOnTop, "1"));
+    ASSERT_TRUE(first.writeSetting(store::keys::alwaysOnTop, "1"));
     writeLegacyArea(L"3");
 
     SettingsStore later(user_, &machine_, kProgram);
     startProgram(later);
     EXPECT_FALSE(later.firstRun());
-    EXPECT_EQ(later.readSetting(store::keys::AlwaysOnTop), "1");
-    EXPECT_EQ(later.readSetting(store::keys::ClipEntriesMax), "24");
+    EXPECT_EQ(later.readSetting(store::keys::alwaysOnTop), "1");
+    EXPECT_EQ(later.readSetting(store::keys::clipListMaximum), "24");
     EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, kLegacy + L"\\Intern"));
 }
 
