@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test tier:
+# Installs what is missing, builds, and runs every test tier. The build folders are those of the
+# configure presets (CMakePresets.json), which scripts/build.sh builds:
 #   unit and widgets   in build-asan/ (AddressSanitizer + UndefinedBehaviorSanitizer, leaks checked);
 #                      then the e2e copies and the program's ends there, leaks at its end checked;
 #                      as root, the unit tests that skip for root run again as an unprivileged user
@@ -209,8 +210,7 @@ if step "bootstrap" scripts/bootstrap.sh; then
     step "format check" cmake --build build --target check-format
     step "layers" scripts/check-layers.py build
     # Packages are release builds: the program alone is built that way too, in a folder of its own.
-    if step "release build (build-release/)" env BUILD_TYPE=Release BUILD_DIR=build-release \
-        timeout 1800 scripts/build.sh --target lumarick; then
+    if step "release build (build-release/)" timeout 1800 scripts/build.sh --release --target lumarick; then
         step "hardening check (build-release/)" scripts/check-hardening.sh build-release/src/lumarick
     else
         skip "hardening check (build-release/)" "the release build failed"

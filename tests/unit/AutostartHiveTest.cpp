@@ -1,5 +1,6 @@
 #include "store/AutostartHive.h"
 
+#include "QuotedText.h"
 #include "TempDir.h"
 #include "store/DesktopEntry.h"
 #include "store/RegistryLayer.h"
@@ -88,6 +89,11 @@ struct QuoteCase {
     const char* argument;
     const char* inFile;
 };
+
+void PrintTo(const QuoteCase& c, std::ostream* out)
+{
+    lumarick::test::printQuoted(c.argument, out);
+}
 
 class ExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
 

@@ -1,5 +1,6 @@
 #include "calc/NumberText.h"
 
+#include "QuotedText.h"
 #include "core/LeadingNumber.h"
 
 #include <QLocale>
@@ -7,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <string>
 
@@ -19,6 +21,16 @@ struct ReadCase {
     double value;
     bool overflow = false;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    test::printQuoted(c.text, out);
+    if (c.overflow) {
+        *out << " overflows";
+    } else {
+        *out << " -> " << std::setprecision(17) << c.value;
+    }
+}
 
 class NumberTextRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -80,6 +92,12 @@ struct WriteCase {
     double value;
     const char* text;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << std::setprecision(17) << c.value << " -> ";
+    test::printQuoted(c.text, out);
+}
 
 class NumberTextWrite : public ::testing::TestWithParam<WriteCase> {};
 

@@ -1,6 +1,8 @@
+#include "QuotedText.h"
 #include "store/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 
 using lumarick::store::numericValue;
 
@@ -10,6 +12,12 @@ struct NumericCase {
     const char* text;
     double value;
 };
+
+void PrintTo(const NumericCase& c, std::ostream* out)
+{
+    lumarick::test::printQuoted(c.text, out);
+    *out << " -> " << std::setprecision(17) << c.value;
+}
 
 class NumericValueTable : public ::testing::TestWithParam<NumericCase> {};
 

@@ -523,6 +523,11 @@ struct RunCase {
     std::string execLine; // "" when nothing may be written
 };
 
+void PrintTo(const RunCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class AutostartAtStart : public SettingsStoreTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(AutostartAtStart, WritesTheRunCommandUnlessTheFlagIsNo)
@@ -559,8 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"SpaceQuoteDollar", std::string("Yes"), "/opt/My \"Tools\" $1/lumarick",
                 R"(Exec="/opt/My \\"Tools\\" \\$1/lumarick")"},
         RunCase{"BackslashPercentBackquote", std::nullopt, "/opt/a\\b/100%/`x`/lumarick",
-                R"(Exec="/opt/a\\\\b/100%%/\\`x\\`/lumarick")"}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.label); });
+                R"(Exec="/opt/a\\\\b/100%%/\\`x\\`/lumarick")"}));
 
 TEST_F(SettingsStoreTest, TheRunFlagNoKeepsTheEntryAsTheDialogLeftIt)
 {

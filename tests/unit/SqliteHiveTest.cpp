@@ -115,6 +115,12 @@ struct RoundTripCase {
     std::string data;
 };
 
+// The label, not the bytes (megabytes of them), in listings and failures.
+void PrintTo(const RoundTripCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class SqliteHiveRoundTrip : public SqliteHiveTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(SqliteHiveRoundTrip, ReadsBackTheExactBytes)
@@ -136,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     Values, SqliteHiveRoundTrip,
     ::testing::Values(RoundTripCase{"InvalidUtf8", kTypeString, "\xff\xfe\x80 \xc3\x28 end"},
                       RoundTripCase{"OneMegabyte", kTypeString, randomBytes(1 << 20, 1)},
-                      RoundTripCase{"FiveMegabytes", kTypeString, randomBytes(5 << 20, 2)}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.label); });
+                      RoundTripCase{"FiveMegabytes", kTypeString, randomBytes(5 << 20, 2)}));
 
 // What stays visible is in the hive contract; here, that no row of a deleted key stays in the file,
 // and that LIKE's wildcards in a key's name match nothing else.

@@ -1,11 +1,10 @@
-// The watcher in real time (its ticks, the changes handed over to it, its saves), which needs the
-// event loop of the widget tier.
+// The watcher in real time (its ticks, the changes handed over to it, its saves), in the event loop
+// of the unit tier's application object.
 
-#include "TestShell.h"
+#include "FakeClipboard.h"
+#include "ListsFixture.h"
 #include "lists/ClipboardWatcher.h"
 #include "lists/ClipboardWatcherNames.h"
-#include "unit/FakeClipboard.h"
-#include "unit/ListsFixture.h"
 
 #include <QTest>
 #include <QTimer>
@@ -28,7 +27,8 @@ TEST_F(ClipboardWatcherTimingTest, AChangeAfterAFailedReadingIsCheckedAtTheNextT
     clipboard.failNextReadings();
     const int readsBefore = clipboard.reads;
     watcher.start();
-    WAIT_TRUE(clipboard.reads > readsBefore); // the failing check at the first tick
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard.reads > readsBefore; }, 5000))
+        << "the failing check at the first tick never came";
     // Just after that tick the retry lies a second ahead; the good copy must not wait for it.
     const QTimer* tick = watcher.findChild<QTimer*>(QLatin1String(names::watcher::kTimer));
     ASSERT_TRUE(tick);
@@ -54,7 +54,8 @@ protected:
     // Every change handed over so far has been checked, and no save waits.
     void settle()
     {
-        WAIT_TRUE(!clipboard.hasNews());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard.hasNews(); }, 5000))
+            << "a change handed over was never checked";
         QTest::qWait(ClipboardWatcher::kSaveSpacingMs * 2);
     }
     QStringList storedRows()
