@@ -14,7 +14,7 @@ namespace lumarick {
 
 class ClickableLabel;
 
-// The logo window frmLogo: opened from the information window's program icon and laid exactly
+// The logo window: opened from the information window's program icon and laid exactly
 // over it, it unlocks the calculator's number-base converter ("DHO") and plays a short text
 // animation announcing it; a different one when the converter was unlocked before. A click on the
 // picture or a label closes it (as do Enter and Space); it cannot be moved.

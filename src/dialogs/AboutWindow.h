@@ -6,7 +6,7 @@ class QKeyEvent;
 
 namespace lumarick {
 
-// The information window frmAbout: product name, version, a note about the maker and the maker's
+// The information window: product name, version, a note about the maker and the maker's
 // web address. Its program icon is also the door to the logo window.
 class AboutWindow : public SecondaryWindow {
     Q_OBJECT

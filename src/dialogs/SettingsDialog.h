@@ -12,7 +12,7 @@ class Lists;
 class WrappingCheckBox;
 class WrappingRadioButton;
 
-// The settings dialog frmSettings: the tools' options, auto-start and the three list sizes. It
+// The settings dialog: the tools' options, auto-start and the three list sizes. It
 // reads everything when it loads and writes everything at once on OK, which also cuts the lists
 // to their new sizes and loads them again; Cancel and Escape write nothing.
 class SettingsDialog : public SecondaryWindow {

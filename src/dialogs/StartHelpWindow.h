@@ -10,7 +10,7 @@ namespace lumarick {
 
 class WrappingCheckBox;
 
-// The start-help window frmStartHelp: six pages on the main window's tools, and the choice whether
+// The start-help window: six pages on the main window's tools, and the choice whether
 // the window opens by itself at start-up ("StartHelp").
 class StartHelpWindow : public SecondaryWindow {
     Q_OBJECT

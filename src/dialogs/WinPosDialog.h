@@ -24,7 +24,7 @@ public:
     virtual bool saveEntryEnabled() const = 0;
 };
 
-// The window position dialog frmWinPos: sets the main window's saved position axis by axis, in
+// The window position dialog: sets the main window's saved position axis by axis, in
 // twips, with two scroll bars; 0 on an axis means centred. Each axis value lives in its label, as
 // a number of twips or "Centered".
 class WinPosDialog : public SecondaryWindow {

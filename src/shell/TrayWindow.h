@@ -29,7 +29,7 @@ namespace store {
 class Hive;
 }
 
-// The main window frmTray: its start-up and shutdown, placement and the always-on-top band, and the
+// The main window: its start-up and shutdown, placement and the always-on-top band, and the
 // message box routine the whole program goes through. Its tray icon and menu are a TrayIcon.
 class TrayWindow : public QWidget, public WindowOps, public MainWindowMover {
     Q_OBJECT
@@ -53,11 +53,12 @@ public:
     TrayWindow(Settings& settings, Prompt& prompt, Environment environment, QWidget* parent = nullptr);
     ~TrayWindow() override;
 
-    // The load handler. False when the start was refused and the window has unloaded again.
+    // Builds the window and runs the start-up steps. False when the start was refused (another
+    // instance runs) and the window has closed again.
     bool startUp();
 
-    // Runs the query-unload rule for the reason and, unless refused, the shutdown steps; ended()
-    // follows. Returns whether the window unloaded.
+    // Ends the window for the reason: the user's close only minimises it; every other reason stores
+    // the lists and runs the shutdown steps, and ended() follows. Returns whether the window ended.
     bool unload(UnloadReason reason);
     bool hasEnded() const { return ended_; }
     // The process is ending without the event loop (the display connection broke): store what the

@@ -14,7 +14,7 @@ namespace lumarick {
 class Clock;
 class ClockTimer;
 
-// The timer message window frmMessage: the user's reminder and the time it fired. Its only button,
+// The timer message window: the user's reminder and the time it fired. Its only button,
 // "OK", stays hidden and disabled for the first three seconds, so that a user who is typing
 // elsewhere and hits Return or Escape as it opens does not close it unseen.
 class MessageWindow : public SecondaryWindow {
