@@ -1,5 +1,5 @@
 # `format` rewrites every C++ file of ours in the style of .clang-format; `check-format` only looks and
-# fails on the first file that differs (the test command runs it). Generated files live in the build
+# names every file that differs, then fails (the test command runs it). Generated files live in the build
 # folder and are not ours to format.
 find_program(LUMARICK_CLANG_FORMAT NAMES clang-format clang-format-14)
 if(LUMARICK_CLANG_FORMAT)
