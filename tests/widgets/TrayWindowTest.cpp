@@ -511,6 +511,40 @@ TEST_F(TrayWindowTest, TheTaskManagersEndShowsItsMessage)
 // A store file that is no store: the program runs on the defaults, says so once at start (a Pad
 // entry used to be "Added" and lost without a word), shows it in the tray icon's tooltip, and never
 // touches the file, whatever is added and however it ends.
+namespace {
+
+// The main window's parts over a store file that holds the given bytes, which are no database.
+struct OverAFileThatIsNoStore {
+    explicit OverAFileThatIsNoStore(const QByteArray& content)
+        : path(dir.filePath(QStringLiteral("Lumarick.sqlite3"))), written(writeFile(path, content)),
+          hive(path.toStdString()), store(hive, nullptr, "/opt/lumarick/bin/lumarick"), settings(store)
+    {
+    }
+
+    static bool writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    std::unique_ptr<TrayWindow> window()
+    {
+        TrayWindow::Environment env;
+        env.trayWaitMs = 600000;
+        return std::make_unique<TrayWindow>(settings, prompt, env);
+    }
+
+    QTemporaryDir dir;
+    const QString path;
+    const bool written;
+    store::SqliteHive hive;
+    store::SettingsStore store;
+    Settings settings;
+    test::FakePrompt prompt;
+};
+
+} // namespace
+
 TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
 {
     QByteArray garbage(4096, '\0');
@@ -519,24 +553,16 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
     const QByteArray contents[] = {QByteArrayLiteral("this is not a database"), garbage};
     for (const QByteArray& content : contents) {
         SCOPED_TRACE(content.left(22).toStdString());
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Lumarick.sqlite3"));
+        OverAFileThatIsNoStore parts(content);
+        ASSERT_TRUE(parts.dir.isValid());
+        ASSERT_TRUE(parts.written);
+        const QTemporaryDir& dir = parts.dir;
+        const QString& path = parts.path;
+        EXPECT_FALSE(parts.hive.usable());
+        test::FakePrompt& prompt = parts.prompt;
         {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
-
-        store::SqliteHive hive(path.toStdString());
-        EXPECT_FALSE(hive.usable());
-        store::SettingsStore store(hive, nullptr, "/opt/lumarick/bin/lumarick");
-        Settings settings(store);
-        test::FakePrompt prompt;
-        TrayWindow::Environment env;
-        env.trayWaitMs = 600000;
-        {
-            TrayWindow w(settings, prompt, env);
+            const std::unique_ptr<TrayWindow> window = parts.window();
+            TrayWindow& w = *window;
             ASSERT_TRUE(w.startUp());
             WAIT_EQ(prompt.calls.size(), 1);
             EXPECT_EQ(prompt.calls[0].title, kStoreUnusableTitle);
@@ -580,21 +606,16 @@ TEST(TrayWindowStoreFaults, AFileThatIsNoStoreIsToldOnceAndStaysUntouched)
 // meanwhile is kept in it.
 TEST(TrayWindowStoreFaults, TheStateClearsOnceTheFileIsMovedAway)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("Lumarick.sqlite3"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("this is not a database");
-    }
-    store::SqliteHive hive(path.toStdString());
-    store::SettingsStore store(hive, nullptr, "/opt/lumarick/bin/lumarick");
-    Settings settings(store);
-    test::FakePrompt prompt;
-    TrayWindow::Environment env;
-    env.trayWaitMs = 600000;
-    TrayWindow w(settings, prompt, env);
+    OverAFileThatIsNoStore parts(QByteArrayLiteral("this is not a database"));
+    ASSERT_TRUE(parts.dir.isValid());
+    ASSERT_TRUE(parts.written);
+    const QTemporaryDir& dir = parts.dir;
+    const QString& path = parts.path;
+    store::SqliteHive& hive = parts.hive;
+    store::SettingsStore& store = parts.store;
+    test::FakePrompt& prompt = parts.prompt;
+    const std::unique_ptr<TrayWindow> window = parts.window();
+    TrayWindow& w = *window;
     ASSERT_TRUE(w.startUp());
     WAIT_EQ(prompt.calls.size(), 1);
     w.lists().pad().addEntry(QStringLiteral("added meanwhile"), 0);
