@@ -19,6 +19,19 @@ protected:
         storage.setPendingNotice([this] { ++notices; });
     }
 
+    // The other program lets go of the store 300 ms into the program's wait for its saves; whether
+    // they all landed within the wait.
+    bool savesLandOnceReleased()
+    {
+        std::thread release([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec("COMMIT");
+        });
+        const bool landed = storage.finishPendingSaves(5000);
+        release.join();
+        return landed;
+    }
+
     OtherWriter other{dir.file("Lumarick.sqlite3")};
     int notices = 0;
 };
@@ -80,13 +93,7 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForTheStore)
     EXPECT_EQ(clip.slot(0), QStringLiteral("copied last"));
 
     // Released while the program waits: the save lands.
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.exec("COMMIT");
-    });
-    const bool landed = storage.finishPendingSaves(5000);
-    release.join();
-    EXPECT_TRUE(landed);
+    EXPECT_TRUE(savesLandOnceReleased());
     EXPECT_EQ(stored("ClipEntry", 0), QStringLiteral("copied last"));
     EXPECT_EQ(stored("ClipEntry", 1), QStringLiteral("old"));
     EXPECT_TRUE(messages.empty());
@@ -180,13 +187,7 @@ TEST_F(HeldStoreTest, TheEndOfTheProgramWaitsABoundedTimeForHeldSettingWrites)
     EXPECT_FALSE(storage.finishPendingSaves(100));
     EXPECT_EQ(settings.readSetting(store::keys::calcMemory), QStringLiteral("42"));
 
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        other.exec("COMMIT");
-    });
-    const bool landed = storage.finishPendingSaves(5000);
-    release.join();
-    EXPECT_TRUE(landed);
+    EXPECT_TRUE(savesLandOnceReleased());
     const auto raw = sqlite.queryValue(std::string(store::kProductKey) + "\\CalcEntry", "M1");
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->data, "42");
